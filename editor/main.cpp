@@ -1,0 +1,3 @@
+#include "EditorApp.h"
+
+int main(int argc, char** argv) { return runEditor(argc, argv); }

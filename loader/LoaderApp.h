@@ -1,0 +1,4 @@
+#pragma once
+
+// The resident loader program.
+int runLoader(int argc, char** argv);

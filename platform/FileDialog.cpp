@@ -1,0 +1,87 @@
+#include "FileDialog.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QPointer>
+
+namespace FileDialog {
+namespace {
+
+Responder& responder() {
+    static Responder instance;
+    return instance;
+}
+
+} // namespace
+
+void setResponder(Responder r) { responder() = std::move(r); }
+
+Response run(QWidget* parent, const Request& request) {
+    if (responder())
+        return responder()(request);
+
+    QPointer<QFileDialog> dialog = new QFileDialog(parent, request.caption, request.folder);
+    // Our own dialog, so the read-only box can sit in it.
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    switch (request.mode) {
+    case Mode::Open:
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        break;
+    case Mode::Save:
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        break;
+    case Mode::Folder:
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly, true);
+        break;
+    }
+    if (!request.filters.isEmpty()) {
+        dialog->setNameFilters(request.filters);
+        if (request.filterIndex >= 0 && request.filterIndex < request.filters.size())
+            dialog->selectNameFilter(request.filters[request.filterIndex]);
+    }
+    if (!request.defaultSuffix.isEmpty())
+        dialog->setDefaultSuffix(request.defaultSuffix);
+    if (!request.fileName.isEmpty())
+        dialog->selectFile(request.fileName);
+
+    QCheckBox* readOnlyBox = nullptr;
+    if (request.showReadOnlyBox) {
+        readOnlyBox = new QCheckBox(QStringLiteral("読み取り専用ファイルとして開く(&R)"), dialog);
+        readOnlyBox->setChecked(request.readOnly);
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout()))
+            grid->addWidget(readOnlyBox, grid->rowCount(), 0, 1, grid->columnCount());
+    }
+
+    Response response;
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (!dialog)
+        return response;
+    if (accepted && !dialog->selectedFiles().isEmpty()) {
+        response.accepted = true;
+        response.path = dialog->selectedFiles().constFirst();
+        response.readOnly = readOnlyBox && readOnlyBox->isChecked();
+        response.filterIndex = static_cast<int>(request.filters.indexOf(dialog->selectedNameFilter()));
+    }
+    dialog->deleteLater();
+    return response;
+}
+
+ScriptedResponder::ScriptedResponder() {
+    setResponder([this](const Request& request) {
+        m_requests.push_back(request);
+        if (m_responses.empty())
+            return Response{};
+        Response answer = m_responses.front();
+        m_responses.pop_front();
+        return answer;
+    });
+}
+
+ScriptedResponder::~ScriptedResponder() { setResponder({}); }
+
+} // namespace FileDialog

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+// Open, save and folder dialogs. Tests install a responder that answers in place
+// of the user.
+namespace FileDialog {
+
+enum class Mode { Open, Save, Folder };
+
+struct Request {
+    Mode mode = Mode::Open;
+    QString caption;
+    QString folder;
+    QString fileName;
+    QStringList filters; // "データファイル (*.qxd)", ...
+    int filterIndex = 0;
+    QString defaultSuffix;
+    bool showReadOnlyBox = false; // an "open as read-only" check box under the file list
+    bool readOnly = false;
+    bool confirmOverwrite = true;
+};
+
+struct Response {
+    bool accepted = false;
+    QString path;
+    bool readOnly = false;
+    int filterIndex = 0;
+};
+
+Response run(QWidget* parent, const Request& request);
+
+using Responder = std::function<Response(const Request&)>;
+void setResponder(Responder responder);
+
+// For tests: answers queued responses in order (cancel when none is left) and
+// records every request. Installs itself while it lives.
+class ScriptedResponder {
+public:
+    ScriptedResponder();
+    ~ScriptedResponder();
+    ScriptedResponder(const ScriptedResponder&) = delete;
+    ScriptedResponder& operator=(const ScriptedResponder&) = delete;
+
+    void queue(Response response) { m_responses.push_back(std::move(response)); }
+    void queuePath(const QString& path, bool readOnly = false) { queue(Response{true, path, readOnly, 0}); }
+    const std::vector<Request>& requests() const { return m_requests; }
+
+private:
+    std::deque<Response> m_responses;
+    std::vector<Request> m_requests;
+};
+
+} // namespace FileDialog

@@ -1,0 +1,193 @@
+#include "IniFile.h"
+
+#include "FileAccess.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+bool hasLineBreakOrNul(std::string_view s) {
+    return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+std::string errnoText(const char* what, const QString& path) {
+    return std::string(what) + " " + path.toStdString() + ": " + std::strerror(errno);
+}
+
+// Closes the descriptor (and so drops its flock) on every way out.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd;
+};
+
+bool writeAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+Result<std::string> readAll(const QByteArray& path) {
+    Descriptor fd(::open(path.constData(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        if (errno == ENOENT)
+            return std::string();
+        return Error{ErrorCode::ReadFailed, std::strerror(errno)};
+    }
+    std::string text;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return Error{ErrorCode::ReadFailed, std::strerror(errno)};
+        if (n == 0)
+            break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    return text;
+}
+
+} // namespace
+
+IniFile::IniFile(QString path) : m_path(std::move(path)) {}
+
+const IniDocument& IniFile::current() const {
+    const QByteArray native = QFile::encodeName(m_path);
+    struct stat st {};
+    Stamp stamp;
+    if (::stat(native.constData(), &st) == 0) {
+        stamp.exists = true;
+        stamp.device = st.st_dev;
+        stamp.inode = st.st_ino;
+        stamp.size = static_cast<unsigned long long>(st.st_size);
+        stamp.mtimeNs = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+        stamp.ctimeNs = st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec;
+    }
+    if (m_cacheValid && stamp == m_cacheStamp)
+        return m_cache;
+    // An unreadable file reads as empty, as a missing one does: every reader takes its defaults.
+    Result<std::string> text = stamp.exists ? readAll(native) : Result<std::string>(std::string());
+    m_cache = IniDocument::parse(text.valueOr(std::string()));
+    m_cacheStamp = stamp;
+    m_cacheValid = text.hasValue();
+    return m_cache;
+}
+
+std::string IniFile::readString(std::string_view section, std::string_view key,
+                                std::string_view fallback) const {
+    const std::string* value = current().value(section, key);
+    return value ? *value : std::string(fallback);
+}
+
+bool IniFile::sectionExists(std::string_view section) const { return current().hasSection(section); }
+
+bool IniFile::valueExists(std::string_view section, std::string_view key) const {
+    return current().hasKey(section, key);
+}
+
+std::vector<std::string> IniFile::readSection(std::string_view section) const {
+    return current().keys(section);
+}
+
+std::vector<std::pair<std::string, std::string>> IniFile::readSectionValues(std::string_view section) const {
+    return current().values(section);
+}
+
+std::vector<std::string> IniFile::readSections() const { return current().sections(); }
+
+IniDocument IniFile::snapshot() const { return current(); }
+
+Result<void> IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
+    if (hasLineBreakOrNul(section) || hasLineBreakOrNul(key) || hasLineBreakOrNul(value))
+        return Error{ErrorCode::InvalidArgument, "a settings name or value holds a line break or NUL"};
+    return update([&](IniDocument& doc) { doc.setValue(section, key, value); });
+}
+
+Result<void> IniFile::deleteKey(std::string_view section, std::string_view key) {
+    return update([&](IniDocument& doc) { doc.removeKey(section, key); });
+}
+
+Result<void> IniFile::eraseSection(std::string_view section) {
+    return update([&](IniDocument& doc) { doc.removeSection(section); });
+}
+
+Result<void> IniFile::update(const std::function<void(IniDocument&)>& change) {
+    const QByteArray native = QFile::encodeName(m_path);
+    const QByteArray lockPath = native + ".lock";
+    Descriptor lock(::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (lock.get() < 0)
+        return Error{ErrorCode::WriteFailed, errnoText("cannot create", QFile::decodeName(lockPath))};
+    while (::flock(lock.get(), LOCK_EX) != 0) {
+        if (errno != EINTR)
+            return Error{ErrorCode::LockFailed, errnoText("cannot lock", QFile::decodeName(lockPath))};
+    }
+    if (::access(native.constData(), F_OK) == 0 && !isWritableByUser(m_path))
+        return Error{ErrorCode::WriteFailed, "cannot write " + m_path.toStdString() + ": read-only"};
+
+    Result<std::string> before = readAll(native);
+    if (!before)
+        return Error{ErrorCode::ReadFailed, "cannot read " + m_path.toStdString() + ": " + before.error().detail};
+    IniDocument doc = IniDocument::parse(*before);
+    change(doc);
+    const std::string after = doc.serialize();
+    if (after == *before)
+        return {};
+    Result<void> written = replaceFile(after);
+    m_cacheValid = false;
+    return written;
+}
+
+Result<void> IniFile::replaceFile(const std::string& text) {
+    const QFileInfo info(m_path);
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    QByteArray tempPath = folder + "/." + QFile::encodeName(info.fileName()) + ".XXXXXX";
+    Descriptor temp(::mkostemp(tempPath.data(), O_CLOEXEC));
+    if (temp.get() < 0)
+        return Error{ErrorCode::WriteFailed, errnoText("cannot create a file in", info.absolutePath())};
+    const bool ok = ::fchmod(temp.get(), 0600) == 0 && writeAll(temp.get(), text) && ::fsync(temp.get()) == 0;
+    const int closeResult = ::close(temp.release());
+    if (!ok || closeResult != 0 || ::rename(tempPath.constData(), QFile::encodeName(m_path).constData()) != 0) {
+        const Error error{ErrorCode::WriteFailed, errnoText("cannot write", m_path)};
+        ::unlink(tempPath.constData());
+        return error;
+    }
+    Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0)
+        ::fsync(dir.get());
+    return {};
+}
+
+bool IniFile::isWritable() const {
+    if (!isWritableByUser(QFileInfo(m_path).absolutePath()))
+        return false;
+    return !QFileInfo::exists(m_path) || isWritableByUser(m_path);
+}

@@ -1,0 +1,102 @@
+#include "MessageBox.h"
+
+#include <QMessageBox>
+#include <QPointer>
+
+namespace MessageBox {
+namespace {
+
+Responder& responder() {
+    static Responder instance;
+    return instance;
+}
+
+QMessageBox::StandardButton standardButton(Button button) {
+    switch (button) {
+    case Button::Ok: return QMessageBox::Ok;
+    case Button::Cancel: return QMessageBox::Cancel;
+    case Button::Yes: return QMessageBox::Yes;
+    case Button::No: return QMessageBox::No;
+    case Button::Retry: return QMessageBox::Retry;
+    case Button::Abort: return QMessageBox::Abort;
+    case Button::Ignore: return QMessageBox::Ignore;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon qtIcon(Icon icon) {
+    switch (icon) {
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::Warning: return QMessageBox::Warning;
+    case Icon::Error: return QMessageBox::Critical;
+    case Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// What closing the box by Escape or the title bar answers, as on Windows.
+Button escapeAnswer(Buttons buttons) {
+    switch (buttons) {
+    case Buttons::Ok: return Button::Ok;
+    case Buttons::YesNo: return Button::No;
+    case Buttons::AbortRetryIgnore: return Button::Abort;
+    default: return Button::Cancel;
+    }
+}
+
+} // namespace
+
+std::vector<Button> buttonsOf(Buttons buttons) {
+    switch (buttons) {
+    case Buttons::Ok: return {Button::Ok};
+    case Buttons::OkCancel: return {Button::Ok, Button::Cancel};
+    case Buttons::YesNo: return {Button::Yes, Button::No};
+    case Buttons::YesNoCancel: return {Button::Yes, Button::No, Button::Cancel};
+    case Buttons::RetryCancel: return {Button::Retry, Button::Cancel};
+    case Buttons::AbortRetryIgnore: return {Button::Abort, Button::Retry, Button::Ignore};
+    }
+    return {Button::Ok};
+}
+
+void setResponder(Responder r) { responder() = std::move(r); }
+
+Button show(QWidget* parent, const Request& request) {
+    if (responder())
+        return responder()(request);
+    const std::vector<Button> buttons = buttonsOf(request.buttons);
+    QPointer<QMessageBox> box = new QMessageBox(qtIcon(request.icon), request.caption, request.text,
+                                                QMessageBox::NoButton, parent);
+    for (Button b : buttons)
+        box->addButton(standardButton(b));
+    const size_t defaultIndex = request.defaultButton >= 0 && static_cast<size_t>(request.defaultButton) < buttons.size()
+                                    ? static_cast<size_t>(request.defaultButton)
+                                    : 0;
+    box->setDefaultButton(standardButton(buttons[defaultIndex]));
+    box->setEscapeButton(box->button(standardButton(escapeAnswer(request.buttons))));
+    const int result = box->exec();
+    if (box)
+        box->deleteLater();
+    for (Button b : buttons)
+        if (standardButton(b) == result)
+            return b;
+    return escapeAnswer(request.buttons);
+}
+
+ScriptedResponder::ScriptedResponder() {
+    setResponder([this](const Request& request) {
+        m_requests.push_back(request);
+        if (m_answers.empty()) {
+            const std::vector<Button> buttons = buttonsOf(request.buttons);
+            const auto index = static_cast<size_t>(request.defaultButton);
+            return index < buttons.size() ? buttons[index] : buttons.front();
+        }
+        const Button answer = m_answers.front();
+        m_answers.pop_front();
+        return answer;
+    });
+}
+
+ScriptedResponder::~ScriptedResponder() { setResponder({}); }
+
+} // namespace MessageBox

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// Where the programs keep and find their files.
+namespace ProgramPaths {
+
+// The running executable, by absolute path.
+QString executablePath();
+QString executableFolder();
+
+// The executable's folder when it holds a writable "Quillbox.ini" (a portable copy),
+// else $XDG_CONFIG_HOME/quillbox, created with mode 0700.
+QString programFolder();
+QString programFolderFor(const QString& executableFolder);
+bool isPortable();
+
+// The editor's settings file: its program name with ".ini", in the program folder.
+QString editorSettingsPath();
+// The loader's: "Quillbox.ini" in the program folder.
+QString sharedSettingsPath();
+
+// A read-only file shipped with the program: the program folder first, then the
+// install's share/quillbox, then the source tree's resources/. Empty when none has it.
+QString shippedFile(const QString& relativePath);
+
+// The default for the user's document folders: the documents folder, or the program
+// folder in a portable copy.
+QString userFolder();
+
+} // namespace ProgramPaths

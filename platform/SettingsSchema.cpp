@@ -1,0 +1,273 @@
+#include "SettingsSchema.h"
+
+#include "Cp932Codec.h"
+
+#include <QStandardPaths>
+
+#include <cassert>
+#include <deque>
+
+namespace SettingsSchema {
+namespace {
+
+using E = Encoding;
+
+constexpr Default fixed(std::string_view value) { return {value, Dynamic::None}; }
+
+Key plain(std::string_view section, std::string_view name, Encoding encoding, std::string_view value) {
+    return Key{section, name, encoding, fixed(value)};
+}
+
+Key withOptions(Key key, Default options) {
+    key.hasOptionsDefault = true;
+    key.options = options;
+    return key;
+}
+
+Key withExport(Key key, Default exportDefault) {
+    key.hasExportDefault = true;
+    key.exportDefault = exportDefault;
+    return key;
+}
+
+std::vector<Key> buildTable() {
+    std::vector<Key> t;
+    const std::string_view Q = "Quillbox";
+    t.push_back(withOptions(
+        [&] {
+            Key k{Q, "DefaultFolder", E::Text, {"", Dynamic::UserFolder}};
+            k.hasLoaderDefault = true;
+            k.loader = fixed("");
+            return k;
+        }(),
+        {"", Dynamic::UserFolder}));
+    t.push_back(withOptions(Key{Q, "BackupFolder", E::Text, {"", Dynamic::UserFolder}}, {"", Dynamic::ShownDefaultFolder}));
+    t.push_back(Key{Q, "TemplateFolder", E::Text, {"", Dynamic::UserFolder}});
+    t.push_back(plain(Q, "TextEditor", E::Text, ""));
+    t.push_back(plain(Q, "TextOption", E::Text, ""));
+    t.push_back(plain(Q, "WaitTime", E::NumberText, "2000"));
+    t.push_back(plain(Q, "TextBadEnv", E::Boolean, "0"));
+    t.push_back(plain(Q, "PrintTool", E::Text, ""));
+    t.push_back(plain(Q, "PrintOption", E::Text, DefaultPrintOption));
+    t.push_back(plain(Q, "ShowHint", E::Boolean, "1"));
+    t.push_back(plain(Q, "HintPauseTime", E::NumberText, "300"));
+    t.push_back(plain(Q, "AutoIndent", E::Boolean, "1"));
+    t.push_back(withOptions(plain(Q, "BSUnindent", E::Boolean, "1"), fixed("0")));
+    for (std::string_view name : {"ExpandAll", "SaveData", "BackupFile", "NoTreeIcons", "NoMenuIcons", "NoTitle",
+                                  "InTaskTray", "NoConfirm", "ControlIME", "HelpListSorted", "EnDateStyle",
+                                  "EnTimeStyle", "Loaded", "ImTitleOff", "EnableCtrlAltKey"})
+        t.push_back(plain(Q, name, E::Boolean, "0"));
+    t.push_back(plain(Q, "HotKey", E::Shortcut, "0"));
+    t.push_back(plain(Q, "DateFormat", E::Text, "yyyy/mm/dd"));
+    t.push_back(plain(Q, "TimeFormat", E::Text, "hh:mm"));
+    t.push_back(plain(Q, "Handle", E::Integer, "0"));
+
+    t.push_back(plain("Window", "WinX", E::Integer, "80"));
+    t.push_back(plain("Window", "WinY", E::Integer, "60"));
+    t.push_back(plain("Window", "WinW", E::Integer, "800"));
+    t.push_back(plain("Window", "WinH", E::Integer, "600"));
+    t.push_back(plain("Window", "Maximized", E::Boolean, "0"));
+    t.push_back(plain("Window", "Tree", E::Integer, "182"));
+
+    for (std::string_view name : {"SaveTreeState", "SaveCurrentNode", "SaveBookmark", "SkipClosedTree"})
+        t.push_back(plain("TreePane", name, E::Boolean, "1"));
+    for (std::string_view name : {"NoChipHint", "RowSelect", "NoButtons", "HotTrack"})
+        t.push_back(plain("TreePane", name, E::Boolean, "0"));
+    for (std::string_view section : {"TreePane", "TitleEdit"}) {
+        t.push_back(plain(section, "BackColor", E::HexColor, "$80000005"));
+        t.push_back(plain(section, "FontName", E::Text, "ＭＳ Ｐゴシック"));
+        t.push_back(plain(section, "FontSize", E::Integer, "9"));
+        t.push_back(plain(section, "FontColor", E::HexColor, "$80000008"));
+        t.push_back(plain(section, "FontStyle", E::FontStyle, "0"));
+    }
+
+    const std::string_view M = "MemoPane";
+    t.push_back(plain(M, "BackColor", E::HexColor, "$80000005"));
+    t.push_back(plain(M, "FontName", E::Text, "Terminal"));
+    t.push_back(plain(M, "FontSize", E::Integer, "14"));
+    t.push_back(plain(M, "FontColor", E::HexColor, "$80000008"));
+    t.push_back(plain(M, "FontStyle", E::FontStyle, "0"));
+    t.push_back(withOptions(plain(M, "TabSize", E::Integer, "2"), {"", Dynamic::MemoTabWidth}));
+    for (std::string_view name : {"TabControl", "ShowReturn", "ReverseMarks", "ShowCaretLine", "SetLevelMark",
+                                  "SetIconMark", "MakeContents", "SetEmptyLine", "IgnorePFolder", "ForceNewPage",
+                                  "PreviewText"})
+        t.push_back(plain(M, name, E::Boolean, "0"));
+    t.push_back(plain(M, "CRLFColor", E::NamedColor, "clTeal"));
+    t.push_back(plain(M, "LineColor", E::NamedColor, "clBlue"));
+    t.push_back(withExport(withOptions(plain(M, "SetOutlineNumber", E::Boolean, "1"), fixed("1")), fixed("0")));
+    t.push_back(plain(M, "SeparateChar", E::Text, "."));
+    for (std::string_view name : {"LevelMark1", "LevelMark2", "LevelMark3", "LevelMark4", "LevelMark5",
+                                  "LevelMark6", "LevelMark7", "LevelMark8", "LevelMark9"})
+        t.push_back(plain(M, name, E::Text, ""));
+    t.push_back(withExport(plain(M, "CategoryMark", E::Text, "■"), fixed("")));
+    t.push_back(withExport(plain(M, "MemoMark", E::Text, "●"), fixed("")));
+    t.push_back(withExport(plain(M, "ResultMark", E::Text, "★"), fixed("")));
+    struct ImeSet {
+        std::string_view text, back, line, textColor, backColor, lineValue;
+    };
+    for (const ImeSet& set : {ImeSet{"icWUText", "icWUBack", "icWULine", "clBlack", "clYellow", "0"},
+                              ImeSet{"icUTText", "icUTBack", "icUTLine", "clBlue", "clWhite", "0"},
+                              ImeSet{"icWTText", "icWTBack", "icWTLine", "clBlack", "clAqua", "0"},
+                              ImeSet{"icTFText", "icTFBack", "icTFLine", "clBlack", "clWhite", "1"}}) {
+        t.push_back(plain(M, set.text, E::NamedColor, set.textColor));
+        t.push_back(plain(M, set.back, E::NamedColor, set.backColor));
+        t.push_back(plain(M, set.line, E::Boolean, set.lineValue));
+    }
+
+    t.push_back(plain("DefaultTitles", "TitleCount", E::Integer, "1"));
+    t.push_back(plain("DefaultTitles", "CheckIndex", E::Integer, "0"));
+    return t;
+}
+
+// The table's texts are UTF-8 here; the file holds CP932.
+struct Schema {
+    std::deque<std::string> texts;
+    std::vector<Key> table;
+
+    Schema() : table(buildTable()) {
+        const auto convert = [this](Default& d) {
+            texts.push_back(Cp932Codec::fromUtf8(d.value));
+            d.value = texts.back();
+        };
+        for (Key& key : table) {
+            convert(key.mainStart);
+            convert(key.options);
+            convert(key.loader);
+            convert(key.exportDefault);
+        }
+    }
+};
+
+const Schema& schema() {
+    static const Schema instance;
+    return instance;
+}
+
+const Key& require(std::string_view section, std::string_view name) {
+    const Key* key = find(section, name);
+    assert(key && "settings key missing from the table");
+    static const Key unknown{"", "", Encoding::Text, {}};
+    return key ? *key : unknown;
+}
+
+const Default& pick(const Key& key, Reader reader) {
+    switch (reader) {
+    case Reader::Options:
+        return key.hasOptionsDefault ? key.options : key.mainStart;
+    case Reader::Loader:
+        return key.hasLoaderDefault ? key.loader : key.mainStart;
+    case Reader::Export:
+        return key.hasExportDefault ? key.exportDefault : key.mainStart;
+    case Reader::MainStart:
+        break;
+    }
+    return key.mainStart;
+}
+
+} // namespace
+
+std::span<const Key> keys() { return schema().table; }
+
+const Key* find(std::string_view section, std::string_view name) {
+    for (const Key& key : schema().table)
+        if (IniDocument::namesEqual(key.section, section) && IniDocument::namesEqual(key.name, name))
+            return &key;
+    return nullptr;
+}
+
+std::string defaultFor(const Key& key, Reader reader, const Context& context) {
+    const Default& d = pick(key, reader);
+    switch (d.dynamic) {
+    case Dynamic::UserFolder:
+        return context.userFolder;
+    case Dynamic::ShownDefaultFolder:
+        return context.shownDefaultFolder;
+    case Dynamic::MemoTabWidth:
+        return IniValues::formatInteger(context.memoTabWidth);
+    case Dynamic::None:
+        break;
+    }
+    return std::string(d.value);
+}
+
+std::string readText(const IniFile& ini, std::string_view section, std::string_view name, Reader reader,
+                     const Context& context) {
+    const Key& key = require(section, name);
+    if (ini.valueExists(section, name))
+        return ini.readString(section, name);
+    return defaultFor(key, reader, context);
+}
+
+int32_t readInteger(const IniFile& ini, std::string_view section, std::string_view name, Reader reader,
+                    const Context& context) {
+    const Key& key = require(section, name);
+    const int32_t fallback = IniValues::parseInteger(defaultFor(key, reader, context)).value_or(0);
+    if (!ini.valueExists(section, name))
+        return fallback;
+    return IniValues::parseInteger(ini.readString(section, name)).value_or(fallback);
+}
+
+bool readBoolean(const IniFile& ini, std::string_view section, std::string_view name, Reader reader) {
+    return readInteger(ini, section, name, reader) != 0;
+}
+
+IniValues::TColor readColor(const IniFile& ini, std::string_view section, std::string_view name, Reader reader) {
+    const Key& key = require(section, name);
+    const IniValues::TColor fallback = IniValues::parseColor(defaultFor(key, reader, {})).value_or(0);
+    if (!ini.valueExists(section, name))
+        return fallback;
+    const std::string text = ini.readString(section, name);
+    if (key.encoding == Encoding::HexColor) {
+        const std::optional<int32_t> value = IniValues::parseInteger(text);
+        return value ? static_cast<IniValues::TColor>(*value) : fallback;
+    }
+    return IniValues::parseColor(text).value_or(fallback);
+}
+
+std::string desktopTextEditor() {
+    for (const char* program : {"gnome-text-editor", "gedit", "kate", "kwrite", "mousepad", "pluma", "xed",
+                                "featherpad", "leafpad", "geany"}) {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(program));
+        if (!path.isEmpty())
+            return Cp932Codec::encode(path);
+    }
+    return "xdg-open";
+}
+
+std::array<std::string, 3> titlesFromSet(std::string_view commaText) {
+    const std::vector<std::string> builtIn = IniValues::splitCommaText(BuiltInTitleSet);
+    const std::vector<std::string> items = IniValues::splitCommaText(commaText);
+    std::array<std::string, 3> titles;
+    for (size_t i = 0; i < titles.size(); ++i)
+        titles[i] = i < items.size() ? items[i] : builtIn[i];
+    return titles;
+}
+
+std::array<std::string, 3> readDefaultTitles(const IniFile& ini) {
+    const int32_t index = readInteger(ini, "DefaultTitles", "CheckIndex");
+    const std::string entry = ini.readString("DefaultTitles", IniValues::formatInteger(index), BuiltInTitleSet);
+    return titlesFromSet(entry);
+}
+
+std::vector<std::string> readFileMru(const IniFile& ini) {
+    std::vector<std::string> files;
+    if (!ini.sectionExists("FileMRU"))
+        return files;
+    const size_t count = ini.readSection("FileMRU").size();
+    for (size_t i = 0; i < count; ++i)
+        files.push_back(ini.readString("FileMRU", IniValues::formatInteger(static_cast<int64_t>(i))));
+    return files;
+}
+
+Result<void> writeFileMru(IniFile& ini, const std::vector<std::string>& files) {
+    for (const std::string& file : files)
+        if (file.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+            return Error{ErrorCode::InvalidArgument, "a recent file name holds a line break"};
+    return ini.update([&](IniDocument& doc) {
+        doc.removeSection("FileMRU");
+        for (size_t i = 0; i < files.size() && i < 9; ++i)
+            doc.setValue("FileMRU", IniValues::formatInteger(static_cast<int64_t>(i)), files[i]);
+    });
+}
+
+} // namespace SettingsSchema

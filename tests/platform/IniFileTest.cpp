@@ -1,0 +1,180 @@
+#include "IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class IniFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_path = m_dir.filePath(QStringLiteral("Quillbox.ini"));
+    }
+    std::string fileText() const {
+        QFile file(m_path);
+        if (!file.open(QIODevice::ReadOnly))
+            return "<missing>";
+        return file.readAll().toStdString();
+    }
+    void writeText(const std::string& text) const {
+        QFile file(m_path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.data(), static_cast<qint64>(text.size()));
+    }
+
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+TEST_F(IniFileTest, MissingFileReadsAsEmptyAndFirstWriteCreatesIt) {
+    IniFile ini(m_path);
+    EXPECT_EQ(ini.readString("Quillbox", "AutoIndent", "dflt"), "dflt");
+    EXPECT_FALSE(ini.sectionExists("Quillbox"));
+    EXPECT_TRUE(ini.isWritable());
+
+    ASSERT_TRUE(ini.writeString("Quillbox", "AutoIndent", "0"));
+    EXPECT_EQ(fileText(), "[Quillbox]\r\nAutoIndent=0\r\n");
+    EXPECT_EQ(ini.readString("Quillbox", "AutoIndent", "dflt"), "0");
+
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(m_path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(IniFileTest, EveryReadSeesWhatAnotherWriterPutThere) {
+    IniFile reader(m_path);
+    IniFile writer(m_path);
+    EXPECT_EQ(reader.readString("Quillbox", "Loaded", "0"), "0");
+    ASSERT_TRUE(writer.writeString("Quillbox", "Loaded", "1"));
+    EXPECT_EQ(reader.readString("Quillbox", "Loaded", "0"), "1");
+    ASSERT_TRUE(writer.eraseSection("Quillbox"));
+    EXPECT_FALSE(reader.sectionExists("Quillbox"));
+}
+
+TEST_F(IniFileTest, WritesKeepWhatTheWriterDoesNotTouch) {
+    writeText("[FileToolbar]\nRev=1\n; a comment\n[ShortCutKeys]\nNew1=16462\n");
+    IniFile ini(m_path);
+    ASSERT_TRUE(ini.writeString("Quillbox", "HotKey", "0"));
+    EXPECT_EQ(fileText(), "[FileToolbar]\r\nRev=1\r\n; a comment\r\n[ShortCutKeys]\r\nNew1=16462\r\n"
+                          "[Quillbox]\r\nHotKey=0\r\n");
+}
+
+TEST_F(IniFileTest, RefusesLineBreaksAndNulWithoutWriting) {
+    writeText("[Quillbox]\r\nTextEditor=ed\r\n");
+    IniFile ini(m_path);
+    struct Case {
+        const char* name;
+        std::string section, key, value;
+    };
+    const Case cases[] = {
+        {"LF in a value", "Quillbox", "TextEditor", "ed\n[Quillbox]\nLoaded=1"},
+        {"CR in a value", "Quillbox", "TextEditor", "ed\rx"},
+        {"NUL in a value", "Quillbox", "TextEditor", std::string("ed\0x", 4)},
+        {"LF in a key", "Quillbox", "Text\nEditor", "x"},
+        {"CR in a section", "Quill\rbox", "TextEditor", "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result<void> result = ini.writeString(c.section, c.key, c.value);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().code, ErrorCode::InvalidArgument);
+        EXPECT_EQ(fileText(), "[Quillbox]\r\nTextEditor=ed\r\n");
+    }
+}
+
+TEST_F(IniFileTest, AWriteThatCannotBeMadeReportsAnErrorAndLosesNothing) {
+    writeText("[Quillbox]\r\nAutoIndent=1\r\n");
+    ASSERT_TRUE(QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::ReadUser));
+    IniFile ini(m_path);
+    EXPECT_FALSE(ini.isWritable());
+    const Result<void> result = ini.writeString("Quillbox", "AutoIndent", "0");
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().code, ErrorCode::WriteFailed);
+    EXPECT_EQ(ini.readString("Quillbox", "AutoIndent"), "1");
+
+    ASSERT_TRUE(QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const QString folder = m_dir.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    IniFile inLockedFolder(folder + QStringLiteral("/Quillbox.ini"));
+    EXPECT_FALSE(inLockedFolder.isWritable());
+    // root may still create files there; what matters is that nothing is lost and no error is hidden
+    const Result<void> folderResult = inLockedFolder.writeString("Quillbox", "AutoIndent", "0");
+    if (::geteuid() != 0) {
+        ASSERT_FALSE(folderResult);
+        EXPECT_EQ(folderResult.error().code, ErrorCode::WriteFailed);
+    }
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST_F(IniFileTest, ConcurrentWritersFromThreeProcessesLoseNoKey) {
+    constexpr int Writers = 3;
+    constexpr int KeysEach = 500;
+    pid_t children[Writers];
+    for (int w = 0; w < Writers; ++w) {
+        children[w] = ::fork();
+        ASSERT_GE(children[w], 0);
+        if (children[w] == 0) {
+            IniFile ini(m_path);
+            int failures = 0;
+            for (int k = 0; k < KeysEach; ++k) {
+                const std::string key = "W" + std::to_string(w) + "K" + std::to_string(k);
+                if (!ini.writeString("Stress", key, std::to_string(k * 7 + w)))
+                    ++failures;
+            }
+            ::_exit(failures == 0 ? 0 : 1);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    IniFile ini(m_path);
+    EXPECT_EQ(ini.readSection("Stress").size(), static_cast<size_t>(Writers * KeysEach));
+    for (int w = 0; w < Writers; ++w)
+        for (int k = 0; k < KeysEach; ++k)
+            ASSERT_EQ(ini.readString("Stress", "W" + std::to_string(w) + "K" + std::to_string(k)),
+                      std::to_string(k * 7 + w));
+}
+
+TEST_F(IniFileTest, AWriterKilledMidWriteLeavesTheOldFileReadable) {
+    const std::string big(200000, 'v');
+    {
+        IniFile ini(m_path);
+        ASSERT_TRUE(ini.writeString("Quillbox", "Sentinel", "kept"));
+    }
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            IniFile ini(m_path);
+            for (int k = 0;; ++k)
+                (void)ini.writeString("Big", "Value" + std::to_string(k % 5), big + std::to_string(k));
+        }
+        ::usleep(static_cast<useconds_t>(20000 + round * 7919 % 30000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+
+        IniFile ini(m_path);
+        EXPECT_EQ(ini.readString("Quillbox", "Sentinel"), "kept");
+        for (const auto& [key, value] : ini.readSectionValues("Big"))
+            EXPECT_EQ(value.substr(0, big.size()), big) << key;
+        // The lock died with the writer: the next write goes through.
+        ASSERT_TRUE(ini.writeString("Quillbox", "Round", std::to_string(round)));
+    }
+}
+
+} // namespace
