@@ -96,9 +96,9 @@ std::optional<Parsed> parseDigits(std::string_view text) {
     return parsed;
 }
 
-std::string hex(uint32_t value, int minDigits) {
+std::string hex(uint32_t value, int minDigits, const char* prefix = "") {
     char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%0*X", minDigits, value);
+    std::snprintf(buffer, sizeof buffer, "%s%0*X", prefix, minDigits, value);
     return buffer;
 }
 
@@ -155,10 +155,10 @@ std::optional<TColor> parseColor(std::string_view text) {
 std::string colorToString(TColor color) {
     if (std::optional<std::string_view> name = colorName(color))
         return std::string(*name);
-    return "$" + hex(color, 8);
+    return hex(color, 8, "$");
 }
 
-std::string formatHexColor(TColor color) { return "$" + hex(color, 6); }
+std::string formatHexColor(TColor color) { return hex(color, 6, "$"); }
 
 std::string formatColorWord(TColor color) { return hex(color, 8); }
 
