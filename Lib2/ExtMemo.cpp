@@ -1,0 +1,635 @@
+#include "ExtMemo.h"
+
+#include "Cp932Codec.h"
+#include "VclColors.h"
+
+#include <QClipboard>
+#include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QList>
+#include <QMargins>
+#include <QMimeData>
+#include <QPalette>
+#include <QPlainTextDocumentLayout>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSizeF>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextLine>
+#include <QVariant>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// The LineSelect strip needs this much room left of the text.
+constexpr int SelectionBarWidth = 10;
+
+// Every line end as LF, which the document takes as a block break.
+QString withLfBreaks(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+QPlainTextDocumentLayout* plainLayout(const QTextDocument* document) {
+    return qobject_cast<QPlainTextDocumentLayout*>(document->documentLayout());
+}
+
+// Lays out blocks with the layout's signals held back: each block whose line count changes
+// would otherwise make the view recompute its scroll bars. The view hears once at the end.
+class LayoutBatch {
+public:
+    explicit LayoutBatch(const QTextDocument* document)
+        : m_layout(plainLayout(document)), m_blocker(m_layout), m_sizeBefore(m_layout->documentSize()) {}
+    ~LayoutBatch() {
+        m_blocker.unblock();
+        const QSizeF size = m_layout->documentSize();
+        if (size != m_sizeBefore)
+            Q_EMIT m_layout->documentSizeChanged(size);
+    }
+    LayoutBatch(const LayoutBatch&) = delete;
+    LayoutBatch& operator=(const LayoutBatch&) = delete;
+
+    void layOut(const QTextBlock& block) { m_layout->ensureBlockLayout(block); }
+    qreal height(const QTextBlock& block) { return m_layout->blockBoundingRect(block).height(); }
+
+private:
+    QPlainTextDocumentLayout* m_layout;
+    QSignalBlocker m_blocker;
+    QSizeF m_sizeBefore;
+};
+
+// The block's layout, made again should the view have dropped it since the last batch.
+const QTextLayout* layoutOf(const QTextBlock& block) {
+    plainLayout(block.document())->ensureBlockLayout(block);
+    return block.layout();
+}
+
+// The display line within the block that holds charIndex; a wrap point starts the next line.
+int lineInBlock(const QTextBlock& block, int charIndex) {
+    const QTextLayout* layout = layoutOf(block);
+    int line = 0;
+    for (int i = 1; i < layout->lineCount() && layout->lineAt(i).textStart() <= charIndex; ++i)
+        line = i;
+    return line;
+}
+
+QTextBlock blockAt(const QTextDocument* document, int position) {
+    const QTextBlock block = document->findBlock(std::max(position, 0));
+    return block.isValid() ? block : document->lastBlock();
+}
+
+} // namespace
+
+TExtMemo::TExtMemo(QWidget* parent) : QPlainTextEdit(parent) {
+    QTextDocument* doc = document();
+    // The edit rectangle alone places the text. Qt records the margin as an edit, so the
+    // fresh control forgets it.
+    doc->setDocumentMargin(0);
+    doc->clearUndoRedoStacks();
+    doc->setModified(false);
+    // The strips outside the text rectangle belong to the memo's surface.
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
+
+    connect(doc, &QTextDocument::contentsChange, this, &TExtMemo::onContentsChange);
+    rebuildByteIndex();
+    applyTabStops();
+
+    // As a new window reports its formatting rectangle: the whole client area, the overflow
+    // strip one "□" wide.
+    m_editArea.m_overFlow = QFontMetrics(font()).horizontalAdvance(QString(QChar(0x25A1)));
+    m_editArea.m_width = std::max(0, viewport()->width() - m_editArea.m_overFlow);
+}
+
+TExtMemo::~TExtMemo() {
+    disconnect(document(), nullptr, this, nullptr);
+}
+
+// ---- Text --------------------------------------------------------------------------------
+
+std::string TExtMemo::text() const {
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(GetTextLength()));
+    const QTextDocument* doc = document();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        if (block != doc->begin())
+            bytes += "\r\n";
+        bytes += Cp932Codec::encode(block.text());
+    }
+    return bytes;
+}
+
+void TExtMemo::setText(std::string_view bytes) {
+    const QString text = withLfBreaks(Cp932Codec::decode(bytes));
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(text);
+    cursor.endEditBlock();
+    setTextCursor(QTextCursor(document()));
+    setModified(false);
+}
+
+// ---- Byte index --------------------------------------------------------------------------
+
+void TExtMemo::onContentsChange(int position, int charsRemoved, int charsAdded) {
+    Q_UNUSED(charsRemoved); // the block counts before and after tell the old range
+    const QTextDocument* doc = document();
+    const QTextBlock first = blockAt(doc, position);
+    const QTextBlock last = blockAt(doc, position + charsAdded);
+    const int firstNumber = first.blockNumber();
+    const int lastNumber = last.blockNumber();
+    const int blockDelta = doc->blockCount() - m_byteIndex.blockCount();
+    const int oldBlockCount = lastNumber - firstNumber + 1 - blockDelta;
+
+    std::vector<int> byteCounts;
+    byteCounts.reserve(static_cast<size_t>(lastNumber - firstNumber + 1));
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        byteCounts.push_back(TextByteIndex::byteCountOf(block.text()));
+        if (block == last)
+            break;
+    }
+    if (!m_byteIndex.replaceBlocks(firstNumber, oldBlockCount, byteCounts)) {
+        rebuildByteIndex();
+        forgetLayout();
+        return;
+    }
+    noteBlocksChanged(firstNumber, firstNumber + oldBlockCount - 1, lastNumber, blockDelta);
+}
+
+void TExtMemo::rebuildByteIndex() {
+    std::vector<int> byteCounts;
+    byteCounts.reserve(static_cast<size_t>(document()->blockCount()));
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        byteCounts.push_back(TextByteIndex::byteCountOf(block.text()));
+    m_byteIndex.reset(std::move(byteCounts));
+}
+
+int TExtMemo::byteOffsetOfPosition(int position) const {
+    const QTextBlock block = blockAt(document(), position);
+    const int charIndex = std::clamp(position - block.position(), 0, std::max(block.length() - 1, 0));
+    return m_byteIndex.blockStartByte(block.blockNumber()) + TextByteIndex::byteOffsetInBlock(block.text(), charIndex);
+}
+
+int TExtMemo::positionOfByteOffset(int byteOffset) const {
+    const QTextDocument* doc = document();
+    QTextBlock found;
+    const TextByteIndex::Position position = m_byteIndex.positionOf(byteOffset, [&](int block) {
+        found = doc->findBlockByNumber(block);
+        return found.text();
+    });
+    return found.position() + position.charIndex;
+}
+
+// ---- Selection ---------------------------------------------------------------------------
+
+int TExtMemo::selStart() const { return byteOffsetOfPosition(textCursor().selectionStart()); }
+
+void TExtMemo::setSelStart(int byteOffset) { setSelection(byteOffset, 0); }
+
+int TExtMemo::selLength() const {
+    const QTextCursor cursor = textCursor();
+    return byteOffsetOfPosition(cursor.selectionEnd()) - byteOffsetOfPosition(cursor.selectionStart());
+}
+
+void TExtMemo::setSelLength(int byteCount) { setSelection(selStart(), byteCount); }
+
+void TExtMemo::setSelection(int byteOffset, int byteCount) {
+    const int64_t end = std::clamp<int64_t>(int64_t{byteOffset} + byteCount, 0, INT_MAX);
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(positionOfByteOffset(byteOffset));
+    cursor.setPosition(positionOfByteOffset(static_cast<int>(end)), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+void TExtMemo::SelectAll() { selectAll(); }
+
+// ---- Display lines -----------------------------------------------------------------------
+
+void TExtMemo::noteBlocksChanged(int firstBlock, int oldLastBlock, int newLastBlock, int blockDelta) {
+    if (firstBlock >= m_laidOutBlocks)
+        return;
+    if (oldLastBlock >= m_laidOutBlocks) {
+        m_laidOutBlocks = firstBlock;
+        if (m_dirtyFirst >= firstBlock)
+            m_dirtyFirst = m_dirtyLast = -1;
+        else if (m_dirtyLast >= firstBlock)
+            m_dirtyLast = firstBlock - 1;
+        return;
+    }
+    m_laidOutBlocks += blockDelta;
+    if (m_dirtyFirst < 0) {
+        m_dirtyFirst = firstBlock;
+        m_dirtyLast = newLastBlock;
+        return;
+    }
+    // One range covering the old one (shifted past the edit) and the edited blocks.
+    const auto shifted = [&](int block, int inside) {
+        return block > oldLastBlock ? block + blockDelta : block >= firstBlock ? inside : block;
+    };
+    m_dirtyFirst = std::min(shifted(m_dirtyFirst, firstBlock), firstBlock);
+    m_dirtyLast = std::max(shifted(m_dirtyLast, newLastBlock), newLastBlock);
+}
+
+void TExtMemo::forgetLayout() {
+    m_laidOutBlocks = 0;
+    m_dirtyFirst = m_dirtyLast = -1;
+}
+
+// A new width, font or tab option clears every block's layout without a contents change.
+// The first and the last known block outside the edited range both holding a layout means
+// nothing was cleared since, or all blocks between them are on screen and painting laid them
+// out again.
+bool TExtMemo::layoutPrefixIntact() const {
+    int first = 0;
+    int last = m_laidOutBlocks - 1;
+    if (m_dirtyFirst >= 0) {
+        if (m_dirtyFirst <= first)
+            first = m_dirtyLast + 1;
+        if (m_dirtyLast >= last)
+            last = m_dirtyFirst - 1;
+    }
+    const auto hasLayout = [this](int block) {
+        return document()->findBlockByNumber(block).layout()->lineCount() > 0;
+    };
+    return first > last || (hasLayout(first) && hasLayout(last));
+}
+
+void TExtMemo::ensureLaidOutThrough(int blockNumber) {
+    const QTextDocument* doc = document();
+    const int blockCount = doc->blockCount();
+    blockNumber = std::min(blockNumber, blockCount - 1);
+    if (m_laidOutBlocks > blockCount || !layoutPrefixIntact())
+        forgetLayout();
+
+    LayoutBatch batch(doc);
+    if (m_dirtyFirst >= 0 && m_dirtyFirst <= blockNumber) {
+        const int last = std::min(m_dirtyLast, blockNumber);
+        QTextBlock block = doc->findBlockByNumber(m_dirtyFirst);
+        for (int number = m_dirtyFirst; number <= last && block.isValid(); ++number, block = block.next())
+            batch.layOut(block);
+        if (m_dirtyLast <= blockNumber)
+            m_dirtyFirst = m_dirtyLast = -1;
+        else
+            m_dirtyFirst = blockNumber + 1;
+    }
+    if (blockNumber >= m_laidOutBlocks) {
+        QTextBlock block = doc->findBlockByNumber(m_laidOutBlocks);
+        for (; m_laidOutBlocks <= blockNumber && block.isValid(); ++m_laidOutBlocks, block = block.next())
+            batch.layOut(block);
+    }
+}
+
+QTextBlock TExtMemo::blockOfLine(int line) {
+    const QTextDocument* doc = document();
+    ensureLaidOutThrough(m_laidOutBlocks - 1);
+    int knownLines = 0;
+    if (m_laidOutBlocks > 0) {
+        const QTextBlock last = doc->findBlockByNumber(m_laidOutBlocks - 1);
+        knownLines = last.firstLineNumber() + layoutOf(last)->lineCount();
+    }
+    if (line < knownLines)
+        return doc->findBlockByLineNumber(line);
+
+    LayoutBatch batch(doc);
+    for (QTextBlock block = doc->findBlockByNumber(m_laidOutBlocks); block.isValid(); block = block.next()) {
+        batch.layOut(block);
+        ++m_laidOutBlocks;
+        knownLines += block.layout()->lineCount();
+        if (line < knownLines)
+            return block;
+    }
+    return {};
+}
+
+int TExtMemo::lineOfPosition(int position) {
+    const QTextBlock block = blockAt(document(), position);
+    ensureLaidOutThrough(block.blockNumber());
+    return block.firstLineNumber() + lineInBlock(block, position - block.position());
+}
+
+int TExtMemo::GetCaretLine() { return lineOfPosition(textCursor().selectionStart()); }
+
+int TExtMemo::GetCaretColumn() { return selStart() - LineIndex(GetCaretLine()); }
+
+int TExtMemo::GetLineCount() {
+    ensureLaidOutThrough(document()->blockCount() - 1);
+    return document()->lineCount();
+}
+
+int TExtMemo::GetFirstVisibleLine() {
+    const QTextBlock top = firstVisibleBlock();
+    if (!top.isValid())
+        return 0;
+    ensureLaidOutThrough(top.blockNumber());
+    // The view's offset is the bottom of the last line scrolled out of the top block, give or
+    // take the pixel it rounds away.
+    const qreal scrolledOut = -contentOffset().y();
+    const QTextLayout* layout = layoutOf(top);
+    int line = 0;
+    while (line < layout->lineCount() - 1 && layout->lineAt(line).naturalTextRect().center().y() <= scrolledOut)
+        ++line;
+    return top.firstLineNumber() + line;
+}
+
+int TExtMemo::LineFromChar(int byteOffset) { return lineOfPosition(positionOfByteOffset(byteOffset)); }
+
+int TExtMemo::LineIndex(int line) {
+    if (line < 0)
+        line = GetCaretLine();
+    const QTextBlock block = blockOfLine(line);
+    if (!block.isValid())
+        return -1;
+    const QTextLayout* layout = layoutOf(block);
+    const int lineInThisBlock = std::clamp(line - block.firstLineNumber(), 0, layout->lineCount() - 1);
+    const int charIndex = layout->lineAt(lineInThisBlock).textStart();
+    return m_byteIndex.blockStartByte(block.blockNumber()) + TextByteIndex::byteOffsetInBlock(block.text(), charIndex);
+}
+
+QPoint TExtMemo::PosFromChar(int byteOffset) {
+    const QTextDocument* doc = document();
+    const int position = positionOfByteOffset(byteOffset);
+    const QTextBlock target = blockAt(doc, position);
+    QTextBlock block = firstVisibleBlock();
+    const QPointF offset = contentOffset();
+    qreal top = offset.y();
+    {
+        // Block tops add up from the first visible block, whose top is the view's offset.
+        LayoutBatch batch(doc);
+        int number = block.blockNumber();
+        const int targetNumber = target.blockNumber();
+        for (; number < targetNumber; ++number, block = block.next())
+            top += batch.height(block);
+        for (; number > targetNumber; --number) {
+            block = block.previous();
+            top -= batch.height(block);
+        }
+        batch.layOut(target);
+    }
+    const int charIndex = position - target.position();
+    const QTextLine line = layoutOf(target)->lineAt(lineInBlock(target, charIndex));
+    return QPoint(qRound(offset.x() + line.cursorToX(charIndex)), qRound(top + line.y()));
+}
+
+int TExtMemo::CharFromPos(int x, int y) { return byteOffsetOfPosition(cursorForPosition(QPoint(x, y)).position()); }
+
+// ---- Scrolling ---------------------------------------------------------------------------
+
+void TExtMemo::LineScroll(int columns, int lines) {
+    if (lines != 0)
+        setFirstVisibleLine(GetFirstVisibleLine() + lines);
+    if (columns != 0) {
+        QScrollBar* bar = horizontalScrollBar();
+        bar->setValue(bar->value() + columns * fontMetrics().averageCharWidth());
+    }
+}
+
+void TExtMemo::Scroll(ScrollCode code) {
+    switch (code) {
+    case LineUp:
+        LineScroll(0, -1);
+        break;
+    case LineDown:
+        LineScroll(0, 1);
+        break;
+    case PageUp:
+    case PageDown:
+        // The scroll bar counts display lines; those above the view must be laid out.
+        ensureLaidOutThrough(firstVisibleBlock().blockNumber());
+        verticalScrollBar()->triggerAction(code == PageUp ? QAbstractSlider::SliderPageStepSub
+                                                          : QAbstractSlider::SliderPageStepAdd);
+        break;
+    }
+}
+
+void TExtMemo::ScrollCaret() { ensureCursorVisible(); }
+
+void TExtMemo::setFirstVisibleLine(int line) {
+    line = std::max(line, 0);
+    blockOfLine(line);
+    // The view's scroll bar counts display lines, now exact up to this one.
+    verticalScrollBar()->setValue(line);
+}
+
+// ---- Undo, paste, modes ------------------------------------------------------------------
+
+bool TExtMemo::CanUndo() const { return document()->isUndoAvailable(); }
+
+void TExtMemo::Undo() { undo(); }
+
+void TExtMemo::ClearUndo() { document()->clearUndoRedoStacks(); }
+
+bool TExtMemo::CanPaste() const {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasText();
+}
+
+void TExtMemo::PasteSpecial() {
+    if (!isReadOnly())
+        paste();
+}
+
+bool TExtMemo::isModified() const { return document()->isModified(); }
+
+void TExtMemo::setModified(bool modified) { document()->setModified(modified); }
+
+void TExtMemo::setInsertMode(bool insertMode) {
+    if (insertMode == this->insertMode())
+        return;
+    setOverwriteMode(!insertMode);
+    Q_EMIT insertModeChanged(insertMode);
+}
+
+void TExtMemo::setWordWrap(bool wordWrap) {
+    if (wordWrap == this->wordWrap())
+        return;
+    setLineWrapMode(wordWrap ? WidgetWidth : NoWrap);
+    forgetLayout();
+    recreateWindow();
+}
+
+void TExtMemo::setTabWidth(int characters) {
+    Q_ASSERT(characters >= 0);
+    if (characters < 0)
+        return;
+    m_tabWidth = characters;
+    applyTabStops();
+}
+
+void TExtMemo::applyTabStops() {
+    const bool modified = isModified();
+    setTabStopDistance(m_tabWidth * QFontMetricsF(font()).horizontalAdvance(QLatin1Char('M')));
+    setModified(modified);
+}
+
+void TExtMemo::setLineSelect(bool lineSelect) {
+    if (lineSelect == m_lineSelect)
+        return;
+    m_lineSelect = lineSelect;
+    recreateWindow();
+}
+
+void TExtMemo::setVertical(bool vertical) {
+    if (vertical == m_vertical)
+        return;
+    m_vertical = vertical;
+    recreateWindow();
+}
+
+void TExtMemo::setImeColors(const TImeColors& colors) {
+    if (!(m_imeColors == colors))
+        m_imeColors.assign(colors);
+}
+
+// ---- Edit rectangle ----------------------------------------------------------------------
+
+void TExtMemo::UpdateEditRect() {
+    if (!wordWrap() || m_vertical || !m_editArea.enabled())
+        return;
+    TEditMargin& margin = m_editArea.m_margin;
+    if (m_lineSelect && margin.m_left < SelectionBarWidth)
+        margin.m_left = SelectionBarWidth;
+    m_editRect = EditRect{margin.m_left, margin.m_top, margin.m_left + m_editArea.m_width + m_editArea.m_overFlow,
+                          margin.m_bottom};
+    applyEditRect();
+}
+
+// The viewport is the text rectangle: Qt wraps at the viewport's width.
+void TExtMemo::applyEditRect() {
+    if (m_applyingEditRect)
+        return;
+    QMargins margins;
+    if (m_editRect) {
+        const int right = std::max(0, clientSize().width() - m_editRect->right);
+        margins = QMargins(m_editRect->left, m_editRect->top, right, m_editRect->bottomMargin);
+    }
+    if (margins == viewportMargins())
+        return;
+    m_applyingEditRect = true;
+    setViewportMargins(margins);
+    m_applyingEditRect = false;
+}
+
+void TExtMemo::dropEditRect() {
+    m_editRect.reset();
+    applyEditRect();
+}
+
+// LineSelect, Vertical and word wrap start the text over in the whole viewport; the area, when
+// enabled, then lays it out again.
+void TExtMemo::recreateWindow() {
+    dropEditRect();
+    UpdateEditRect();
+}
+
+QSize TExtMemo::clientSize() const { return viewport()->size().grownBy(viewportMargins()); }
+
+QRect TExtMemo::GetEditRect() const {
+    const QMargins margins = viewportMargins();
+    return QRect(QPoint(margins.left(), margins.top()), viewport()->size());
+}
+
+void TExtMemo::resizeEvent(QResizeEvent* event) {
+    QPlainTextEdit::resizeEvent(event);
+    applyEditRect();
+}
+
+void TExtMemo::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        applyTabStops();
+}
+
+// ---- Input -------------------------------------------------------------------------------
+
+void TExtMemo::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Insert && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        setInsertMode(!insertMode());
+        event->accept();
+        return;
+    }
+    const QString typed = event->text();
+    const QString filtered = typed.isEmpty() ? typed : Cp932Codec::filterInput(typed);
+    if (filtered == typed) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent replaced(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                       event->nativeVirtualKey(), event->nativeModifiers(), filtered, event->isAutoRepeat(),
+                       static_cast<quint16>(event->count()));
+    QPlainTextEdit::keyPressEvent(&replaced);
+    event->setAccepted(replaced.isAccepted());
+}
+
+void TExtMemo::inputMethodEvent(QInputMethodEvent* event) {
+    QList<QInputMethodEvent::Attribute> attributes = event->attributes();
+    if (m_imeColorsApplied) {
+        for (QInputMethodEvent::Attribute& attribute : attributes) {
+            if (attribute.type == QInputMethodEvent::TextFormat)
+                attribute.value = QVariant::fromValue<QTextFormat>(imeFormatFor(attribute.value.value<QTextFormat>()));
+        }
+    }
+    QInputMethodEvent replaced(event->preeditString(), attributes);
+    replaced.setCommitString(Cp932Codec::filterInput(event->commitString()), event->replacementStart(),
+                             event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&replaced);
+    event->setAccepted(replaced.isAccepted());
+}
+
+// Input methods mark the clause under conversion with a background; the rest is still raw.
+QTextCharFormat TExtMemo::imeFormatFor(const QTextFormat& inputMethodFormat) const {
+    const bool converted = inputMethodFormat.background().style() != Qt::NoBrush;
+    return m_imeFormats[converted ? 2 : 0];
+}
+
+void TExtMemo::ApplyImeColors(const TImeColors& colors) {
+    const auto sets = colors.sets();
+    for (size_t i = 0; i < sets.size(); ++i) {
+        QTextCharFormat format;
+        if (const QColor text = toQColor(sets[i]->icText()); text.isValid())
+            format.setForeground(text);
+        if (const QColor background = toQColor(sets[i]->icBackground()); background.isValid())
+            format.setBackground(background);
+        const uint8_t style = sets[i]->style();
+        if (style & IniValues::fsBold)
+            format.setFontWeight(QFont::Bold);
+        format.setFontItalic(style & IniValues::fsItalic);
+        format.setFontUnderline(style & IniValues::fsUnderline);
+        format.setFontStrikeOut(style & IniValues::fsStrikeOut);
+        m_imeFormats[i] = format;
+    }
+    m_imeColorsApplied = true;
+}
+
+// Qt's own line breaking applies: the strings are kept by the option and accepted here.
+bool TExtMemo::sendPunctuation(int kind, const std::string& characters) {
+    Q_UNUSED(kind);
+    Q_UNUSED(characters);
+    return true;
+}
+
+void TExtMemo::sendWordWrapMode(int word) { Q_UNUSED(word); }
+
+bool TExtMemo::canInsertFromMimeData(const QMimeData* source) const { return source && source->hasText(); }
+
+void TExtMemo::insertFromMimeData(const QMimeData* source) {
+    if (!source || !source->hasText())
+        return;
+    QMimeData plain;
+    plain.setText(Cp932Codec::filterInput(withLfBreaks(source->text())));
+    QPlainTextEdit::insertFromMimeData(&plain);
+}

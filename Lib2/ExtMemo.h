@@ -1,0 +1,184 @@
+#pragma once
+
+#include "ExtMemoOptions.h"
+#include "TextByteIndex.h"
+
+#include <QPlainTextEdit>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QTextCharFormat>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class QEvent;
+class QInputMethodEvent;
+class QKeyEvent;
+class QMimeData;
+class QResizeEvent;
+class QTextBlock;
+class QWidget;
+
+// The memo editor control: plain CP932 text addressed by byte offsets (each line break two
+// bytes) and display lines (a wrapped paragraph counts as several), with the edit area,
+// mark, marker and input-method options of the memo pane.
+class TExtMemo : public QPlainTextEdit, public ExtMemoOptionTarget {
+    Q_OBJECT
+    Q_PROPERTY(bool InsertMode READ insertMode WRITE setInsertMode NOTIFY insertModeChanged)
+    Q_PROPERTY(bool LineSelect READ lineSelect WRITE setLineSelect)
+    Q_PROPERTY(bool Vertical READ vertical WRITE setVertical)
+    Q_PROPERTY(int TabWidth READ tabWidth WRITE setTabWidth)
+
+public:
+    enum ScrollCode { LineUp, LineDown, PageUp, PageDown };
+
+    explicit TExtMemo(QWidget* parent = nullptr);
+    ~TExtMemo() override;
+
+    // Lines joined with CR LF.
+    std::string text() const;
+    // Lines split at CR LF, lone CR or lone LF. A load: one undo step, modified flag cleared.
+    void setText(std::string_view bytes);
+    int GetTextLength() const { return m_byteIndex.totalByteCount(); }
+
+    // Offsets are clamped to the text; one inside a double-byte character or a line break
+    // snaps to its start. The caret goes to the end of a selection.
+    int selStart() const;
+    void setSelStart(int byteOffset);
+    int selLength() const;
+    void setSelLength(int byteCount);
+    void setSelection(int byteOffset, int byteCount);
+
+    // Display lines; each lays out only the blocks its answer needs.
+    int GetCaretLine();
+    int GetCaretColumn();
+    int GetLineCount();
+    int GetFirstVisibleLine();
+    int LineFromChar(int byteOffset);
+    // The first byte of the line (a negative line: the caret's); -1 past the last line.
+    int LineIndex(int line);
+    // Viewport coordinates of the character's top left.
+    QPoint PosFromChar(int byteOffset);
+    int CharFromPos(int x, int y);
+
+    void LineScroll(int columns, int lines);
+    void Scroll(ScrollCode code);
+    void ScrollCaret();
+    void setFirstVisibleLine(int line);
+
+    bool CanUndo() const;
+    void Undo();
+    void ClearUndo();
+    bool CanPaste() const;
+    void PasteSpecial();
+
+    bool isModified() const;
+    void setModified(bool modified);
+
+    bool insertMode() const { return !overwriteMode(); }
+    void setInsertMode(bool insertMode);
+
+    void SelectAll();
+
+    bool wordWrap() const { return lineWrapMode() != NoWrap; }
+    void setWordWrap(bool wordWrap);
+
+    int tabWidth() const { return m_tabWidth; }
+    // Tab stops every `characters` widths of "M"; negative is refused. Keeps the modified flag.
+    void setTabWidth(int characters);
+
+    TEditArea& EditArea() { return m_editArea; }
+    TEditMarks& EditMarks() { return m_editMarks; }
+    TImeColors& ImeColors() { return m_imeColors; }
+    TMarker& CaretMarker() { return m_caretMarker; }
+    TMarker& WordWrapMarker() { return m_wordWrapMarker; }
+    TWordWrapOption& WordWrapOption() { return m_wordWrapOption; }
+    void setEditArea(const TEditArea& area) { m_editArea.assign(area); }
+    void setEditMarks(const TEditMarks& marks) { m_editMarks = marks; }
+    // Assigns only when one of the four sets differs.
+    void setImeColors(const TImeColors& colors);
+    void setCaretMarker(const TMarker& marker) { m_caretMarker = marker; }
+    void setWordWrapMarker(const TMarker& marker) { m_wordWrapMarker = marker; }
+    void setWordWrapOption(const TWordWrapOption& option) { m_wordWrapOption.assign(option); }
+
+    bool lineSelect() const { return m_lineSelect; }
+    void setLineSelect(bool lineSelect);
+    // Vertical text cannot be had here: the value is kept and switches the edit area off.
+    bool vertical() const { return m_vertical; }
+    void setVertical(bool vertical);
+
+    // The text rectangle in the coordinates of the area inside the frame and scroll bars.
+    QRect GetEditRect() const;
+
+    // Between byte offsets and QTextCursor positions.
+    int byteOffsetOfPosition(int position) const;
+    int positionOfByteOffset(int byteOffset) const;
+
+    void UpdateEditRect() override;
+    void ApplyImeColors(const TImeColors& colors) override;
+    bool sendPunctuation(int kind, const std::string& characters) override;
+    void sendWordWrapMode(int word) override;
+
+Q_SIGNALS:
+    void insertModeChanged(bool insertMode);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Text rectangle: left, top and right in client pixels, bottom as a margin.
+    struct EditRect {
+        int left;
+        int top;
+        int right;
+        int bottomMargin;
+    };
+
+    void onContentsChange(int position, int charsRemoved, int charsAdded);
+    void rebuildByteIndex();
+    void noteBlocksChanged(int firstBlock, int oldLastBlock, int newLastBlock, int blockDelta);
+
+    bool layoutPrefixIntact() const;
+    void ensureLaidOutThrough(int blockNumber);
+    QTextBlock blockOfLine(int line);
+    int lineOfPosition(int position);
+    void forgetLayout();
+
+    void applyEditRect();
+    void dropEditRect();
+    void recreateWindow();
+    QSize clientSize() const;
+    void applyTabStops();
+    QTextCharFormat imeFormatFor(const QTextFormat& inputMethodFormat) const;
+
+    TextByteIndex m_byteIndex;
+    TEditArea m_editArea{this};
+    TEditMarks m_editMarks;
+    TImeColors m_imeColors{this};
+    TMarker m_caretMarker;
+    TMarker m_wordWrapMarker;
+    TWordWrapOption m_wordWrapOption{this};
+    bool m_lineSelect = true;
+    bool m_vertical = false;
+    int m_tabWidth = 8;
+
+    std::optional<EditRect> m_editRect;
+    bool m_applyingEditRect = false;
+
+    std::array<QTextCharFormat, 4> m_imeFormats;
+    bool m_imeColorsApplied = false;
+
+    // Blocks [0, m_laidOutBlocks) have a layout for the current width and font, except the
+    // edited range m_dirtyFirst..m_dirtyLast (none while m_dirtyFirst < 0).
+    int m_laidOutBlocks = 0;
+    int m_dirtyFirst = -1;
+    int m_dirtyLast = -1;
+};

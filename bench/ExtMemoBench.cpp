@@ -1,0 +1,175 @@
+#include "ExtMemo.h"
+
+#include "Cp932Codec.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QObject>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// About 1 MB of memo text in lines of about 60 bytes.
+std::string memoText() {
+    const std::string japanese = Cp932Codec::fromUtf8("アウトラインのメモ、漢字とかな。");
+    std::string text;
+    for (int line = 0; text.size() < (1u << 20); ++line)
+        text += japanese + " ASCII text too, line " + std::to_string(100000 + line) + "\r\n";
+    return text;
+}
+
+const std::string& sharedText() {
+    static const std::string text = memoText();
+    return text;
+}
+
+class PaintWatcher : public QObject {
+public:
+    bool painted = false;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void showAndPaint(TExtMemo& memo) {
+    PaintWatcher watcher;
+    memo.viewport()->installEventFilter(&watcher);
+    memo.show();
+    QElapsedTimer timer;
+    timer.start();
+    while (!watcher.painted && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    memo.viewport()->removeEventFilter(&watcher);
+}
+
+std::unique_ptr<TExtMemo> newMemo() {
+    auto memo = std::make_unique<TExtMemo>();
+    memo->resize(600, 800);
+    return memo;
+}
+
+void BM_SetTextAndShow1MB(benchmark::State& state) {
+    const std::string& text = sharedText();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<TExtMemo> memo = newMemo();
+        state.ResumeTiming();
+        memo->setText(text);
+        showAndPaint(*memo);
+        state.PauseTiming();
+        memo.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_SetTextAndShow1MB)->Unit(benchmark::kMillisecond);
+
+enum Query { SelStart, CaretLine, LineFromChar, LineIndex, ByteToPosition, PositionToByte };
+enum Where { Middle, NearEnd };
+
+// A shown memo, laid out, with a one-character edit (typed, then taken back) before each query.
+void BM_QueryAfterEdit(benchmark::State& state) {
+    const auto query = static_cast<Query>(state.range(0));
+    const auto where = static_cast<Where>(state.range(1));
+    std::unique_ptr<TExtMemo> memo = newMemo();
+    memo->setText(sharedText());
+    showAndPaint(*memo);
+    memo->EditArea().setWidth(300);
+    memo->EditArea().setEnabled(true);
+    memo->GetLineCount();
+
+    const int total = memo->GetTextLength();
+    const int byteOffset = where == Middle ? total / 2 : total - 100;
+    const int position = memo->positionOfByteOffset(byteOffset);
+    const int line = memo->LineFromChar(byteOffset);
+    memo->setSelStart(byteOffset);
+    QTextCursor edit(memo->document());
+    edit.setPosition(memo->positionOfByteOffset(total * 2 / 5));
+    bool inserted = false;
+    int sink = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (inserted)
+            edit.deletePreviousChar();
+        else
+            edit.insertText(QStringLiteral("字"));
+        inserted = !inserted;
+        state.ResumeTiming();
+        switch (query) {
+        case SelStart: sink += memo->selStart(); break;
+        case CaretLine: sink += memo->GetCaretLine(); break;
+        case LineFromChar: sink += memo->LineFromChar(byteOffset); break;
+        case LineIndex: sink += memo->LineIndex(line); break;
+        case ByteToPosition: sink += memo->positionOfByteOffset(byteOffset); break;
+        case PositionToByte: sink += memo->byteOffsetOfPosition(position); break;
+        }
+        benchmark::DoNotOptimize(sink);
+    }
+}
+BENCHMARK(BM_QueryAfterEdit)
+    ->ArgNames({"query", "where"})
+    ->ArgsProduct({{SelStart, CaretLine, LineFromChar, LineIndex, ByteToPosition, PositionToByte}, {Middle, NearEnd}})
+    ->Iterations(20000) // the paused edits would otherwise make the run take minutes
+    ->Unit(benchmark::kMicrosecond);
+
+// What a key press in the middle costs with the status bar's caret line asked after it.
+void BM_TypeThenCaretLineNearEnd(benchmark::State& state) {
+    std::unique_ptr<TExtMemo> memo = newMemo();
+    memo->setText(sharedText());
+    showAndPaint(*memo);
+    memo->GetLineCount();
+    memo->setSelStart(memo->GetTextLength() - 100);
+    QTextCursor edit(memo->document());
+    edit.setPosition(memo->positionOfByteOffset(memo->GetTextLength() / 2));
+    bool inserted = false;
+    for (auto _ : state) {
+        if (inserted)
+            edit.deletePreviousChar();
+        else
+            edit.insertText(QStringLiteral("\n"));
+        inserted = !inserted;
+        benchmark::DoNotOptimize(memo->GetCaretLine());
+    }
+}
+BENCHMARK(BM_TypeThenCaretLineNearEnd)->Unit(benchmark::kMicrosecond);
+
+// After a width change every block must be laid out again before a line far down is known.
+void BM_LineNearEndAfterRewrap(benchmark::State& state) {
+    std::unique_ptr<TExtMemo> memo = newMemo();
+    memo->setText(sharedText());
+    showAndPaint(*memo);
+    memo->EditArea().setEnabled(true);
+    const int byteOffset = memo->GetTextLength() - 100;
+    int width = 300;
+    for (auto _ : state) {
+        state.PauseTiming();
+        width = width == 300 ? 310 : 300;
+        memo->EditArea().setWidth(width);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(memo->LineFromChar(byteOffset));
+    }
+}
+BENCHMARK(BM_LineNearEndAfterRewrap)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,224 @@
+#include "MainUnit1.h"
+
+#include "ExtMemo.h"
+#include "NodeData.h"
+#include "OutlineTreeView.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// Restores the hourglass however the scope is left.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+TMainForm1::TMainForm1(CommandLine commandLine, QWidget* parent)
+    : QMainWindow(parent), m_commandLine(std::move(commandLine)) {
+    setObjectName(QStringLiteral("MainForm1"));
+    setWindowTitle(QStringLiteral("Quillbox"));
+    buildLayout();
+    attachTreeHandlers();
+    FormCreate();
+}
+
+TMainForm1::~TMainForm1() { FormDestroy(); }
+
+void TMainForm1::buildLayout() {
+    auto* central = new QWidget(this);
+    auto* centralLayout = new QHBoxLayout(central);
+    centralLayout->setContentsMargins(0, 2, 0, 0);
+    centralLayout->setSpacing(0);
+
+    Splitter1 = new QSplitter(Qt::Horizontal, central);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setHandleWidth(3);
+    Splitter1->setChildrenCollapsible(false);
+    centralLayout->addWidget(Splitter1);
+
+    TreePane = new OutlineTreeView(Splitter1);
+    TreePane->setObjectName(QStringLiteral("TreePane"));
+    TreePane->setIndentation(19);
+    TreePane->setMinimumWidth(60);
+    TreePane->setTree(&m_tree);
+
+    Panel2 = new QWidget(Splitter1);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setMinimumWidth(60);
+    auto* panel2Layout = new QVBoxLayout(Panel2);
+    panel2Layout->setContentsMargins(0, 0, 0, 0);
+    panel2Layout->setSpacing(2); // the 2-pixel spacer under the title band
+
+    CoolBar1 = new QWidget(Panel2);
+    CoolBar1->setObjectName(QStringLiteral("CoolBar1"));
+    auto* bandLayout = new QHBoxLayout(CoolBar1);
+    bandLayout->setContentsMargins(4, 0, 0, 0);
+    bandLayout->setSpacing(4);
+    TitleLabel = new QLabel(QStringLiteral("Title :"), CoolBar1);
+    bandLayout->addWidget(TitleLabel);
+    TitleEdit = new QLineEdit(CoolBar1);
+    TitleEdit->setObjectName(QStringLiteral("TitleEdit"));
+    TitleEdit->setMinimumHeight(20);
+    TitleEdit->setEnabled(false);
+    bandLayout->addWidget(TitleEdit, 1);
+    panel2Layout->addWidget(CoolBar1);
+
+    MemoPane = new TExtMemo(Panel2);
+    MemoPane->setObjectName(QStringLiteral("MemoPane"));
+    MemoPane->setReadOnly(true);
+    MemoPane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MemoPane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    MemoPane->setWordWrap(true);
+    panel2Layout->addWidget(MemoPane, 1);
+
+    Splitter1->addWidget(TreePane);
+    Splitter1->addWidget(Panel2);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    setCentralWidget(central);
+
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(true);
+    const int widths[] = {392, 50, 50, 50, 60, 19};
+    for (int i = 0; i < 6; ++i) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setFixedWidth(widths[i]);
+        if (i >= 1 && i <= 4)
+            panel->setAlignment(Qt::AlignCenter);
+        if (i < 5)
+            panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        bar->addWidget(panel);
+        m_statusPanels.push_back(panel);
+    }
+    m_statusPanels[3]->setText(QStringLiteral("挿入"));
+    m_statusPanels[4]->setText(QStringLiteral("  1：  1"));
+}
+
+void TMainForm1::attachTreeHandlers() {
+    m_tree.onChanging = [this](OutlineNode* node) {
+        TreePaneChanging(node);
+        return true;
+    };
+    m_tree.onChange = [this](OutlineNode* node) { TreePaneChange(node); };
+    m_tree.onDeletion = [this](OutlineNode* node) { TreePaneDeletion(node); };
+}
+
+void TMainForm1::detachTreeHandlers() {
+    m_tree.onChanging = nullptr;
+    m_tree.onChange = nullptr;
+}
+
+OutlineNode* TMainForm1::TargetNode() const {
+    return m_state.FPopupByMouse ? m_state.FPopupNode : m_tree.selected();
+}
+
+OutlineNode* TMainForm1::InsertNodeAfter(int kind, const std::string& title) {
+    OutlineNode* target = TargetNode();
+    if (!target || target->level() == 0)
+        return nullptr;
+    OutlineNode* top = m_tree.topItem();
+    const bool wasExpanded = target->expanded();
+    OutlineNode* node = nullptr;
+    {
+        OutlineTree::UpdateBracket bracket(m_tree);
+        node = m_tree.insert(target, title, std::make_unique<TNodeData>());
+        m_tree.move(target, node, OutlineTree::AttachMode::Insert);
+        if (wasExpanded && target->hasChildren())
+            m_tree.setExpanded(target, true);
+        m_tree.setTopItem(top);
+        m_tree.setImageIndex(node, kind);
+        m_tree.setSelectedIndex(node, kind);
+    }
+    m_state.FModified = true;
+    return node;
+}
+
+OutlineNode* TMainForm1::AddChildNode(int kind, const std::string& title) {
+    OutlineNode* target = TargetNode();
+    if (!target)
+        return nullptr;
+    OutlineNode* node = m_tree.addChild(target, title, std::make_unique<TNodeData>());
+    m_tree.setImageIndex(node, kind);
+    m_tree.setSelectedIndex(node, kind);
+    m_state.FModified = true;
+    return node;
+}
+
+OutlineNode* TMainForm1::AppendSiblingNode(int kind, const std::string& title) {
+    OutlineNode* target = TargetNode();
+    if (!target || target->level() == 0)
+        return nullptr;
+    const bool wasExpanded = target->expanded();
+    OutlineNode* node = nullptr;
+    {
+        OutlineTree::UpdateBracket bracket(m_tree);
+        node = m_tree.add(target, title, std::make_unique<TNodeData>());
+        m_tree.move(target, node, OutlineTree::AttachMode::Insert);
+        if (wasExpanded && target->hasChildren())
+            m_tree.setExpanded(target, true);
+        m_tree.setImageIndex(node, kind);
+        m_tree.setSelectedIndex(node, kind);
+    }
+    m_state.FModified = true;
+    return node;
+}
+
+void TMainForm1::ClearTree() {
+    detachTreeHandlers();
+    m_state.FClearing = true;
+    {
+        WaitCursor wait;
+        OutlineTree::UpdateBracket bracket(m_tree);
+        MemoPane->setText({});
+        m_tree.clear();
+    }
+    attachTreeHandlers();
+    m_state.FClearing = false;
+}
+
+void TMainForm1::InitNewTree() {
+    OutlineNode* document = m_tree.add(nullptr, "Untitled");
+    m_tree.setImageIndex(document, nkDocument);
+    m_tree.setSelectedIndex(document, nkDocument);
+    OutlineNode* paperFolder = m_tree.add(nullptr, "Paper Folder");
+    m_tree.setImageIndex(paperFolder, nkPaperFolder);
+    m_tree.setSelectedIndex(paperFolder, nkPaperFolder);
+    m_tree.select(document);
+    MemoPane->setFocus();
+    m_state.FPopupNode = nullptr;
+    m_state.FModified = false;
+    m_state.FReadOnly = false;
+    TitleEdit->setReadOnly(m_state.FReadOnly);
+    UpdateMenus(m_tree.selected());
+}
+
+void TMainForm1::TreePaneDeletion(OutlineNode* node) {
+    // The record goes with the node; the bookmark slots must not keep pointing at it.
+    std::replace(m_state.FBookmarks.begin(), m_state.FBookmarks.end(), node, static_cast<OutlineNode*>(nullptr));
+    if (m_state.FPopupNode == node)
+        m_state.FPopupNode = nullptr;
+    if (m_state.FClearing || m_state.FPopupByMouse)
+        return;
+    m_tree.onChanging = nullptr;
+    m_deletingNode = node;
+    TreePaneChanging(node);
+    m_deletingNode = nullptr;
+    attachTreeHandlers();
+}

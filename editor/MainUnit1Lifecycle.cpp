@@ -1,0 +1,402 @@
+#include "MainUnit1.h"
+
+#include "Cp932Codec.h"
+#include "ExtMemo.h"
+#include "IniValues.h"
+#include "OutlineTreeView.h"
+#include "ProgramPaths.h"
+#include "SettingsSchema.h"
+#include "Splash1.h"
+#include "TemplateList.h"
+#include "VclColors.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSplitter>
+#include <QTimer>
+
+namespace {
+
+using SettingsSchema::readBoolean;
+using SettingsSchema::readColor;
+using SettingsSchema::readInteger;
+using SettingsSchema::readText;
+
+constexpr int MaxWindowExtent = 32767;
+
+QFont fontFromSettings(const IniFile& ini, std::string_view section) {
+    QFont font(Cp932Codec::decode(readText(ini, section, "FontName")));
+    int points = readInteger(ini, section, "FontSize");
+    if (points <= 0 || points > 500)
+        points = IniValues::parseInteger(SettingsSchema::find(section, "FontSize")->mainStart.value).value_or(9);
+    font.setPointSize(points);
+    const int style = readInteger(ini, section, "FontStyle") & 0xFF;
+    font.setBold(style & IniValues::fsBold);
+    font.setItalic(style & IniValues::fsItalic);
+    font.setUnderline(style & IniValues::fsUnderline);
+    font.setStrikeOut(style & IniValues::fsStrikeOut);
+    return font;
+}
+
+void applyColors(QWidget* widget, const IniFile& ini, std::string_view section) {
+    QPalette palette = widget->palette();
+    const QColor back = toQColor(readColor(ini, section, "BackColor"));
+    const QColor text = toQColor(readColor(ini, section, "FontColor"));
+    if (back.isValid())
+        palette.setColor(QPalette::Base, back);
+    if (text.isValid())
+        palette.setColor(QPalette::Text, text);
+    widget->setPalette(palette);
+}
+
+// A stored integer only when the file holds one within range; else the fallback.
+int storedInRange(const IniFile& ini, std::string_view section, std::string_view key, int low, int high,
+                  int fallback) {
+    if (!ini.valueExists(section, key))
+        return fallback;
+    const std::optional<int32_t> value = IniValues::parseInteger(ini.readString(section, key));
+    return value && *value >= low && *value <= high ? *value : fallback;
+}
+
+} // namespace
+
+void TMainForm1::FormCreate() {
+    setAcceptDrops(true);
+    m_state.FFileName = QStringLiteral("Untitled");
+    m_state.FLockHandle = 0;
+    m_state.FReadOnly = false;
+    m_state.FSavedSelIndex = 0;
+    m_state.FOldFormat = false;
+    m_state.FClearing = false;
+    m_state.FPopupByMouse = false;
+    m_state.FPopupNode = nullptr;
+    m_state.FMRUList.clear();
+
+    m_state.FProgramFolder = ProgramPaths::programFolder();
+    m_state.FIniFile = std::make_unique<IniFile>(ProgramPaths::editorSettingsPath());
+    const IniFile& ini = *m_state.FIniFile;
+
+    applyWindowBounds();
+    m_state.FShowHint = readBoolean(ini, "Quillbox", "ShowHint");
+    m_state.FHintPauseTime = readInteger(ini, "Quillbox", "HintPauseTime");
+    m_state.FTreeWidth = storedInRange(ini, "Window", "Tree", 1, MaxWindowExtent, 182);
+    Splitter1->setSizes({m_state.FTreeWidth, std::max(60, width() - m_state.FTreeWidth)});
+
+    m_state.FNoTreeIcons = readBoolean(ini, "Quillbox", "NoTreeIcons");
+    m_state.FNoMenuIcons = readBoolean(ini, "Quillbox", "NoMenuIcons");
+    m_state.FNoTitle = readBoolean(ini, "Quillbox", "NoTitle");
+    TitleLabel->setVisible(!m_state.FNoTitle);
+
+    const SettingsSchema::Context context{Cp932Codec::encode(ProgramPaths::userFolder()), {}, 2};
+    m_state.FDefaultFolder =
+        Cp932Codec::decode(readText(ini, "Quillbox", "DefaultFolder", SettingsSchema::Reader::MainStart, context));
+
+    // Tested before the defaults are written: a print tool the user never set up stays off.
+    m_state.FPrintByEditorEnabled = ini.valueExists("Quillbox", "PrintTool");
+    if (m_state.FIniFile->isWritable()) {
+        (void)m_state.FIniFile->update([](IniDocument& doc) {
+            if (!doc.hasKey("Quillbox", "TextEditor"))
+                doc.setValue("Quillbox", "TextEditor", SettingsSchema::desktopTextEditor());
+            if (!doc.hasKey("Quillbox", "PrintTool"))
+                doc.setValue("Quillbox", "PrintTool", SettingsSchema::DefaultPrintTool);
+            if (!doc.hasKey("Quillbox", "PrintOption"))
+                doc.setValue("Quillbox", "PrintOption", SettingsSchema::DefaultPrintOption);
+        });
+    }
+
+    applyPaneLooks();
+    readOptions();
+    m_state.FBackupFolder =
+        Cp932Codec::decode(readText(ini, "Quillbox", "BackupFolder", SettingsSchema::Reader::MainStart, context));
+
+    for (const std::string& file : SettingsSchema::readFileMru(ini))
+        m_state.FMRUList.append(Cp932Codec::decode(file));
+    m_state.FDefaultTitles = SettingsSchema::readDefaultTitles(ini);
+
+    CoolBar1->installEventFilter(this);
+    CoolBar1Resize();
+    if (m_state.FInTaskTray && !m_state.FLoaded)
+        StartLoader();
+}
+
+void TMainForm1::applyWindowBounds() {
+    const IniFile& ini = *m_state.FIniFile;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    const bool smallScreen = screen && screen->geometry().height() <= 600;
+    const QRect defaults = smallScreen ? available : QRect(80, 60, 800, 600);
+
+    // Garbage or an absurd size never stops the start: each value falls back on its own.
+    const int x = storedInRange(ini, "Window", "WinX", -MaxWindowExtent, MaxWindowExtent, defaults.x());
+    const int y = storedInRange(ini, "Window", "WinY", -MaxWindowExtent, MaxWindowExtent, defaults.y());
+    const int w = storedInRange(ini, "Window", "WinW", 1, MaxWindowExtent, defaults.width());
+    const int h = storedInRange(ini, "Window", "WinH", 1, MaxWindowExtent, defaults.height());
+    QRect bounds(x, y, w, h);
+
+    // Onto a screen the user can see: the one holding the window's centre, else the primary.
+    const QScreen* target = QGuiApplication::screenAt(bounds.center());
+    const QRect area = target ? target->availableGeometry() : available;
+    bounds.setWidth(std::min(bounds.width(), area.width()));
+    bounds.setHeight(std::min(bounds.height(), area.height()));
+    bounds.moveLeft(std::clamp(bounds.left(), area.left(), area.right() - bounds.width() + 1));
+    bounds.moveTop(std::clamp(bounds.top(), area.top(), area.bottom() - bounds.height() + 1));
+    move(bounds.topLeft());
+    resize(bounds.size());
+    if (readBoolean(ini, "Window", "Maximized"))
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TMainForm1::applyPaneLooks() {
+    const IniFile& ini = *m_state.FIniFile;
+    TreePane->setFont(fontFromSettings(ini, "TreePane"));
+    applyColors(TreePane, ini, "TreePane");
+    if (readBoolean(ini, "TreePane", "RowSelect"))
+        TreePane->setAllColumnsShowFocus(true);
+    TreePane->setItemsExpandable(true);
+    TreePane->setProperty("showButtons", !readBoolean(ini, "TreePane", "NoButtons"));
+    TreePane->setMouseTracking(readBoolean(ini, "TreePane", "HotTrack"));
+    m_state.FTreeToolTips = !readBoolean(ini, "TreePane", "NoChipHint");
+
+    TitleEdit->setFont(fontFromSettings(ini, "TitleEdit"));
+    applyColors(TitleEdit, ini, "TitleEdit");
+
+    MemoPane->setFont(fontFromSettings(ini, "MemoPane"));
+    applyColors(MemoPane, ini, "MemoPane");
+    MemoPane->CaretMarker().Enabled = readBoolean(ini, "MemoPane", "ShowCaretLine");
+    MemoPane->CaretMarker().Color = readColor(ini, "MemoPane", "LineColor");
+    MemoPane->EditArea().setEnabled(MemoPane->CaretMarker().Enabled);
+    const bool showReturn = readBoolean(ini, "MemoPane", "ShowReturn");
+    const IniValues::TColor markColor = readColor(ini, "MemoPane", "CRLFColor");
+    const bool reversed = readBoolean(ini, "MemoPane", "ReverseMarks");
+    for (TEditMark* mark : {&MemoPane->EditMarks().CrLf, &MemoPane->EditMarks().Eot}) {
+        mark->Enabled = showReturn;
+        mark->Color = markColor;
+        mark->Reversed = reversed;
+    }
+    // Options offer 2 to 8; a stored width that makes no sense falls back to the default.
+    m_state.FTabSize = storedInRange(ini, "MemoPane", "TabSize", 1, 64, 2);
+    MemoPane->setTabWidth(m_state.FTabSize);
+    MemoPane->setTabChangesFocus(readBoolean(ini, "MemoPane", "TabControl"));
+}
+
+void TMainForm1::readOptions() {
+    const IniFile& ini = *m_state.FIniFile;
+    m_state.FAutoIndent = readBoolean(ini, "Quillbox", "AutoIndent");
+    m_state.FBSUnindent = readBoolean(ini, "Quillbox", "BSUnindent");
+    m_state.FExpandAll = readBoolean(ini, "Quillbox", "ExpandAll");
+    m_state.FSaveData = readBoolean(ini, "Quillbox", "SaveData");
+    m_state.FBackupFile = readBoolean(ini, "Quillbox", "BackupFile");
+    m_state.FInTaskTray = readBoolean(ini, "Quillbox", "InTaskTray");
+    m_state.FLoaded = readBoolean(ini, "Quillbox", "Loaded");
+    m_state.FWaitTime = readInteger(ini, "Quillbox", "WaitTime");
+    m_state.FNoConfirm = readBoolean(ini, "Quillbox", "NoConfirm");
+    m_state.FControlIME = readBoolean(ini, "Quillbox", "ControlIME");
+    m_state.FImTitleOff = readBoolean(ini, "Quillbox", "ImTitleOff");
+    m_state.FSaveTreeState = readBoolean(ini, "TreePane", "SaveTreeState");
+    m_state.FSaveCurrentNode = readBoolean(ini, "TreePane", "SaveCurrentNode");
+    m_state.FSaveBookmark = readBoolean(ini, "TreePane", "SaveBookmark");
+    m_state.FSkipClosedTree = readBoolean(ini, "TreePane", "SkipClosedTree");
+    m_state.FEnDateStyle = readBoolean(ini, "Quillbox", "EnDateStyle");
+    m_state.FDateFormat = readText(ini, "Quillbox", "DateFormat");
+    m_state.FEnTimeStyle = readBoolean(ini, "Quillbox", "EnTimeStyle");
+    m_state.FTimeFormat = readText(ini, "Quillbox", "TimeFormat");
+}
+
+void TMainForm1::StartLoader() {
+    // The resident loader arrives with its own change; until then there is nothing to start.
+}
+
+void TMainForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    releaseSplash();
+    // The first-show work may pump events and open message boxes: not inside the show event.
+    QTimer::singleShot(0, this, &TMainForm1::FormShow);
+}
+
+void TMainForm1::FormShow() {
+    if (!m_state.FIniFile)
+        m_state.FIniFile = std::make_unique<IniFile>(ProgramPaths::editorSettingsPath());
+    {
+        const IniFile& ini = *m_state.FIniFile;
+        struct ImeSet {
+            TImeColor& set;
+            const char *text, *back, *line;
+        };
+        TImeColors& colors = MemoPane->ImeColors();
+        const ImeSet sets[] = {
+            {colors.WatchingUntransfered(), "icWUText", "icWUBack", "icWULine"},
+            {colors.Untransfered(), "icUTText", "icUTBack", "icUTLine"},
+            {colors.WatchingTransfered(), "icWTText", "icWTBack", "icWTLine"},
+            {colors.Transfered(), "icTFText", "icTFBack", "icTFLine"},
+        };
+        for (const ImeSet& s : sets) {
+            s.set.setIcText(readColor(ini, "MemoPane", s.text));
+            s.set.setIcBackground(readColor(ini, "MemoPane", s.back));
+            s.set.setStyle(readBoolean(ini, "MemoPane", s.line) ? IniValues::fsUnderline : 0);
+        }
+        const IniFile templateList(m_state.FProgramFolder + QStringLiteral("/Template.ini"));
+        m_templates = readTemplateEntries(templateList);
+    }
+    m_state.FIniFile.reset();
+
+    MemoPane->setModified(false);
+    m_state.FModified = false;
+    runCommandLine();
+    if (m_state.FFileName == QLatin1String("Canceled")) {
+        ClearTree();
+        InitNewTree();
+        close();
+        return;
+    }
+    if (m_state.FFileName == QLatin1String("Untitled")) {
+        ClearTree();
+        InitNewTree();
+        SetDocumentCaption(QStringLiteral("Untitled"));
+    }
+    MemoPane->setFocus();
+    if (m_commandLine.obsoleteS)
+        MessageBox::show(this,
+                         QStringLiteral("“-S”コマンドラインスイッチは廃止となりました。\r\n詳しくはヘルプを参照してください。"),
+                         QStringLiteral("-s is not available."), MessageBox::Icon::Warning);
+}
+
+void TMainForm1::runCommandLine() {
+    m_state.FFileName = QStringLiteral("Untitled");
+    const QString path = m_commandLine.path;
+    if (path.isEmpty() || !CheckFileExists(path))
+        return;
+    // Opening data files arrives with the data file reader; until then a new document.
+}
+
+void TMainForm1::FormActivate() {
+    raise();
+    activateWindow();
+}
+
+void TMainForm1::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TMainForm1::closeEvent(QCloseEvent* event) {
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+bool TMainForm1::FormCloseQuery() {
+    if (m_state.FModified) {
+        // A silent save that fails still lets the user decide.
+        const bool savedSilently = m_state.FNoConfirm && tbSaveClick();
+        if (!savedSilently) {
+            const MessageBox::Button answer = ConfirmSaveChanges(m_state.FFileName);
+            if (answer == MessageBox::Button::Cancel)
+                return false;
+            if (answer == MessageBox::Button::Yes && !tbSaveClick())
+                return false;
+        }
+    }
+    setAcceptDrops(false);
+    writeSettingsAtClose();
+    return true;
+}
+
+void TMainForm1::writeSettingsAtClose() {
+    IniFile ini(ProgramPaths::editorSettingsPath());
+    const Qt::WindowStates states = windowState();
+    const QPoint position = pos();
+    const QSize extent = size();
+    const int treeWidth = TreePane->width();
+    const int tabWidth = MemoPane->tabWidth();
+    std::vector<std::string> recent;
+    for (const QString& file : m_state.FMRUList.mid(0, 9)) {
+        // A path that CP932 cannot hold is left out rather than stored wrongly.
+        if (Cp932Codec::decode(Cp932Codec::encode(file)) == file)
+            recent.push_back(Cp932Codec::encode(file));
+    }
+    TImeColors& colors = MemoPane->ImeColors();
+    const struct {
+        const TImeColor& set;
+        const char *text, *back, *line;
+    } sets[] = {
+        {colors.WatchingUntransfered(), "icWUText", "icWUBack", "icWULine"},
+        {colors.Untransfered(), "icUTText", "icUTBack", "icUTLine"},
+        {colors.WatchingTransfered(), "icWTText", "icWTBack", "icWTLine"},
+        {colors.Transfered(), "icTFText", "icTFBack", "icTFLine"},
+    };
+    const Result<void> written = ini.update([&](IniDocument& doc) {
+        if (states & Qt::WindowMaximized) {
+            doc.setValue("Window", "Maximized", "1");
+        } else if (!(states & Qt::WindowMinimized)) {
+            doc.setValue("Window", "Maximized", "0");
+            doc.setValue("Window", "WinX", IniValues::formatInteger(position.x()));
+            doc.setValue("Window", "WinY", IniValues::formatInteger(position.y()));
+            doc.setValue("Window", "WinW", IniValues::formatInteger(extent.width()));
+            doc.setValue("Window", "WinH", IniValues::formatInteger(extent.height()));
+        }
+        doc.setValue("Window", "Tree", IniValues::formatInteger(treeWidth));
+        for (const auto& s : sets) {
+            doc.setValue("MemoPane", s.text, IniValues::colorToString(s.set.icText()));
+            doc.setValue("MemoPane", s.back, IniValues::colorToString(s.set.icBackground()));
+            doc.setValue("MemoPane", s.line, IniValues::formatBoolean(s.set.style() & IniValues::fsUnderline));
+        }
+        if (!doc.hasKey("Quillbox", "EnableCtrlAltKey"))
+            doc.setValue("Quillbox", "EnableCtrlAltKey", "0");
+        doc.setValue("MemoPane", "TabSize", IniValues::formatInteger(tabWidth));
+        doc.removeSection("FileMRU");
+        for (size_t i = 0; i < recent.size(); ++i)
+            doc.setValue("FileMRU", IniValues::formatInteger(static_cast<int64_t>(i)), recent[i]);
+    });
+    if (!written)
+        MessageBox::show(this,
+                         QStringLiteral("設定ファイル %1 に書き込めませんでした。\r\n%2")
+                             .arg(ini.path(), QString::fromStdString(written.error().detail)),
+                         QStringLiteral("エラー"), MessageBox::Icon::Error);
+}
+
+void TMainForm1::FormClose() {
+    // The modeless dialogs (search and replace, find, new node) close here once they exist.
+}
+
+void TMainForm1::FormDestroy() {
+    m_state.FBookmarks.clear();
+    ClearTree();
+    m_state.FMRUList.clear();
+}
+
+void TMainForm1::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TMainForm1::FormResize() {
+    MemoPane->EditArea().setWidth(std::max(0, MemoPane->width() - 36));
+    m_statusPanels[0]->setFixedWidth(std::max(0, width() - 236));
+    m_statusPanels[0]->setText(QStringLiteral("%1x%2").arg(width()).arg(height()));
+}
+
+void TMainForm1::CoolBar1Resize() { TitleEdit->setFixedWidth(std::max(0, CoolBar1->width() - 37)); }
+
+bool TMainForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == CoolBar1 && event->type() == QEvent::Resize)
+        CoolBar1Resize();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TMainForm1::MainWindowHook() const {
+    // Shortcuts stay away from the main window while a dialog is in front.
+    const QWidget* active = QApplication::activeWindow();
+    return QApplication::activeModalWidget() != nullptr || (active && active != this);
+}

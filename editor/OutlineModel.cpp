@@ -1,0 +1,188 @@
+#include "OutlineModel.h"
+
+#include "Cp932Codec.h"
+
+#include <QBrush>
+#include <QGuiApplication>
+#include <QPalette>
+
+#include <utility>
+
+OutlineModel::OutlineModel(OutlineTree& tree, QObject* parent)
+    : QAbstractItemModel(parent), m_tree(&tree) {
+    m_tree->addObserver(this);
+}
+
+OutlineModel::~OutlineModel() {
+    if (m_tree)
+        m_tree->removeObserver(this);
+}
+
+OutlineNode* OutlineModel::nodeOf(const QModelIndex& index) const {
+    if (!m_tree || !index.isValid() || index.model() != this)
+        return nullptr;
+    return static_cast<OutlineNode*>(index.internalPointer());
+}
+
+QModelIndex OutlineModel::indexOf(const OutlineNode* node) const {
+    if (!m_tree || !node)
+        return {};
+    return createIndex(node->index(), 0, const_cast<OutlineNode*>(node));
+}
+
+void OutlineModel::setIconProvider(IconProvider provider) {
+    m_iconProvider = std::move(provider);
+    m_icons.clear();
+    if (m_tree && m_tree->topLevelCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(m_tree->topLevelCount() - 1, 0),
+                           {Qt::DecorationRole});
+}
+
+void OutlineModel::setStateIconProvider(IconProvider provider) {
+    m_stateIconProvider = std::move(provider);
+    m_stateIcons.clear();
+    if (m_tree && m_tree->topLevelCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(m_tree->topLevelCount() - 1, 0),
+                           {StateDecorationRole});
+}
+
+QModelIndex OutlineModel::index(int row, int column, const QModelIndex& parent) const {
+    if (!m_tree || column != 0 || (parent.isValid() && parent.column() != 0))
+        return {};
+    if (!parent.isValid()) {
+        OutlineNode* node = m_tree->topLevel(row);
+        return node ? createIndex(row, 0, node) : QModelIndex();
+    }
+    const OutlineNode* parentNode = nodeOf(parent);
+    OutlineNode* node = parentNode ? parentNode->child(row) : nullptr;
+    return node ? createIndex(row, 0, node) : QModelIndex();
+}
+
+QModelIndex OutlineModel::parent(const QModelIndex& child) const {
+    const OutlineNode* node = nodeOf(child);
+    return node ? indexOf(node->parent()) : QModelIndex();
+}
+
+int OutlineModel::rowCount(const QModelIndex& parent) const {
+    if (!m_tree || parent.column() > 0)
+        return 0;
+    if (!parent.isValid())
+        return m_tree->topLevelCount();
+    const OutlineNode* node = nodeOf(parent);
+    return node ? node->childCount() : 0;
+}
+
+int OutlineModel::columnCount(const QModelIndex& /*parent*/) const {
+    return 1;
+}
+
+bool OutlineModel::hasChildren(const QModelIndex& parent) const {
+    if (!m_tree || parent.column() > 0)
+        return false;
+    if (!parent.isValid())
+        return m_tree->topLevelCount() > 0;
+    const OutlineNode* node = nodeOf(parent);
+    return node && node->hasChildren();
+}
+
+Qt::ItemFlags OutlineModel::flags(const QModelIndex& index) const {
+    if (!nodeOf(index))
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+QVariant OutlineModel::data(const QModelIndex& index, int role) const {
+    const OutlineNode* node = nodeOf(index);
+    if (!node)
+        return {};
+    try {
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+        case Qt::ToolTipRole:
+            return Cp932Codec::decode(node->text());
+        case Qt::ForegroundRole:
+            // The ghosted look of a node waiting for its delete to be confirmed.
+            if (node->cut())
+                return QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Text);
+            return {};
+        case Qt::DecorationRole: {
+            const QIcon icon = cachedIcon(m_iconProvider, m_icons, node->imageIndex());
+            return icon.isNull() ? QVariant() : QVariant(icon);
+        }
+        case StateDecorationRole: {
+            const QIcon icon = cachedIcon(m_stateIconProvider, m_stateIcons, node->stateIndex());
+            return icon.isNull() ? QVariant() : QVariant(icon);
+        }
+        default:
+            return {};
+        }
+    } catch (...) {
+        // A view cannot handle a throw; an empty cell is the safe answer.
+        return {};
+    }
+}
+
+QIcon OutlineModel::cachedIcon(const IconProvider& provider, QHash<int, QIcon>& cache,
+                               int index) const {
+    if (!provider || index < 0)
+        return {};
+    auto found = cache.constFind(index);
+    if (found == cache.constEnd())
+        found = cache.insert(index, provider(index));
+    return *found;
+}
+
+// ---- tree changes ----
+
+void OutlineModel::nodesAboutToBeInserted(OutlineNode* parent, int firstRow, int lastRow) {
+    m_changing = true;
+    beginInsertRows(indexOf(parent), firstRow, lastRow);
+}
+
+void OutlineModel::nodesInserted(OutlineNode* /*parent*/, int /*firstRow*/, int /*lastRow*/) {
+    endInsertRows();
+    m_changing = false;
+}
+
+void OutlineModel::nodesAboutToBeRemoved(OutlineNode* parent, int firstRow, int lastRow) {
+    m_changing = true;
+    beginRemoveRows(indexOf(parent), firstRow, lastRow);
+}
+
+void OutlineModel::nodesRemoved(OutlineNode* /*parent*/, int /*firstRow*/, int /*lastRow*/) {
+    endRemoveRows();
+    m_changing = false;
+}
+
+void OutlineModel::nodeAboutToBeMoved(OutlineNode* sourceParent, int sourceRow,
+                                      OutlineNode* destinationParent, int destinationRow) {
+    // Qt counts the destination row before the node is taken out.
+    const int qtDestination = (sourceParent == destinationParent && destinationRow > sourceRow)
+                                  ? destinationRow + 1
+                                  : destinationRow;
+    m_changing = true;
+    const bool accepted = beginMoveRows(indexOf(sourceParent), sourceRow, sourceRow,
+                                        indexOf(destinationParent), qtDestination);
+    Q_ASSERT(accepted);
+    Q_UNUSED(accepted);
+}
+
+void OutlineModel::nodeMoved(OutlineNode* /*sourceParent*/, int /*sourceRow*/,
+                             OutlineNode* /*destinationParent*/, int /*destinationRow*/) {
+    endMoveRows();
+    m_changing = false;
+}
+
+void OutlineModel::nodeChanged(OutlineNode* node) {
+    const QModelIndex changed = indexOf(node);
+    Q_EMIT dataChanged(changed, changed);
+}
+
+void OutlineModel::treeDestroyed() {
+    m_changing = true;
+    beginResetModel();
+    m_tree = nullptr;
+    endResetModel();
+    m_changing = false;
+}

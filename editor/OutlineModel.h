@@ -1,0 +1,65 @@
+#pragma once
+
+#include "OutlineTree.h"
+
+#include <QAbstractItemModel>
+#include <QHash>
+#include <QIcon>
+
+#include <functional>
+
+// Shows an OutlineTree to Qt views, one column. Lazy: titles are decoded when a
+// view asks, and nothing per node is kept beyond the indexes Qt makes.
+class OutlineModel : public QAbstractItemModel, private OutlineTreeObserver {
+    Q_OBJECT
+public:
+    // The state image (bookmark digit) beside the node's own image.
+    static constexpr int StateDecorationRole = Qt::UserRole + 1;
+
+    using IconProvider = std::function<QIcon(int index)>;
+
+    explicit OutlineModel(OutlineTree& tree, QObject* parent = nullptr);
+    ~OutlineModel() override;
+    OutlineModel(const OutlineModel&) = delete;
+    OutlineModel& operator=(const OutlineModel&) = delete;
+
+    // Null after the tree has been destroyed.
+    OutlineTree* tree() const { return m_tree; }
+    OutlineNode* nodeOf(const QModelIndex& index) const;
+    QModelIndex indexOf(const OutlineNode* node) const;
+    // Inside a begin/end bracket of a structural change.
+    bool isChanging() const { return m_changing; }
+
+    void setIconProvider(IconProvider provider);
+    void setStateIconProvider(IconProvider provider);
+
+    QModelIndex index(int row, int column,
+                      const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    void nodesAboutToBeInserted(OutlineNode* parent, int firstRow, int lastRow) override;
+    void nodesInserted(OutlineNode* parent, int firstRow, int lastRow) override;
+    void nodesAboutToBeRemoved(OutlineNode* parent, int firstRow, int lastRow) override;
+    void nodesRemoved(OutlineNode* parent, int firstRow, int lastRow) override;
+    void nodeAboutToBeMoved(OutlineNode* sourceParent, int sourceRow,
+                            OutlineNode* destinationParent, int destinationRow) override;
+    void nodeMoved(OutlineNode* sourceParent, int sourceRow, OutlineNode* destinationParent,
+                   int destinationRow) override;
+    void nodeChanged(OutlineNode* node) override;
+    void treeDestroyed() override;
+
+    QIcon cachedIcon(const IconProvider& provider, QHash<int, QIcon>& cache, int index) const;
+
+    OutlineTree* m_tree;
+    IconProvider m_iconProvider;
+    IconProvider m_stateIconProvider;
+    mutable QHash<int, QIcon> m_icons;
+    mutable QHash<int, QIcon> m_stateIcons;
+    bool m_changing = false;
+};

@@ -1,0 +1,228 @@
+#pragma once
+
+#include "NodeData.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class OutlineTree;
+
+// A node's kind; it is also the node's image index.
+enum NodeKind { nkPaperFolder = 0, nkCategory = 1, nkMemo = 2, nkResult = 3, nkDocument = 4 };
+
+// One node of the outline. Read here; changed through its OutlineTree, so that
+// observers hear of every change.
+class OutlineNode {
+public:
+    // Only the tree makes nodes.
+    class Key {
+        friend class OutlineTree;
+        Key() = default;
+    };
+    OutlineNode(Key, OutlineTree* tree, std::string text, std::unique_ptr<TNodeData> data);
+    ~OutlineNode();
+    OutlineNode(const OutlineNode&) = delete;
+    OutlineNode& operator=(const OutlineNode&) = delete;
+
+    const std::string& text() const { return m_text; } // CP932 bytes
+    int imageIndex() const { return m_imageIndex; }
+    int selectedIndex() const { return m_selectedIndex; }
+    int stateIndex() const { return m_stateIndex; } // -1: none
+    bool cut() const { return m_cut; }
+    bool expanded() const { return m_expanded; }
+    TNodeData* data() const { return m_data.get(); }
+
+    OutlineNode* parent() const { return m_parent; }
+    int childCount() const { return static_cast<int>(m_children.size()); }
+    OutlineNode* child(int row) const;
+    int index() const { return m_row; }
+    int level() const;
+    bool hasChildren() const { return !m_children.empty(); }
+    // Proper ancestors only: a node is not its own parent.
+    bool hasAsParent(const OutlineNode* ancestor) const;
+    // All ancestors expanded.
+    bool isVisible() const;
+
+    OutlineNode* getFirstChild() const;
+    OutlineNode* getLastChild() const;
+    OutlineNode* getNextSibling() const;
+    OutlineNode* getPrevSibling() const;
+    // Full pre-order over the whole tree, hidden nodes included.
+    OutlineNode* getNext() const;
+    OutlineNode* getPrev() const;
+    // Display order; a hidden node has neither.
+    OutlineNode* getNextVisible() const;
+    OutlineNode* getPrevVisible() const;
+
+    // Position in full pre-order, the first top-level node being 0.
+    int absoluteIndex() const;
+
+private:
+    friend class OutlineTree;
+    const std::vector<std::unique_ptr<OutlineNode>>& siblings() const;
+
+    OutlineTree* m_tree;
+    OutlineNode* m_parent = nullptr;
+    std::vector<std::unique_ptr<OutlineNode>> m_children;
+    std::unique_ptr<TNodeData> m_data;
+    std::string m_text;
+    int m_row = 0;
+    int m_subtreeSize = 1; // this node and all below it, for absolute indexes
+    int m_imageIndex = 0;
+    int m_selectedIndex = 0;
+    int m_stateIndex = -1;
+    bool m_cut = false;
+    bool m_expanded = false; // only ever true while the node has children
+};
+
+// What an adapter hears from the tree. Rows are positions among the parent's
+// children, a null parent meaning the top level.
+class OutlineTreeObserver {
+public:
+    virtual ~OutlineTreeObserver() = default;
+
+    virtual void nodesAboutToBeInserted(OutlineNode* /*parent*/, int /*firstRow*/,
+                                        int /*lastRow*/) {}
+    virtual void nodesInserted(OutlineNode* /*parent*/, int /*firstRow*/, int /*lastRow*/) {}
+    // The nodes are still in place and readable.
+    virtual void nodesAboutToBeRemoved(OutlineNode* /*parent*/, int /*firstRow*/, int /*lastRow*/) {
+    }
+    virtual void nodesRemoved(OutlineNode* /*parent*/, int /*firstRow*/, int /*lastRow*/) {}
+    // destinationRow is the node's row after the move. Not sent for a move that
+    // leaves the node where it is.
+    virtual void nodeAboutToBeMoved(OutlineNode* /*sourceParent*/, int /*sourceRow*/,
+                                    OutlineNode* /*destinationParent*/, int /*destinationRow*/) {}
+    virtual void nodeMoved(OutlineNode* /*sourceParent*/, int /*sourceRow*/,
+                           OutlineNode* /*destinationParent*/, int /*destinationRow*/) {}
+    // Text, images, state image or cut look.
+    virtual void nodeChanged(OutlineNode* /*node*/) {}
+    virtual void nodeExpansionChanged(OutlineNode* /*node*/) {}
+    virtual void treeSelectionChanged(OutlineNode* /*current*/) {}
+    virtual void treeTopItemChanged(OutlineNode* /*node*/) {}
+    // Only the outermost begin and end of an update bracket.
+    virtual void treeUpdatingChanged(bool /*updating*/) {}
+    // The tree is going away; drop every pointer into it.
+    virtual void treeDestroyed() {}
+};
+
+// The outline document: the nodes, the selection and the tree-control state the
+// commands rely on (update bracket, top visible node). Plain C++.
+class OutlineTree {
+public:
+    enum class AttachMode { Add, AddFirst, AddChild, AddChildFirst, Insert };
+
+    // Ends the bracket on every way out of a scope.
+    class UpdateBracket {
+    public:
+        explicit UpdateBracket(OutlineTree& tree) : m_tree(tree) { m_tree.beginUpdate(); }
+        ~UpdateBracket() { m_tree.endUpdate(); }
+        UpdateBracket(const UpdateBracket&) = delete;
+        UpdateBracket& operator=(const UpdateBracket&) = delete;
+
+    private:
+        OutlineTree& m_tree;
+    };
+
+    OutlineTree();
+    // Observers hear treeDestroyed; onDeletion does not run.
+    ~OutlineTree();
+    OutlineTree(const OutlineTree&) = delete;
+    OutlineTree& operator=(const OutlineTree&) = delete;
+
+    // A null sibling, parent or `before` means the top level.
+    OutlineNode* add(OutlineNode* sibling, std::string text,
+                     std::unique_ptr<TNodeData> data = nullptr);
+    OutlineNode* addFirst(OutlineNode* sibling, std::string text,
+                          std::unique_ptr<TNodeData> data = nullptr);
+    OutlineNode* addChild(OutlineNode* parent, std::string text,
+                          std::unique_ptr<TNodeData> data = nullptr);
+    OutlineNode* addChildFirst(OutlineNode* parent, std::string text,
+                               std::unique_ptr<TNodeData> data = nullptr);
+    OutlineNode* insert(OutlineNode* before, std::string text,
+                        std::unique_ptr<TNodeData> data = nullptr);
+
+    // Moves the node with its subtree. Nothing happens for a null node or a
+    // destination inside the node's own subtree (the node itself included).
+    // Afterwards the new parent is expanded, a former parent left childless is
+    // collapsed, and the moved subtree is collapsed; the selection does not change
+    // and no selection handler runs. A null destination means the top level.
+    void move(OutlineNode* node, OutlineNode* destination, AttachMode mode);
+
+    // onDeletion runs for each node of the subtree, children first, before any is
+    // taken out. A selection inside the subtree moves to the next sibling, else the
+    // previous one, else the parent; onChanging cannot refuse that.
+    void deleteNode(OutlineNode* node);
+    // onDeletion for every node; no selection handler runs.
+    void clear();
+
+    void setText(OutlineNode* node, std::string text);
+    void setImageIndex(OutlineNode* node, int index);
+    void setSelectedIndex(OutlineNode* node, int index);
+    void setStateIndex(OutlineNode* node, int index);
+    void setCut(OutlineNode* node, bool cut);
+    // One level. A node without children cannot be expanded. Collapsing a node
+    // whose subtree holds the selection selects the node.
+    void setExpanded(OutlineNode* node, bool expanded);
+    void expandAll();
+    void collapseAll();
+    void setData(OutlineNode* node, std::unique_ptr<TNodeData> data);
+
+    OutlineNode* selected() const { return m_selected; }
+    // False when onChanging refuses. A hidden node gets its ancestors expanded.
+    bool select(OutlineNode* node);
+
+    int count() const { return m_count; }
+    OutlineNode* item(int absoluteIndex) const;
+    OutlineNode* getFirstNode() const { return topLevel(0); }
+    int topLevelCount() const { return static_cast<int>(m_topLevel.size()); }
+    OutlineNode* topLevel(int row) const;
+
+    void beginUpdate();
+    void endUpdate();
+    bool isUpdating() const { return m_updateDepth > 0; }
+
+    OutlineNode* topItem() const { return m_topItem; }
+    void setTopItem(OutlineNode* node);
+
+    void addObserver(OutlineTreeObserver* observer);
+    void removeObserver(OutlineTreeObserver* observer);
+
+    // The handlers may be replaced or detached at any time, also while one runs.
+    std::function<bool(OutlineNode* newNode)> onChanging;
+    std::function<void(OutlineNode* newNode)> onChange;
+    std::function<void(OutlineNode* node)> onDeletion;
+
+private:
+    friend class OutlineNode;
+    using NodeList = std::vector<std::unique_ptr<OutlineNode>>;
+
+    NodeList& childrenOf(OutlineNode* parent) { return parent ? parent->m_children : m_topLevel; }
+    OutlineNode* insertAt(OutlineNode* parent, int row, std::string text,
+                          std::unique_ptr<TNodeData> data);
+    std::unique_ptr<OutlineNode> detach(OutlineNode* node);
+    void attach(std::unique_ptr<OutlineNode> node, OutlineNode* parent, int row);
+    void fireDeletion(OutlineNode* root);
+    void changeExpanded(OutlineNode* node, bool expanded);
+    void collapseSubtree(OutlineNode* root);
+    void forceSelection(OutlineNode* node);
+    void revealSelection();
+
+    // Observers are not added or removed from inside a callback.
+    template <typename Call> void notify(Call call) {
+        ++m_notifyDepth;
+        for (OutlineTreeObserver* observer : m_observers)
+            call(*observer);
+        --m_notifyDepth;
+    }
+
+    NodeList m_topLevel;
+    std::vector<OutlineTreeObserver*> m_observers;
+    OutlineNode* m_selected = nullptr;
+    OutlineNode* m_topItem = nullptr;
+    int m_count = 0;
+    int m_updateDepth = 0;
+    int m_notifyDepth = 0;
+    bool m_deleting = false;
+};

@@ -1,0 +1,392 @@
+#include "OutlineTreeView.h"
+
+#include "OutlineModel.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+#include <QtDebug>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+// Qt must never see an exception from a handler; the document handlers we call may throw.
+template <typename Function> void guarded(const char* where, Function&& function) noexcept {
+    try {
+        function();
+    } catch (const std::exception& error) {
+        qWarning("OutlineTreeView::%s: %s", where, error.what());
+    } catch (...) {
+        qWarning("OutlineTreeView::%s: unknown exception", where);
+    }
+}
+
+QIcon stateIconOf(const QModelIndex& index) {
+    return index.data(OutlineModel::StateDecorationRole).value<QIcon>();
+}
+
+// Draws the state image (a bookmark digit) left of the node's own image, as the
+// tree control does.
+class StateImageDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const QIcon state = stateIconOf(index);
+        if (state.isNull()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const int width = option.decorationSize.width();
+        state.paint(painter,
+                    QRect(option.rect.left(), option.rect.top(), width, option.rect.height()));
+        QStyleOptionViewItem rest(option);
+        rest.rect.setLeft(option.rect.left() + width);
+        QStyledItemDelegate::paint(painter, rest, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (!stateIconOf(index).isNull())
+            size.rwidth() += option.decorationSize.width();
+        return size;
+    }
+
+    // The whole title's box, which may reach past the row's right edge.
+    QRect unclippedLabelRect(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+        QStyleOptionViewItem item(option);
+        initStyleOption(&item, index);
+        if (!stateIconOf(index).isNull())
+            item.rect.setLeft(item.rect.left() + item.decorationSize.width());
+        const QWidget* widget = item.widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        text.setWidth(item.fontMetrics.horizontalAdvance(item.text) + 2 * margin);
+        return text;
+    }
+};
+
+} // namespace
+
+OutlineTreeView::OutlineTreeView(QWidget* parent) : QTreeView(parent) {
+    setHeaderHidden(true);
+    setRootIsDecorated(false); // the two top-level nodes show no lines or buttons
+    setUniformRowHeights(true);
+    setEditTriggers(NoEditTriggers);
+    setSelectionMode(SingleSelection);
+    setSelectionBehavior(SelectRows);
+    setDragDropMode(NoDragDrop);
+    // Qt's scroll-to-current would expand the ancestors of a hidden current node
+    // behind the document's back; the view scrolls itself where it should.
+    setAutoScroll(false);
+    setItemDelegate(new StateImageDelegate(this));
+
+    connect(this, &QTreeView::expanded, this, &OutlineTreeView::onViewExpanded);
+    connect(this, &QTreeView::collapsed, this, &OutlineTreeView::onViewCollapsed);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &OutlineTreeView::onScrolled);
+}
+
+OutlineTreeView::~OutlineTreeView() {
+    if (m_tree)
+        m_tree->removeObserver(this);
+}
+
+void OutlineTreeView::setTree(OutlineTree* tree) {
+    if (tree == m_tree)
+        return;
+    if (m_tree)
+        m_tree->removeObserver(this);
+    OutlineModel* oldModel = m_model;
+    m_tree = tree;
+    m_model = tree ? new OutlineModel(*tree, this) : nullptr;
+    setModel(m_model);
+    if (oldModel)
+        oldModel->deleteLater(); // its selection model goes with it
+    m_selectionPending = m_revealPending = false;
+    setUpdatesEnabled(!m_tree || !m_tree->isUpdating());
+    if (!m_tree)
+        return;
+    // After the model, so that the model has handled a change before the view hears of it.
+    m_tree->addObserver(this);
+
+    // Expanding with a layout pending only records the state: one layout for all.
+    scheduleDelayedItemsLayout();
+    {
+        const QScopedValueRollback syncing(m_syncing, true);
+        for (OutlineNode* node = m_tree->getFirstNode(); node; node = node->getNext()) {
+            if (node->expanded())
+                setExpanded(m_model->indexOf(node), true);
+        }
+    }
+    syncSelection(true); // inside a bracket, at its end
+    syncLayoutLater();
+}
+
+OutlineNode* OutlineTreeView::nodeAt(QPoint viewportPos) const {
+    if (!m_model)
+        return nullptr;
+    // Any point of a row counts, the indent area and the blank right of the label too.
+    return m_model->nodeOf(
+        indexAt(QPoint(std::max(0, columnViewportPosition(0)), viewportPos.y())));
+}
+
+QRect OutlineTreeView::labelRect(OutlineNode* node) const {
+    const QRect row = m_model && node ? visualRect(m_model->indexOf(node)) : QRect();
+    return unclippedLabelRect(node).intersected(row);
+}
+
+QRect OutlineTreeView::unclippedLabelRect(OutlineNode* node) const {
+    if (!m_model || !node || !node->isVisible())
+        return {};
+    const QModelIndex index = m_model->indexOf(node);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    if (option.rect.isEmpty())
+        return {};
+    if (const auto* delegate = dynamic_cast<const StateImageDelegate*>(itemDelegateForIndex(index)))
+        return delegate->unclippedLabelRect(option, index);
+    return option.rect;
+}
+
+bool OutlineTreeView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const QRect label = unclippedLabelRect(nodeAt(static_cast<QHelpEvent*>(event)->pos()));
+        const int visibleRight =
+            std::min(viewport()->width(), columnViewportPosition(0) + columnWidth(0));
+        // As the tree control does: only a title that does not fit gets a tip.
+        if (!m_toolTips || label.isEmpty() || label.right() < visibleRight) {
+            QToolTip::hideText();
+            event->ignore();
+            return true;
+        }
+    }
+    return QTreeView::viewportEvent(event);
+}
+
+// ---- user input: selection goes through the document ----
+
+bool OutlineTreeView::isOnExpandButton(const QModelIndex& index, QPoint viewportPos) const {
+    const OutlineNode* node = m_model ? m_model->nodeOf(index) : nullptr;
+    if (!node || !node->hasChildren() || !itemsExpandable() ||
+        (!rootIsDecorated() && !node->parent()))
+        return false;
+    const QRect item = visualRect(index);
+    const int indent = indentation();
+    const QRect button = isRightToLeft()
+                             ? QRect(item.right() + 1, item.top(), indent, item.height())
+                             : QRect(item.left() - indent, item.top(), indent, item.height());
+    return button.contains(viewportPos);
+}
+
+void OutlineTreeView::mousePressEvent(QMouseEvent* event) {
+    guarded("mousePressEvent", [&] {
+        const QPoint pos = event->position().toPoint();
+        const QModelIndex index = indexAt(pos);
+        OutlineNode* node = m_model ? m_model->nodeOf(index) : nullptr;
+        // An expand button opens or closes the branch without selecting it.
+        if (m_tree && node && node != m_tree->selected() && !isOnExpandButton(index, pos)) {
+            if (!m_tree->select(node)) {
+                event->accept();
+                return;
+            }
+        }
+        QTreeView::mousePressEvent(event);
+        syncSelection(false);
+    });
+}
+
+void OutlineTreeView::mouseMoveEvent(QMouseEvent* event) {
+    // Moving with a button held must not drag the selection along the rows.
+    if (event->buttons() != Qt::NoButton) {
+        event->accept();
+        return;
+    }
+    QTreeView::mouseMoveEvent(event);
+}
+
+QModelIndex OutlineTreeView::moveCursor(CursorAction cursorAction,
+                                        Qt::KeyboardModifiers modifiers) {
+    QModelIndex next = QTreeView::moveCursor(cursorAction, modifiers);
+    OutlineNode* node = m_model ? m_model->nodeOf(next) : nullptr;
+    if (!m_tree || !node || node == m_tree->selected())
+        return next;
+    bool accepted = false;
+    guarded("moveCursor", [&] { accepted = m_tree->select(node); });
+    return accepted ? next : currentIndex();
+}
+
+QItemSelectionModel::SelectionFlags OutlineTreeView::selectionCommand(const QModelIndex& index,
+                                                                      const QEvent* event) const {
+    // One selected row at all times: no Ctrl+click deselection, nothing on release.
+    if (!index.isValid() || (event && event->type() == QEvent::MouseButtonRelease))
+        return QItemSelectionModel::NoUpdate;
+    return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+}
+
+void OutlineTreeView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTreeView::currentChanged(current, previous);
+    if (m_syncing || !m_tree || !m_model || m_model->isChanging())
+        return;
+    // Any other way the view moves its current row (type-ahead search, focus) also
+    // asks the document, and is undone when the document refuses.
+    guarded("currentChanged", [&] {
+        OutlineNode* node = m_model->nodeOf(current);
+        if (node == m_tree->selected())
+            return;
+        if (!node || !m_tree->select(node))
+            syncSelection(false);
+    });
+}
+
+void OutlineTreeView::onViewExpanded(const QModelIndex& index) {
+    if (m_syncing || !m_tree)
+        return;
+    guarded("onViewExpanded", [&] { m_tree->setExpanded(m_model->nodeOf(index), true); });
+}
+
+void OutlineTreeView::onViewCollapsed(const QModelIndex& index) {
+    if (m_syncing || !m_tree)
+        return;
+    guarded("onViewCollapsed", [&] {
+        m_tree->setExpanded(m_model->nodeOf(index), false);
+        syncSelection(false);
+    });
+}
+
+void OutlineTreeView::onScrolled() {
+    if (!m_applyingTopItem)
+        readTopItem();
+}
+
+// ---- document to view ----
+
+void OutlineTreeView::nodesInserted(OutlineNode* /*parent*/, int /*firstRow*/, int /*lastRow*/) {
+    syncLayoutLater();
+}
+
+void OutlineTreeView::nodesRemoved(OutlineNode* /*parent*/, int /*firstRow*/, int /*lastRow*/) {
+    // The selection model may have picked a neighbour of a removed current row.
+    syncSelection(false);
+    syncLayoutLater();
+}
+
+void OutlineTreeView::nodeMoved(OutlineNode*, int, OutlineNode*, int) {
+    syncSelection(false);
+    syncLayoutLater();
+}
+
+void OutlineTreeView::nodeExpansionChanged(OutlineNode* node) {
+    const QModelIndex index = m_model->indexOf(node);
+    if (isExpanded(index) != node->expanded()) {
+        const QScopedValueRollback syncing(m_syncing, true);
+        setExpanded(index, node->expanded());
+    }
+    syncLayoutLater();
+}
+
+void OutlineTreeView::treeSelectionChanged(OutlineNode* /*current*/) {
+    syncSelection(true);
+}
+
+void OutlineTreeView::treeTopItemChanged(OutlineNode* /*node*/) {
+    if (m_syncing)
+        return;
+    if (m_tree->isUpdating())
+        syncLayoutLater();
+    else
+        applyTopItem();
+}
+
+void OutlineTreeView::treeUpdatingChanged(bool updating) {
+    if (updating) {
+        setUpdatesEnabled(false);
+        // With a layout pending, row and expansion changes are only recorded.
+        scheduleDelayedItemsLayout();
+        return;
+    }
+    setUpdatesEnabled(true);
+    if (m_selectionPending)
+        syncSelection(m_revealPending);
+    syncLayoutNow();
+}
+
+void OutlineTreeView::treeDestroyed() {
+    m_tree = nullptr;
+}
+
+void OutlineTreeView::syncSelection(bool reveal) {
+    if (!m_tree || !m_model || !selectionModel())
+        return;
+    if (m_tree->isUpdating()) {
+        // Setting the current row lays the view out; once at the end of the bracket is enough.
+        m_selectionPending = true;
+        m_revealPending = m_revealPending || reveal;
+        return;
+    }
+    m_selectionPending = m_revealPending = false;
+    const OutlineNode* node = m_tree->selected();
+    const QModelIndex index = m_model->indexOf(node);
+    if (index != currentIndex() || (index.isValid() && !selectionModel()->isSelected(index))) {
+        const QScopedValueRollback syncing(m_syncing, true);
+        selectionModel()->setCurrentIndex(
+            index, index.isValid() ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                                   : QItemSelectionModel::Clear);
+    }
+    // scrollTo would expand the ancestors of a hidden node; the document decides that.
+    // A scroll here tells the document its new top node.
+    if (reveal && node && node->isVisible())
+        scrollTo(index);
+}
+
+// The document's top node stays on top across changes, as a tree control keeps it.
+void OutlineTreeView::syncLayoutLater() {
+    if (m_layoutSyncQueued)
+        return;
+    m_layoutSyncQueued = true;
+    QMetaObject::invokeMethod(this, &OutlineTreeView::syncLayoutNow, Qt::QueuedConnection);
+}
+
+void OutlineTreeView::syncLayoutNow() {
+    m_layoutSyncQueued = false;
+    if (!m_tree || m_tree->isUpdating())
+        return;
+    if (m_tree->topItem())
+        applyTopItem();
+    else
+        readTopItem();
+}
+
+void OutlineTreeView::applyTopItem() {
+    if (!m_tree || !m_model)
+        return;
+    OutlineNode* node = m_tree->topItem();
+    while (node && !node->isVisible())
+        node = node->parent();
+    if (node) {
+        const QScopedValueRollback applying(m_applyingTopItem, true);
+        scrollTo(m_model->indexOf(node), PositionAtTop);
+    }
+    // Near the end the node may not reach the top; the document learns what is there.
+    readTopItem();
+}
+
+void OutlineTreeView::readTopItem() {
+    // Mid-change a row at the top may be one about to be deleted.
+    if (!m_tree || !m_model || m_tree->isUpdating() || m_model->isChanging())
+        return;
+    OutlineNode* top = nodeAt(QPoint(0, 0));
+    const QScopedValueRollback syncing(m_syncing, true);
+    guarded("readTopItem", [&] { m_tree->setTopItem(top); });
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "OutlineTree.h"
+
+#include <QItemSelectionModel>
+#include <QTreeView>
+
+class OutlineModel;
+class QMouseEvent;
+
+// The outline control: a tree view that follows an OutlineTree. Every user
+// selection goes through OutlineTree::select, so the document's onChanging can
+// refuse it; expansion, selection and the top node are kept in step both ways.
+class OutlineTreeView : public QTreeView, private OutlineTreeObserver {
+    Q_OBJECT
+public:
+    explicit OutlineTreeView(QWidget* parent);
+    ~OutlineTreeView() override;
+    OutlineTreeView(const OutlineTreeView&) = delete;
+    OutlineTreeView& operator=(const OutlineTreeView&) = delete;
+
+    // The tree must outlive the view or tell it through its destructor (it does).
+    void setTree(OutlineTree* tree);
+    OutlineTree* tree() const { return m_tree; }
+    OutlineModel* outlineModel() const { return m_model; }
+
+    OutlineNode* nodeAt(QPoint viewportPos) const;
+    // Where the node's title is drawn, in viewport coordinates; empty when hidden.
+    QRect labelRect(OutlineNode* node) const;
+    int indentWidth() const { return indentation(); }
+    // A title cut off at the edge shows whole in a tool tip, unless switched off.
+    void setToolTips(bool enabled) { m_toolTips = enabled; }
+    bool toolTips() const { return m_toolTips; }
+
+protected:
+    bool viewportEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    QItemSelectionModel::SelectionFlags
+    selectionCommand(const QModelIndex& index, const QEvent* event = nullptr) const override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    void nodesInserted(OutlineNode* parent, int firstRow, int lastRow) override;
+    void nodesRemoved(OutlineNode* parent, int firstRow, int lastRow) override;
+    void nodeMoved(OutlineNode* sourceParent, int sourceRow, OutlineNode* destinationParent,
+                   int destinationRow) override;
+    void nodeExpansionChanged(OutlineNode* node) override;
+    void treeSelectionChanged(OutlineNode* current) override;
+    void treeTopItemChanged(OutlineNode* node) override;
+    void treeUpdatingChanged(bool updating) override;
+    void treeDestroyed() override;
+
+    void onViewExpanded(const QModelIndex& index);
+    void onViewCollapsed(const QModelIndex& index);
+    void onScrolled();
+    void syncLayoutLater();
+    void syncLayoutNow();
+    void syncSelection(bool reveal);
+    void applyTopItem();
+    void readTopItem();
+    bool isOnExpandButton(const QModelIndex& index, QPoint viewportPos) const;
+    QRect unclippedLabelRect(OutlineNode* node) const;
+
+    OutlineTree* m_tree = nullptr;
+    OutlineModel* m_model = nullptr;
+    bool m_syncing = false;         // the view is being set from the document
+    bool m_applyingTopItem = false; // scrolling to the document's top node
+    bool m_layoutSyncQueued = false;
+    bool m_selectionPending = false; // changed inside an update bracket
+    bool m_revealPending = false;
+    bool m_toolTips = true;
+};

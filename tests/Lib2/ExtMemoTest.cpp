@@ -1,0 +1,592 @@
+#include "ExtMemo.h"
+
+#include "Application.h"
+#include "Cp932Codec.h"
+#include "TestEnvironment.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QFontMetricsF>
+#include <QInputMethodEvent>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QtTest>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+std::string sjis(const char* utf8) { return Cp932Codec::fromUtf8(utf8); }
+
+// One key event per character (a surrogate pair in one event), as a keyboard sends them;
+// QTest::keyClicks passes only Latin-1 characters.
+void typeText(QWidget* widget, const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(i, length), Qt::NoModifier);
+        i += length - 1;
+    }
+}
+
+void commitFromInputMethod(QWidget* widget, const QString& text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(widget, &event);
+}
+
+int expectedWrappedLines(int charCount, qreal charAdvance, int textWidth) {
+    const int perLine = std::max(1, static_cast<int>(std::floor(textWidth / charAdvance)));
+    return (charCount + perLine - 1) / perLine;
+}
+
+} // namespace
+
+class ExtMemoTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TExtMemo> m_memo;
+
+    void showMemo(int width = 400, int height = 300) {
+        m_memo->resize(width, height);
+        m_memo->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_memo.get()));
+    }
+
+    // The edit area that the main window sets up: wrap at `width` pixels, no margins.
+    void useEditArea(int width, int overFlow = 0) {
+        m_memo->setLineSelect(false);
+        m_memo->EditArea().setOverFlow(overFlow);
+        m_memo->EditArea().setWidth(width);
+        m_memo->EditArea().setEnabled(true);
+    }
+
+    QString selectedText() const { return m_memo->textCursor().selectedText(); }
+
+private Q_SLOTS:
+    void init() {
+        m_memo = std::make_unique<TExtMemo>();
+        QApplication::clipboard()->clear();
+    }
+    void cleanup() { m_memo.reset(); }
+
+    void freshControlReadsBackItsArea() {
+        QCOMPARE(m_memo->EditArea().overFlow(),
+                 QFontMetrics(m_memo->font()).horizontalAdvance(QString(QChar(0x25A1))));
+        QCOMPARE(m_memo->EditArea().width(), m_memo->viewport()->width() - m_memo->EditArea().overFlow());
+        QCOMPARE(m_memo->EditArea().Margin().left(), 0);
+        QVERIFY(!m_memo->EditArea().enabled());
+        QVERIFY(m_memo->insertMode());
+        QVERIFY(m_memo->lineSelect());
+        QVERIFY(!m_memo->vertical());
+        QVERIFY(m_memo->wordWrap());
+        QCOMPARE(m_memo->tabWidth(), 8);
+        QVERIFY(!m_memo->isModified());
+        QVERIFY(!m_memo->CanUndo());
+        QCOMPARE(m_memo->GetTextLength(), 0);
+        QCOMPARE(m_memo->GetLineCount(), 1);
+    }
+
+    void textRoundTrips_data() {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QByteArray>("expected");
+        const auto bytes = [](const std::string& s) { return QByteArray::fromStdString(s); };
+        const std::string mixed = sjis("日本語ｱｲｳ ASCII\r\n\r\n２行目\tタブ\r\n最後");
+        QTest::newRow("mixed CP932 with CR LF") << bytes(mixed) << bytes(mixed);
+        QTest::newRow("bytes CP932 cannot decode") << QByteArray("\x80\xA0 \xFD\xFF\r\n\x85\x40")
+                                                   << QByteArray("\x80\xA0 \xFD\xFF\r\n\x85\x40");
+        QTest::newRow("lone CR and lone LF become CR LF") << QByteArray("a\rb\nc\r\n") << QByteArray("a\r\nb\r\nc\r\n");
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+    }
+
+    void textRoundTrips() {
+        QFETCH(QByteArray, input);
+        QFETCH(QByteArray, expected);
+        m_memo->setText(input.toStdString());
+        QCOMPARE(QByteArray::fromStdString(m_memo->text()), expected);
+        QCOMPARE(m_memo->GetTextLength(), expected.size());
+        QVERIFY(!m_memo->isModified());
+        QCOMPARE(m_memo->selStart(), 0);
+    }
+
+    void setTextIsOneUndoStepAndKeepsTheUndoBuffer() {
+        m_memo->setText("first");
+        m_memo->ClearUndo();
+        m_memo->setText(sjis("二番目"));
+        QVERIFY(m_memo->CanUndo());
+        m_memo->Undo();
+        QCOMPARE(m_memo->text(), std::string("first"));
+        QVERIFY(m_memo->isModified());
+        m_memo->ClearUndo();
+        QVERIFY(!m_memo->CanUndo());
+        QVERIFY(m_memo->isModified()); // emptying the undo buffer leaves the flag alone
+    }
+
+    void selectionIsInBytes_data() {
+        QTest::addColumn<int>("byteOffset");
+        QTest::addColumn<int>("byteCount");
+        QTest::addColumn<int>("selStart");
+        QTest::addColumn<int>("selLength");
+        QTest::addColumn<QString>("selected");
+        // "ab日本" CR LF "cd": 10 bytes.
+        QTest::newRow("a double-byte character") << 2 << 2 << 2 << 2 << QStringLiteral("日");
+        QTest::newRow("start inside a character snaps back") << 3 << 0 << 2 << 0 << QString();
+        QTest::newRow("end inside a character snaps back") << 0 << 5 << 0 << 4 << QStringLiteral("ab日");
+        QTest::newRow("between CR and LF snaps to the break") << 7 << 0 << 6 << 0 << QString();
+        QTest::newRow("across the break") << 4 << 5 << 4 << 5 << QStringLiteral("本\u2029c");
+        QTest::newRow("past the end clamps") << 0 << 100 << 0 << 10 << QStringLiteral("ab日本\u2029cd");
+        QTest::newRow("negative start clamps") << -5 << 0 << 0 << 0 << QString();
+        QTest::newRow("start past the end clamps") << 50 << 2 << 10 << 0 << QString();
+    }
+
+    void selectionIsInBytes() {
+        QFETCH(int, byteOffset);
+        QFETCH(int, byteCount);
+        QFETCH(int, selStart);
+        QFETCH(int, selLength);
+        QFETCH(QString, selected);
+        m_memo->setText(sjis("ab日本\r\ncd"));
+        m_memo->setSelection(byteOffset, byteCount);
+        QCOMPARE(m_memo->selStart(), selStart);
+        QCOMPARE(m_memo->selLength(), selLength);
+        QCOMPARE(selectedText(), selected);
+        QCOMPARE(m_memo->textCursor().position(), m_memo->textCursor().selectionEnd()); // caret at the end
+    }
+
+    void selStartCollapsesAndSelLengthExtends() {
+        m_memo->setText(sjis("ab日本\r\ncd"));
+        m_memo->setSelection(0, 6);
+        m_memo->setSelStart(4);
+        QCOMPARE(m_memo->selLength(), 0);
+        m_memo->setSelLength(4);
+        QCOMPARE(m_memo->selStart(), 4);
+        QCOMPARE(m_memo->selLength(), 4);
+        QCOMPARE(selectedText(), QStringLiteral("本\u2029"));
+        QCOMPARE(m_memo->GetCaretLine(), 0); // the line of the selection's start
+        m_memo->setSelStart(9);
+        QCOMPARE(m_memo->GetCaretLine(), 1);
+        QCOMPARE(m_memo->GetCaretColumn(), 1);
+        QTest::keyClick(m_memo.get(), Qt::Key_Left);
+        QCOMPARE(m_memo->selStart(), 8);
+        QTest::keyClick(m_memo.get(), Qt::Key_Left);
+        QCOMPARE(m_memo->selStart(), 6); // one step over the whole break
+        QTest::keyClick(m_memo.get(), Qt::Key_Left);
+        QCOMPARE(m_memo->selStart(), 4);
+    }
+
+    void wrappedParagraphsCountAsSeveralLines() {
+        // A long paragraph, 300 short lines, then a long paragraph never scrolled into view.
+        const int longChars = 60;
+        std::string text;
+        for (int i = 0; i < longChars; ++i)
+            text += sjis("あ");
+        const std::string longParagraph = text;
+        for (int i = 0; i < 300; ++i)
+            text += "\r\nshort " + std::to_string(i);
+        const int farStart = static_cast<int>(text.size()) + 2;
+        text += "\r\n" + longParagraph + "\r\nend";
+        m_memo->setText(text);
+        showMemo();
+        useEditArea(120);
+        QCOMPARE(m_memo->viewport()->width(), 120);
+
+        const qreal advance = QFontMetricsF(m_memo->font()).horizontalAdvance(QStringLiteral("あ"));
+        const int longLines = expectedWrappedLines(longChars, advance, 120);
+        QVERIFY(longLines > 1);
+        const int farLine = longLines + 300;
+
+        // Asked first, before anything below the view was laid out.
+        QCOMPARE(m_memo->LineFromChar(farStart), farLine);
+        QCOMPARE(m_memo->LineFromChar(farStart + 2 * longChars - 1), farLine + longLines - 1);
+        QCOMPARE(m_memo->LineIndex(farLine), farStart);
+        const int perLine = (longChars + longLines - 1) / longLines;
+        QCOMPARE(m_memo->LineIndex(farLine + 1), farStart + 2 * perLine);
+        QCOMPARE(m_memo->LineFromChar(farStart + 2 * perLine), farLine + 1); // a wrap point opens the next line
+        QCOMPARE(m_memo->LineFromChar(farStart + 2 * perLine - 1), farLine);
+        QCOMPARE(m_memo->GetLineCount(), farLine + longLines + 1);
+        QCOMPARE(m_memo->LineIndex(m_memo->GetLineCount()), -1);
+
+        for (int line = 0; line < m_memo->GetLineCount(); line += 7)
+            QCOMPARE(m_memo->LineFromChar(m_memo->LineIndex(line)), line);
+
+        // A line's worth of characters added to the first paragraph moves the far one down.
+        QCOMPARE(QFontMetricsF(m_memo->font()).horizontalAdvance(QStringLiteral("い")), advance);
+        QTextCursor cursor(m_memo->document());
+        cursor.insertText(QString(perLine, QChar(u'い')));
+        int shift = 2 * perLine;
+        QCOMPARE(m_memo->LineFromChar(farStart + shift), farLine + 1);
+        // A break after the first character splits it into two paragraphs.
+        cursor.setPosition(1);
+        cursor.insertText(QStringLiteral("\n"));
+        shift += 2;
+        const int splitLines = 1 + expectedWrappedLines(longChars + perLine - 1, advance, 120);
+        QCOMPARE(m_memo->LineFromChar(farStart + shift), splitLines + 300);
+        QCOMPARE(m_memo->LineIndex(splitLines + 300), farStart + shift);
+
+        // A wider area re-wraps everything.
+        m_memo->EditArea().setWidth(240);
+        QCOMPARE(m_memo->viewport()->width(), 240);
+        const int wideLines = expectedWrappedLines(longChars, advance, 240);
+        const int wideSplit = 1 + expectedWrappedLines(longChars + perLine - 1, advance, 240);
+        QCOMPARE(m_memo->LineFromChar(farStart + shift), wideSplit + 300);
+        QCOMPARE(m_memo->GetLineCount(), wideSplit + 300 + wideLines + 1);
+
+        // Edits between the first and the last laid-out block: a break into the far paragraph,
+        // and a long paragraph pasted before a short line.
+        const int endStart = m_memo->GetTextLength() - 3;
+        cursor.setPosition(m_memo->positionOfByteOffset(farStart + shift + 2));
+        cursor.insertText(QStringLiteral("\n"));
+        const int farSplit = 1 + expectedWrappedLines(longChars - 1, advance, 240);
+        QCOMPARE(m_memo->LineFromChar(endStart + 2), wideSplit + 300 + farSplit);
+        cursor.setPosition(m_memo->positionOfByteOffset(m_memo->LineIndex(wideSplit + 150)));
+        cursor.insertText(QString(longChars, QChar(u'あ')) + QStringLiteral("\n"));
+        QCOMPARE(m_memo->LineFromChar(endStart + 2 + 2 * longChars + 2), wideSplit + 300 + wideLines + farSplit);
+        QCOMPARE(m_memo->GetLineCount(), wideSplit + 300 + wideLines + farSplit + 1);
+    }
+
+    // An edit at the top, then a re-wrap painted only at the end of the text: the lines in
+    // between must not keep their old counts.
+    void rewrapWhileScrolledToTheEnd() {
+        const QString longParagraph(60, QChar(u'あ'));
+        QStringList blocks;
+        for (int i = 0; i < 200; ++i)
+            blocks << (i % 10 == 0 ? longParagraph : QStringLiteral("short %1").arg(i));
+        m_memo->setText(Cp932Codec::encode(blocks.join(QLatin1Char('\n'))));
+        showMemo(400, 200);
+        useEditArea(120);
+        m_memo->GetLineCount();
+        QTextCursor cursor(m_memo->document());
+        cursor.setPosition(1);
+        cursor.insertText(QStringLiteral("\n"));
+        m_memo->verticalScrollBar()->setValue(m_memo->verticalScrollBar()->maximum());
+        QTest::qWait(20);
+        m_memo->EditArea().setWidth(240);
+        QTest::qWait(20);
+
+        const qreal advance = QFontMetricsF(m_memo->font()).horizontalAdvance(QStringLiteral("あ"));
+        int expectedLine = 1 + expectedWrappedLines(59, advance, 240);
+        for (int i = 1; i < 199; ++i)
+            expectedLine += i % 10 == 0 ? expectedWrappedLines(60, advance, 240) : 1;
+        QCOMPARE(m_memo->LineFromChar(m_memo->GetTextLength()), expectedLine);
+    }
+
+    void typedTextPassesTheCp932Filter() {
+        showMemo();
+        m_memo->setFocus();
+        QTest::keyClicks(m_memo.get(), "ab");
+        typeText(m_memo.get(), QStringLiteral("日本ｱ\U0001F600한"));
+        commitFromInputMethod(m_memo.get(), QStringLiteral("語\U0001F600"));
+        QCOMPARE(m_memo->text(), sjis("ab日本ｱ??語?"));
+        QCOMPARE(m_memo->GetTextLength(), static_cast<int>(sjis("ab日本ｱ??語?").size()));
+        QVERIFY(m_memo->isModified());
+    }
+
+    void pasteMakesLineBreaks_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("Ctrl+V, LF") << "key" << "a\nb" << QByteArray("a\r\nb");
+        QTest::newRow("Ctrl+V, CR LF and lone CR") << "key" << "x\r\ny\rz" << QByteArray("x\r\ny\r\nz");
+        QTest::newRow("PasteSpecial filters") << "special" << QStringLiteral("\U0001F600\n漢")
+                                              << QByteArray::fromStdString(sjis("?\r\n漢"));
+        QTest::newRow("drop") << "drop" << "c\nd" << QByteArray("c\r\nd");
+    }
+
+    void pasteMakesLineBreaks() {
+        QFETCH(QString, how);
+        QFETCH(QString, clipboard);
+        QFETCH(QByteArray, expected);
+        showMemo();
+        m_memo->setFocus();
+        if (how == QLatin1String("drop")) {
+            QMimeData data;
+            data.setText(clipboard);
+            const QPoint at(5, 5);
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(m_memo->viewport(), &enter);
+            QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(m_memo->viewport(), &move);
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(m_memo->viewport(), &drop);
+        } else {
+            QApplication::clipboard()->setText(clipboard);
+            QVERIFY(m_memo->CanPaste());
+            if (how == QLatin1String("key"))
+                QTest::keyClick(m_memo.get(), Qt::Key_V, Qt::ControlModifier);
+            else
+                m_memo->PasteSpecial();
+        }
+        QCOMPARE(QByteArray::fromStdString(m_memo->text()), expected);
+        QCOMPARE(m_memo->GetTextLength(), expected.size());
+    }
+
+    void canPasteNeedsText() {
+        QVERIFY(!m_memo->CanPaste());
+        auto* image = new QMimeData;
+        image->setImageData(QImage(2, 2, QImage::Format_RGB32));
+        QApplication::clipboard()->setMimeData(image);
+        QVERIFY(!m_memo->CanPaste());
+        m_memo->setReadOnly(true);
+        QApplication::clipboard()->setText(QStringLiteral("x"));
+        m_memo->PasteSpecial();
+        QCOMPARE(m_memo->GetTextLength(), 0);
+    }
+
+    void insertKeyTogglesOverwrite() {
+        m_memo->setText("abc");
+        showMemo();
+        m_memo->setFocus();
+        QSignalSpy spy(m_memo.get(), &TExtMemo::insertModeChanged);
+        QTest::keyClick(m_memo.get(), Qt::Key_Insert);
+        QVERIFY(!m_memo->insertMode());
+        QVERIFY(m_memo->overwriteMode());
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toBool(), false);
+        QTest::keyClicks(m_memo.get(), "x");
+        QCOMPARE(m_memo->text(), std::string("xbc"));
+        QTest::keyClick(m_memo.get(), Qt::Key_Insert, Qt::ShiftModifier); // paste, not a toggle
+        QVERIFY(!m_memo->insertMode());
+        QTest::keyClick(m_memo.get(), Qt::Key_Insert);
+        QVERIFY(m_memo->insertMode());
+        QCOMPARE(spy.count(), 2);
+        QTest::keyClicks(m_memo.get(), "y");
+        QCOMPARE(m_memo->text(), std::string("xybc"));
+    }
+
+    void settingsKeepTheModifiedFlag_data() {
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("clear") << false;
+        QTest::newRow("set") << true;
+    }
+
+    void settingsKeepTheModifiedFlag() {
+        QFETCH(bool, modified);
+        m_memo->setText(sjis("タブ\tの行"));
+        showMemo();
+        m_memo->setModified(modified);
+        const qreal m = QFontMetricsF(m_memo->font()).horizontalAdvance(QLatin1Char('M'));
+        m_memo->setTabWidth(4);
+        QCOMPARE(m_memo->tabStopDistance(), 4 * m);
+        m_memo->setTabWidth(4);
+        m_memo->setTabWidth(0);
+        QCOMPARE(m_memo->tabStopDistance(), 0.0);
+        m_memo->setTabWidth(2);
+        QFont bigger = m_memo->font();
+        bigger.setPointSize(bigger.pointSize() * 2);
+        m_memo->setFont(bigger);
+        QCOMPARE(m_memo->tabStopDistance(), 2 * QFontMetricsF(bigger).horizontalAdvance(QLatin1Char('M')));
+        useEditArea(150, 16);
+        m_memo->EditArea().Margin().setTop(4);
+        m_memo->setWordWrap(false);
+        m_memo->setWordWrap(true);
+        m_memo->setLineSelect(true);
+        QCOMPARE(m_memo->isModified(), modified);
+        QCOMPARE(m_memo->tabWidth(), 2);
+    }
+
+    void editAreaSetsTheTextRectangle() {
+        m_memo->setText("text");
+        showMemo(400, 300);
+        const QSize client = m_memo->viewport()->size();
+        m_memo->setLineSelect(false);
+        m_memo->EditArea().Margin().setLeft(20);
+        m_memo->EditArea().Margin().setTop(5);
+        m_memo->EditArea().Margin().setBottom(3);
+        m_memo->EditArea().setOverFlow(16);
+        m_memo->EditArea().setWidth(200);
+        QCOMPARE(m_memo->viewport()->size(), client); // not yet enabled
+        m_memo->EditArea().setEnabled(true);
+        QCOMPARE(m_memo->GetEditRect(), QRect(20, 5, 216, client.height() - 8));
+        QCOMPARE(m_memo->PosFromChar(0), QPoint(0, 0));
+        QCOMPARE(m_memo->document()->firstBlock().layout()->lineAt(0).width(), 216.0);
+
+        m_memo->EditArea().setWidth(100);
+        QCOMPARE(m_memo->GetEditRect().width(), 116);
+        m_memo->EditArea().setEnabled(false);
+        m_memo->EditArea().setWidth(150);
+        QCOMPARE(m_memo->GetEditRect().width(), 116); // the last rectangle stays
+        m_memo->EditArea().setEnabled(true);
+        QCOMPARE(m_memo->GetEditRect().width(), 166);
+
+        m_memo->resize(500, 200);
+        QTRY_COMPARE(m_memo->viewport()->height(), m_memo->contentsRect().height() - 8); // margins kept
+        QCOMPARE(m_memo->GetEditRect(), QRect(20, 5, 166, m_memo->contentsRect().height() - 8));
+
+        m_memo->setWordWrap(false);
+        QCOMPARE(m_memo->GetEditRect().topLeft(), QPoint(0, 0));
+        QCOMPARE(m_memo->EditArea().width(), 150); // wrapping off drops the rectangle, not the values
+    }
+
+    void lineSelectRaisesTheLeftMargin_data() {
+        QTest::addColumn<bool>("lineSelect");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("applied");
+        QTest::newRow("below 10 with LineSelect") << true << 3 << 10;
+        QTest::newRow("above 10 with LineSelect") << true << 12 << 12;
+        QTest::newRow("without LineSelect") << false << 3 << 3;
+    }
+
+    void lineSelectRaisesTheLeftMargin() {
+        QFETCH(bool, lineSelect);
+        QFETCH(int, left);
+        QFETCH(int, applied);
+        showMemo();
+        m_memo->setLineSelect(lineSelect);
+        m_memo->EditArea().Margin().setLeft(left);
+        QCOMPARE(m_memo->EditArea().Margin().left(), left); // stored as given until applied
+        m_memo->EditArea().setWidth(100);
+        m_memo->EditArea().setEnabled(true);
+        QCOMPARE(m_memo->EditArea().Margin().left(), applied);
+        QCOMPARE(m_memo->GetEditRect().left(), applied);
+    }
+
+    void scrollingCountsDisplayLines() {
+        std::string text;
+        for (int i = 0; i < 400; ++i)
+            text += "line " + std::to_string(i) + "\r\n";
+        m_memo->setText(text);
+        showMemo(400, 200);
+        m_memo->setFirstVisibleLine(50);
+        QCOMPARE(m_memo->GetFirstVisibleLine(), 50);
+        m_memo->LineScroll(0, 5);
+        QCOMPARE(m_memo->GetFirstVisibleLine(), 55);
+        m_memo->Scroll(TExtMemo::LineUp);
+        QCOMPARE(m_memo->GetFirstVisibleLine(), 54);
+        m_memo->Scroll(TExtMemo::PageDown);
+        const int afterPage = m_memo->GetFirstVisibleLine();
+        QVERIFY(afterPage > 60);
+        m_memo->Scroll(TExtMemo::PageUp);
+        QCOMPARE(m_memo->GetFirstVisibleLine(), 54);
+
+        const int top = m_memo->GetFirstVisibleLine();
+        QCOMPARE(m_memo->PosFromChar(m_memo->LineIndex(top)).y(), 0);
+        const int lineHeight = m_memo->PosFromChar(m_memo->LineIndex(top + 1)).y();
+        QVERIFY(lineHeight > 0);
+        QCOMPARE(m_memo->PosFromChar(m_memo->LineIndex(top + 100)).y(), 100 * lineHeight);
+        QCOMPARE(m_memo->PosFromChar(m_memo->LineIndex(top - 20)).y(), -20 * lineHeight);
+        const int byteOffset = m_memo->LineIndex(top + 3) + 2;
+        QTextCursor cursor(m_memo->document());
+        cursor.setPosition(m_memo->positionOfByteOffset(byteOffset));
+        QCOMPARE(m_memo->PosFromChar(byteOffset), m_memo->cursorRect(cursor).topLeft());
+        const QPoint at = m_memo->PosFromChar(byteOffset);
+        QCOMPARE(m_memo->CharFromPos(at.x() + 1, at.y() + lineHeight / 2), byteOffset);
+
+        m_memo->setSelStart(m_memo->LineIndex(300));
+        m_memo->ScrollCaret();
+        const int first = m_memo->GetFirstVisibleLine();
+        QVERIFY(first <= 300 && 300 < first + m_memo->viewport()->height() / lineHeight);
+    }
+
+    void firstVisibleLineInsideAWrappedParagraph() {
+        std::string text;
+        for (int i = 0; i < 200; ++i)
+            text += sjis("折り返し");
+        text += "\r\nnext";
+        m_memo->setText(text);
+        showMemo(300, 100);
+        useEditArea(100);
+        QVERIFY(m_memo->GetLineCount() > 10);
+        m_memo->setFirstVisibleLine(6);
+        QCOMPARE(m_memo->GetFirstVisibleLine(), 6);
+        QCOMPARE(m_memo->cursorForPosition(QPoint(0, 0)).blockNumber(), 0);
+        QVERIFY(std::abs(m_memo->PosFromChar(m_memo->LineIndex(6)).y()) <= 1); // Qt scrolls in whole pixels
+    }
+
+    void imeColorsRewriteThePreedit() {
+        showMemo();
+        m_memo->setFocus();
+        QTextCharFormat raw;
+        raw.setFontUnderline(true);
+        QTextCharFormat converting;
+        converting.setBackground(Qt::darkBlue);
+        const QList<QInputMethodEvent::Attribute> attributes = {
+            {QInputMethodEvent::TextFormat, 0, 1, QVariant::fromValue<QTextFormat>(raw)},
+            {QInputMethodEvent::TextFormat, 1, 1, QVariant::fromValue<QTextFormat>(converting)},
+        };
+        const auto preeditFormats = [&] {
+            QInputMethodEvent event(QStringLiteral("かな"), attributes);
+            QApplication::sendEvent(m_memo.get(), &event);
+            return m_memo->textCursor().block().layout()->formats();
+        };
+
+        TImeColors defaults;
+        m_memo->setImeColors(defaults); // the same sets: nothing is applied
+        QList<QTextLayout::FormatRange> formats = preeditFormats();
+        QCOMPARE(formats.size(), 2);
+        QCOMPARE(formats[1].format.background().color(), QColor(Qt::darkBlue));
+
+        TImeColors colors;
+        colors.Untransfered().setIcText(0xFF0000);       // blue, as $00BBGGRR
+        colors.Untransfered().setIcBackground(0x00FFFF); // yellow
+        colors.Transfered().setIcBackground(0xFFFFFF);
+        colors.Transfered().setStyle(IniValues::fsBold | IniValues::fsUnderline);
+        m_memo->setImeColors(colors);
+        formats = preeditFormats();
+        QCOMPARE(formats.size(), 2);
+        QCOMPARE(formats[0].format.foreground().color(), QColor(Qt::blue));
+        QCOMPARE(formats[0].format.background().color(), QColor(Qt::yellow));
+        QVERIFY(!formats[0].format.fontUnderline());
+        QCOMPARE(formats[1].format.background().color(), QColor(Qt::white));
+        QCOMPARE(formats[1].format.fontWeight(), int(QFont::Bold));
+        QVERIFY(formats[1].format.fontUnderline());
+
+        m_memo->ImeColors().Transfered().setIcBackground(0x00FF00);
+        QCOMPARE(preeditFormats()[1].format.background().color(), QColor(Qt::green));
+        QCOMPARE(m_memo->GetTextLength(), 0); // a preedit is not text
+    }
+
+    // Edits of every kind; the byte index must agree with the encoded text after each.
+    void byteIndexFollowsEdits() {
+        m_memo->setText(sjis("一行目\r\n二行目 two\r\n三"));
+        showMemo();
+        m_memo->setFocus();
+        const std::function<void()> edits[] = {
+            [&] { m_memo->setSelStart(3); typeText(m_memo.get(), QStringLiteral("挿入")); },
+            [&] { QTest::keyClick(m_memo.get(), Qt::Key_Return); },
+            [&] { QTest::keyClick(m_memo.get(), Qt::Key_Backspace); },
+            [&] { m_memo->setSelStart(m_memo->LineIndex(1)); QTest::keyClick(m_memo.get(), Qt::Key_Backspace); },
+            [&] { m_memo->setSelection(2, 9); QTest::keyClick(m_memo.get(), Qt::Key_Delete); },
+            [&] { QApplication::clipboard()->setText(QStringLiteral("p\nｱ\n\n漢字")); m_memo->PasteSpecial(); },
+            [&] { m_memo->Undo(); },
+            [&] { m_memo->redo(); },
+            [&] { m_memo->SelectAll(); typeText(m_memo.get(), QStringLiteral("全")); },
+            [&] { m_memo->Undo(); },
+            [&] { m_memo->clear(); },
+        };
+        int step = 0;
+        for (const auto& edit : edits) {
+            edit();
+            const std::string bytes = m_memo->text();
+            QVERIFY2(m_memo->GetTextLength() == static_cast<int>(bytes.size()), qPrintable(QString::number(step)));
+            const QString plain = m_memo->document()->toRawText();
+            for (int position = 0; position <= plain.size(); ++position) {
+                const int expected = static_cast<int>(
+                    Cp932Codec::encode(plain.left(position).replace(QChar::ParagraphSeparator, QStringLiteral("\r\n")))
+                        .size());
+                QVERIFY2(m_memo->byteOffsetOfPosition(position) == expected,
+                         qPrintable(QStringLiteral("step %1 position %2").arg(step).arg(position)));
+                QCOMPARE(m_memo->positionOfByteOffset(expected), position);
+            }
+            ++step;
+        }
+    }
+};
+
+int main(int argc, char** argv) {
+    isolateHome();
+    QApplication app(argc, argv);
+    Application::install();
+    ExtMemoTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "ExtMemoTest.moc"

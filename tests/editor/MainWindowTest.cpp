@@ -1,0 +1,305 @@
+#include "Application.h"
+#include "Cp932Codec.h"
+#include "ExtMemo.h"
+#include "IniFile.h"
+#include "MainUnit1.h"
+#include "MessageBox.h"
+#include "NodeData.h"
+#include "OutlineTreeView.h"
+#include "ProgramPaths.h"
+#include "TestEnvironment.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+// Drives the real main window offscreen, on a screen of the size the test main
+// configured, with a settings folder of its own for every test.
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_config;
+    std::unique_ptr<TMainForm1> m_window;
+
+    QString settingsPath() const { return ProgramPaths::editorSettingsPath(); }
+    IniFile settings() const { return IniFile(settingsPath()); }
+    void writeSettings(const QByteArray& text) {
+        QDir().mkpath(ProgramPaths::programFolder());
+        QFile file(settingsPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    TMainForm1& start(const QStringList& arguments = {}) {
+        m_window = std::make_unique<TMainForm1>(parseCommandLine(arguments, QDir::currentPath()));
+        m_window->show();
+        [&] { QVERIFY(QTest::qWaitForWindowExposed(m_window.get())); }();
+        // The first-show work runs queued after the show event.
+        [&] { QTRY_VERIFY(m_window->tree().count() == 2); }();
+        return *m_window;
+    }
+    bool closeWindow() {
+        const bool closed = m_window->close();
+        if (closed)
+            m_window.reset();
+        return closed;
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_config = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_CONFIG_HOME", m_config->path().toLocal8Bit());
+    }
+    void cleanup() {
+        m_window.reset();
+        m_config.reset();
+    }
+
+    void startsWithANewDocumentAndTheDefaults() {
+        if (QGuiApplication::primaryScreen()->geometry().height() <= 600)
+            QSKIP("the default bounds need a screen taller than 600 pixels");
+        TMainForm1& w = start();
+        QCOMPARE(w.windowTitle(), QStringLiteral("Untitled - Quillbox"));
+        OutlineTree& tree = w.tree();
+        QCOMPARE(tree.topLevelCount(), 2);
+        QCOMPARE(tree.topLevel(0)->text(), std::string("Untitled"));
+        QCOMPARE(tree.topLevel(0)->imageIndex(), int(nkDocument));
+        QCOMPARE(tree.topLevel(0)->absoluteIndex(), 0);
+        QCOMPARE(tree.topLevel(1)->text(), std::string("Paper Folder"));
+        QCOMPARE(tree.topLevel(1)->imageIndex(), int(nkPaperFolder));
+        QCOMPARE(tree.topLevel(1)->absoluteIndex(), 1);
+        QVERIFY(!tree.topLevel(0)->data() && !tree.topLevel(1)->data());
+        QCOMPARE(tree.selected(), tree.topLevel(0));
+        QVERIFY(w.memoPane()->isReadOnly());
+        QVERIFY(w.memoPane()->text().empty());
+        QVERIFY(!w.titleEdit()->isEnabled());
+        QCOMPARE(w.titleEdit()->text(), QStringLiteral("Untitled"));
+        QVERIFY(!w.state().FModified);
+
+        QCOMPARE(w.pos(), QPoint(80, 60));
+        QCOMPARE(w.size(), QSize(800, 600));
+        QCOMPARE(w.splitter()->sizes().value(0), 182);
+        QCOMPARE(w.treePane()->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
+        QCOMPARE(w.treePane()->font().pointSize(), 9);
+        QCOMPARE(w.memoPane()->font().family(), QStringLiteral("Terminal"));
+        QCOMPARE(w.memoPane()->font().pointSize(), 14);
+        QCOMPARE(w.memoPane()->tabWidth(), 2);
+        QVERIFY(w.state().FAutoIndent);
+        QVERIFY(w.state().FBSUnindent);
+        QCOMPARE(w.statusPanel(0)->text(), QStringLiteral("800x600"));
+
+        // Programs a fresh settings file gets, as Linux has them.
+        const IniFile ini = settings();
+        QVERIFY(ini.valueExists("Quillbox", "TextEditor"));
+        QCOMPARE(ini.readString("Quillbox", "PrintTool"), std::string("lp"));
+        QVERIFY(ini.valueExists("Quillbox", "PrintOption"));
+        QVERIFY(!w.state().FPrintByEditorEnabled);
+    }
+
+    void aSmallScreenGivesTheWorkArea() {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen->geometry().height() > 600)
+            QSKIP("runs on the 600-pixel screen of its own test registration");
+        TMainForm1& w = start();
+        QCOMPARE(w.pos(), screen->availableGeometry().topLeft());
+        QCOMPARE(w.size(), screen->availableGeometry().size());
+    }
+
+    void closingWritesTheWindowAndTheMemoSettings() {
+        TMainForm1& w = start();
+        w.move(120, 90);
+        w.resize(700, 500);
+        QVERIFY(closeWindow());
+        const IniFile ini = settings();
+        QCOMPARE(ini.readString("Window", "WinX"), std::string("120"));
+        QCOMPARE(ini.readString("Window", "WinY"), std::string("90"));
+        QCOMPARE(ini.readString("Window", "WinW"), std::string("700"));
+        QCOMPARE(ini.readString("Window", "WinH"), std::string("500"));
+        QCOMPARE(ini.readString("Window", "Maximized"), std::string("0"));
+        QVERIFY(ini.valueExists("Window", "Tree"));
+        QCOMPARE(ini.readString("MemoPane", "TabSize"), std::string("2"));
+        QCOMPARE(ini.readString("MemoPane", "icWUBack"), std::string("clYellow"));
+        QCOMPARE(ini.readString("MemoPane", "icTFLine"), std::string("1"));
+        QCOMPARE(ini.readString("Quillbox", "EnableCtrlAltKey"), std::string("0"));
+        QVERIFY(!ini.sectionExists("FileMRU"));
+    }
+
+    void closingMinimisedKeepsTheBoundsAndWritesTheTree() {
+        writeSettings("[Window]\r\nWinX=10\r\nWinY=20\r\nWinW=640\r\nWinH=480\r\nMaximized=0\r\nTree=150\r\n");
+        TMainForm1& w = start();
+        QCOMPARE(w.splitter()->sizes().value(0), 150);
+        w.showMinimized();
+        QTRY_VERIFY(w.isMinimized());
+        w.move(300, 300);
+        QVERIFY(closeWindow());
+        const IniFile ini = settings();
+        QCOMPARE(ini.readString("Window", "WinX"), std::string("10"));
+        QCOMPARE(ini.readString("Window", "WinW"), std::string("640"));
+        QCOMPARE(ini.readString("Window", "Maximized"), std::string("0"));
+        QCOMPARE(ini.readString("Window", "Tree"), std::string("150"));
+    }
+
+    void closingMaximisedWritesOnlyTheFlag() {
+        writeSettings("[Window]\r\nWinX=10\r\nWinY=20\r\nWinW=640\r\nWinH=480\r\n");
+        TMainForm1& w = start();
+        w.showMaximized();
+        QTRY_VERIFY(w.isMaximized());
+        QVERIFY(closeWindow());
+        const IniFile ini = settings();
+        QCOMPARE(ini.readString("Window", "Maximized"), std::string("1"));
+        QCOMPARE(ini.readString("Window", "WinW"), std::string("640"));
+    }
+
+    void garbageSettingsNeverStopTheStart() {
+        writeSettings("[Window]\r\nWinX=99999\r\nWinY=-5\r\nWinW=abc\r\nWinH=0\r\nTree=-40\r\n"
+                      "[MemoPane]\r\nTabSize=-3\r\nFontSize=0\r\n[TreePane]\r\nFontSize=1000000\r\n"
+                      "[DefaultTitles]\r\nCheckIndex=7\r\n");
+        TMainForm1& w = start();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(screen.contains(w.frameGeometry().topLeft()));
+        QCOMPARE(w.size(), QSize(800, 600));
+        QCOMPARE(w.splitter()->sizes().value(0), 182);
+        QCOMPARE(w.memoPane()->tabWidth(), 2);
+        QCOMPARE(w.memoPane()->font().pointSize(), 14);
+        QCOMPARE(w.treePane()->font().pointSize(), 9);
+        QCOMPARE(w.state().FDefaultTitles[1], std::string("Memo"));
+    }
+
+    void boundsOffEveryScreenComeBackOntoIt() {
+        writeSettings("[Window]\r\nWinX=5000\r\nWinY=4000\r\nWinW=900\r\nWinH=700\r\n");
+        TMainForm1& w = start();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(screen.contains(w.frameGeometry().topLeft()),
+                 qPrintable(QStringLiteral("%1,%2").arg(w.x()).arg(w.y())));
+        QVERIFY(w.frameGeometry().left() + 900 <= screen.right() + 1);
+        QCOMPARE(w.size(), QSize(900, 700));
+    }
+
+    void closeQuestionKeepsTheWindowUnlessSavedOrNo() {
+        struct Case {
+            const char* name;
+            bool noConfirm;
+            std::vector<MessageBox::Button> answers;
+            bool closes;
+            int questions;
+        };
+        const Case cases[] = {
+            {"Cancel keeps it open", false, {MessageBox::Button::Cancel}, false, 1},
+            {"Yes with a save that fails keeps it open", false, {MessageBox::Button::Yes}, false, 1},
+            {"No closes without saving", false, {MessageBox::Button::No}, true, 1},
+            {"a failed silent save falls back to the question", true, {MessageBox::Button::No}, true, 1},
+        };
+        for (const Case& c : cases) {
+            TMainForm1& w = start();
+            w.state().FModified = true;
+            w.state().FNoConfirm = c.noConfirm;
+            MessageBox::ScriptedResponder responder;
+            for (MessageBox::Button answer : c.answers)
+                responder.queue(answer);
+            const bool closed = closeWindow();
+            QVERIFY2(closed == c.closes, c.name);
+            QVERIFY2(int(responder.requests().size()) == c.questions, c.name);
+            QCOMPARE(responder.requests().front().caption, QStringLiteral("ファイル保存の確認"));
+            QCOMPARE(responder.requests().front().buttons, MessageBox::Buttons::YesNoCancel);
+            if (!closed) {
+                QVERIFY2(!settings().sectionExists("Window"), c.name); // nothing written
+                QVERIFY(m_window->isVisible());
+                m_window->state().FModified = false;
+                QVERIFY(closeWindow());
+            }
+            QFile::remove(settingsPath());
+        }
+    }
+
+    void aMissingCommandLineFileIsReportedThenANewDocument() {
+        MessageBox::ScriptedResponder responder;
+        TMainForm1& w = start({QStringLiteral("-N"), QStringLiteral("/nowhere/at/all.qxd")});
+        QTRY_COMPARE(w.windowTitle(), QStringLiteral("Untitled - Quillbox"));
+        QCOMPARE(responder.requests().size(), size_t(1));
+        QCOMPARE(responder.requests()[0].caption, QStringLiteral("ファイルエラー"));
+        QVERIFY(responder.requests()[0].text.startsWith(QStringLiteral("指定されたファイル /nowhere/at/all.qxd を開けませんでした。\r\n")));
+        QCOMPARE(responder.requests()[0].icon, MessageBox::Icon::Information);
+    }
+
+    void theObsoleteSwitchShowsItsNotice() {
+        MessageBox::ScriptedResponder responder;
+        TMainForm1& w = start({QStringLiteral("-s")});
+        QTRY_COMPARE(responder.requests().size(), size_t(1));
+        QCOMPARE(responder.requests()[0].caption, QStringLiteral("-s is not available."));
+        QCOMPARE(responder.requests()[0].icon, MessageBox::Icon::Warning);
+        QCOMPARE(w.windowTitle(), QStringLiteral("Untitled - Quillbox"));
+    }
+
+    void selectingAUserNodeLoadsItsTextAndLeavingStoresIt() {
+        TMainForm1& w = start();
+        OutlineTree& tree = w.tree();
+        OutlineNode* memo = w.AddChildNode(nkMemo, Cp932Codec::fromUtf8("メモ"));
+        QVERIFY(memo);
+        memo->data()->MemoStr = Cp932Codec::fromUtf8("一行目\r\n二行目");
+        tree.select(memo);
+        QCOMPARE(w.memoPane()->text(), Cp932Codec::fromUtf8("一行目\r\n二行目"));
+        QVERIFY(!w.memoPane()->isReadOnly());
+        QVERIFY(w.titleEdit()->isEnabled());
+        QCOMPARE(w.titleEdit()->text(), QStringLiteral("メモ"));
+
+        w.memoPane()->setFocus();
+        w.memoPane()->setSelStart(w.memoPane()->GetTextLength());
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("あ"));
+        QApplication::sendEvent(w.memoPane(), &commit);
+        // For a look at the window: QUILLBOX_GRAB_DIR=/some/folder
+        if (const QString grabDir = qEnvironmentVariable("QUILLBOX_GRAB_DIR"); !grabDir.isEmpty())
+            w.grab().save(grabDir + QStringLiteral("/memo.png"));
+        tree.select(tree.topLevel(1));
+        QCOMPARE(memo->data()->MemoStr, Cp932Codec::fromUtf8("一行目\r\n二行目あ"));
+        QVERIFY(memo->data()->Modify);
+        QVERIFY(w.memoPane()->text().empty());
+        QVERIFY(w.memoPane()->isReadOnly());
+    }
+
+    void deletingTheSelectedNodeMovesTheSelectionAndWritesNoDeadRecord() {
+        TMainForm1& w = start();
+        OutlineTree& tree = w.tree();
+        tree.select(tree.topLevel(1));
+        OutlineNode* a = w.AddChildNode(nkCategory, "A");
+        tree.select(a);
+        OutlineNode* b = w.AddChildNode(nkMemo, "B");
+        tree.select(b);
+        w.memoPane()->setFocus();
+        QTest::keyClicks(w.memoPane(), QStringLiteral("text"));
+        tree.deleteNode(a);
+        QCOMPARE(tree.selected(), tree.topLevel(1));
+        QCOMPARE(tree.count(), 2);
+        QVERIFY(w.memoPane()->text().empty());
+    }
+};
+
+int main(int argc, char** argv) {
+    isolateHome();
+    // A screen larger than the default window, so the size clamp cannot hide the defaults.
+    QTemporaryDir screenConfig;
+    const QString configPath = screenConfig.filePath(QStringLiteral("screen.json"));
+    QFile config(configPath);
+    const QStringList size = qEnvironmentVariable("QUILLBOX_TEST_SCREEN", QStringLiteral("1280x1024")).split(u'x');
+    if (config.open(QIODevice::WriteOnly))
+        config.write(QStringLiteral(R"({"screens":[{"name":"Test","x":0,"y":0,"width":%1,"height":%2,"logicalDpi":96}]})")
+                         .arg(size.value(0), size.value(1))
+                         .toUtf8());
+    config.close();
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + configPath).toLocal8Bit());
+    QApplication app(argc, argv);
+    Application::install();
+    MainWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "MainWindowTest.moc"
