@@ -77,7 +77,7 @@ std::string keyName(int vk) {
     if (vk >= 0x60 && vk <= 0x69) // the pad's digits read as plain digits
         return std::string(1, static_cast<char>('0' + vk - 0x60));
     if (vk >= 0x70 && vk <= 0x87)
-        return "F" + std::to_string(vk - 0x6F);
+        return std::string("F").append(std::to_string(vk - 0x6F));
     for (const KeyEntry& entry : Keys)
         if (entry.vk == vk)
             return entry.name;
