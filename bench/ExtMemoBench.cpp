@@ -9,6 +9,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "WidgetBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -30,24 +32,11 @@ const std::string& sharedText() {
     return text;
 }
 
-class PaintWatcher : public QObject {
-public:
-    bool painted = false;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 void showAndPaint(TExtMemo& memo) {
     PaintWatcher watcher;
     memo.viewport()->installEventFilter(&watcher);
     memo.show();
-    QElapsedTimer timer;
-    timer.start();
-    while (!watcher.painted && timer.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    waitForPaint(watcher);
     memo.viewport()->removeEventFilter(&watcher);
 }
 
@@ -163,13 +152,3 @@ BENCHMARK(BM_LineNearEndAfterRewrap)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QEvent>
 
+#include "WidgetBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -47,23 +49,6 @@ OutlineTree& sharedDocument() {
     if (tree.count() == 0)
         buildDocument(tree, false);
     return tree;
-}
-
-class PaintWatcher : public QObject {
-public:
-    bool painted = false;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-void waitForPaint(PaintWatcher& watcher) {
-    QElapsedTimer limit;
-    limit.start();
-    while (!watcher.painted && limit.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 void BM_BuildTree(benchmark::State& state) {
@@ -158,13 +143,3 @@ BENCHMARK(BM_ItemNearTheEnd)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
