@@ -34,6 +34,7 @@ TMainForm1::TMainForm1(CommandLine commandLine, QWidget* parent)
     setWindowTitle(QStringLiteral("Quillbox"));
     buildLayout();
     attachTreeHandlers();
+    connectBindings();
     FormCreate();
 }
 

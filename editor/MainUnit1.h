@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandLine.h"
+#include "CommandStates.h"
 #include "MainFormState.h"
 #include "MessageBox.h"
 #include "OutlineTree.h"
@@ -12,7 +13,9 @@
 #include <string>
 #include <vector>
 
+class QKeyEvent;
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QSplitter;
 class QWidget;
@@ -43,6 +46,17 @@ public:
     void TreePaneChange(OutlineNode* node);
     void UpdateMenus(OutlineNode* node);
     void SetDocumentCaption(const QString& name);
+    void AppIdle();
+    bool TreePaneEditing(OutlineNode* node);
+    void TreePaneEdited(OutlineNode* node, const QString& title);
+    void TitleEditChange(const QString& typed);
+    void TitleEditKeyUp();
+    void TreePaneKeyUp(QKeyEvent* event);
+    bool MemoPaneKeyDown(QKeyEvent* event);
+    void MemoPaneSelectionChange();
+    void MemoPaneEnter();
+    void MemoPaneExit();
+    void ChangeFocus1Click();
 
     // Lifecycle
     void FormCreate();
@@ -63,6 +77,8 @@ public:
     void AddToMRU(const QString& fileName);
 
     OutlineTree& tree() { return m_tree; }
+    CommandStates& commands() { return m_commands; }
+    QMenu* treePopup() const { return pmTree; }
     MainFormState& state() { return m_state; }
     TExtMemo* memoPane() const { return MemoPane; }
     OutlineTreeView* treePane() const { return TreePane; }
@@ -88,11 +104,20 @@ private:
     void runCommandLine();
     void writeSettingsAtClose();
     void storeMemoInto(OutlineNode* node);
+    void connectBindings();
+    void cacheClipboardFormats();
+    void setPanelText(int index, const QString& text);
+    void setEditCommands(bool hasSelection, bool canUndo);
 
     CommandLine m_commandLine;
     MainFormState m_state;
     OutlineTree m_tree;
     OutlineNode* m_deletingNode = nullptr; // its record is never written
+    CommandStates m_commands;
+    bool m_inIdle = false;
+    bool m_clipboardHasText = false;  // cached on each clipboard change, never asked in idle
+    bool m_clipboardHasNodes = false;
+    QString m_findText;               // the find dialog's text, once it exists
     bool m_shown = false;
     bool m_closing = false;
 
@@ -103,6 +128,8 @@ private:
     QLabel* TitleLabel = nullptr;
     QLineEdit* TitleEdit = nullptr;
     TExtMemo* MemoPane = nullptr;
+    QMenu* pmTree = nullptr;
+    QMenu* pmMemo = nullptr;
     std::vector<QLabel*> m_statusPanels;
     std::vector<TemplateEntry> m_templates; // for the Template menu
 };

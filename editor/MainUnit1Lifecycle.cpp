@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -390,8 +391,21 @@ void TMainForm1::FormResize() {
 void TMainForm1::CoolBar1Resize() { TitleEdit->setFixedWidth(std::max(0, CoolBar1->width() - 37)); }
 
 bool TMainForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == CoolBar1 && event->type() == QEvent::Resize)
+    const QEvent::Type type = event->type();
+    if (watched == CoolBar1 && type == QEvent::Resize) {
         CoolBar1Resize();
+    } else if (watched == MemoPane) {
+        if (type == QEvent::FocusIn)
+            MemoPaneEnter();
+        else if (type == QEvent::FocusOut)
+            MemoPaneExit();
+        else if (type == QEvent::KeyPress && MemoPaneKeyDown(static_cast<QKeyEvent*>(event)))
+            return true;
+    } else if (watched == TreePane && type == QEvent::KeyRelease) {
+        TreePaneKeyUp(static_cast<QKeyEvent*>(event));
+    } else if (watched == TitleEdit && type == QEvent::KeyRelease) {
+        TitleEditKeyUp();
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

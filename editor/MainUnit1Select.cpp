@@ -1,14 +1,86 @@
 #include "MainUnit1.h"
 
+#include "Beep.h"
 #include "CaptionPath.h"
 #include "Cp932Codec.h"
 #include "ExtMemo.h"
+#include "KeyboardState.h"
+#include "NodeClipboardFormat.h"
 #include "NodeData.h"
+#include "OutlineModel.h"
+#include "OutlineTreeView.h"
+#include "TitleText.h"
 
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+
+namespace {
+
+// Ends the memo's update and empties its undo however a load ends.
+class MemoLoad {
+public:
+    explicit MemoLoad(TExtMemo* memo) : m_memo(memo), m_signalsBlocked(memo->blockSignals(true)) {
+        m_memo->setUpdatesEnabled(false);
+    }
+    ~MemoLoad() {
+        m_memo->blockSignals(m_signalsBlocked);
+        m_memo->setUpdatesEnabled(true);
+        m_memo->ClearUndo();
+    }
+    MemoLoad(const MemoLoad&) = delete;
+    MemoLoad& operator=(const MemoLoad&) = delete;
+
+private:
+    TExtMemo* m_memo;
+    bool m_signalsBlocked;
+};
+
+} // namespace
+
+void TMainForm1::connectBindings() {
+    pmTree = new QMenu(this);
+    pmTree->setObjectName(QStringLiteral("pmTree"));
+    pmMemo = new QMenu(this);
+    pmMemo->setObjectName(QStringLiteral("pmMemo"));
+
+    TreePane->onEditing = [this](OutlineNode* node) { return TreePaneEditing(node); };
+    connect(TreePane->outlineModel(), &OutlineModel::titleEdited, this, &TMainForm1::TreePaneEdited);
+    connect(TitleEdit, &QLineEdit::textEdited, this, &TMainForm1::TitleEditChange);
+    connect(MemoPane, &QPlainTextEdit::selectionChanged, this, &TMainForm1::MemoPaneSelectionChange);
+    connect(MemoPane, &QPlainTextEdit::cursorPositionChanged, this, &TMainForm1::MemoPaneSelectionChange);
+    connect(MemoPane, &TExtMemo::insertModeChanged, this,
+            [this](bool insert) { setPanelText(3, insert ? QStringLiteral("挿入") : QStringLiteral("上書き")); });
+    MemoPane->installEventFilter(this);
+    TreePane->installEventFilter(this);
+    TitleEdit->installEventFilter(this);
+
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TMainForm1::cacheClipboardFormats);
+    cacheClipboardFormats();
+    AppIdle();
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TMainForm1::AppIdle);
+}
+
+void TMainForm1::cacheClipboardFormats() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    m_clipboardHasText = data && data->hasText();
+    m_clipboardHasNodes = data && data->hasFormat(QString::fromLatin1(NodeClipboardFormat));
+}
+
+void TMainForm1::setPanelText(int index, const QString& text) {
+    QLabel* panel = m_statusPanels[static_cast<size_t>(index)];
+    if (panel->text() != text)
+        panel->setText(text);
+}
 
 void TMainForm1::storeMemoInto(OutlineNode* node) {
     if (!node || node->level() == 0 || !node->data())
@@ -16,7 +88,9 @@ void TMainForm1::storeMemoInto(OutlineNode* node) {
     if (m_deletingNode && (node == m_deletingNode || node->hasAsParent(m_deletingNode)))
         return;
     TNodeData& data = *node->data();
-    data.MemoStr = MemoPane->text();
+    // A text only looked at keeps its own bytes (duplicate forms, lone CR or LF, control bytes).
+    if (MemoPane->isModified())
+        data.MemoStr = MemoPane->text();
     data.Modify = MemoPane->isModified();
     data.TopLin = MemoPane->GetFirstVisibleLine();
     data.LinCnt = MemoPane->GetLineCount();
@@ -38,34 +112,192 @@ void TMainForm1::TreePaneChange(OutlineNode* node) {
         return;
     TitleEdit->setText(Cp932Codec::decode(node->text()));
     TitleEdit->setModified(false);
+    MemoLoad load(MemoPane);
     if (node->level() == 0 || !node->data()) {
         // Also after the selection moved here because the node shown was deleted.
         if (MemoPane->GetTextLength() > 0)
             MemoPane->setText({});
-        MemoPane->ClearUndo();
         return;
     }
     const TNodeData& data = *node->data();
-    const bool signalsWereBlocked = MemoPane->blockSignals(true);
     MemoPane->setText(data.MemoStr);
     MemoPane->setModified(data.Modify);
+    // A replace may have shortened the text since: the memo clamps and snaps these.
     MemoPane->setFirstVisibleLine(data.TopLin);
     MemoPane->setSelection(data.SelPos, data.SelLen);
-    MemoPane->blockSignals(signalsWereBlocked);
-    MemoPane->ClearUndo();
 }
 
 void TMainForm1::UpdateMenus(OutlineNode* node) {
     const int level = node ? node->level() : 0;
-    TitleEdit->setEnabled(level > 0);
-    MemoPane->setReadOnly(level == 0 || m_state.FReadOnly);
+    const int count = m_tree.count();
+    const bool readOnly = m_state.FReadOnly;
+    const bool user = level > 0;
+    const bool userWritable = user && !readOnly;
+    const bool hasUserNodes = count > 2;
+    CommandStates& c = m_commands;
+    c.setEnabled("TextIn", userWritable);
+    c.setEnabled("PrintByEditor", hasUserNodes);
+    c.setEnabled("Save1", hasUserNodes && !readOnly);
+    c.setEnabled("SaveAs1", hasUserNodes && !readOnly);
+    c.setEnabled("SaveAsText", hasUserNodes);
+    c.setEnabled("SelectAll1", user);
+    c.setEnabled("Find1", user);
+    c.setEnabled("Replace1", hasUserNodes);
+    c.setEnabled("NewResult", userWritable);
+    c.setEnabled("TreeCut", userWritable);
+    c.setEnabled("TreeCopy", user);
+    for (const char* name : {"NodeUp", "NodeDown", "LevelUp", "LevelUpChildren", "LevelDown", "LevelDnSiblings",
+                             "Exchange3", "Exchange4", "TreeDelete"})
+        c.setEnabled(name, userWritable);
+    c.setEnabled("GoTitle", user);
+    c.setEnabled("ExpandAllTree", hasUserNodes);
+    c.setEnabled("CollapseAllTree", hasUserNodes);
+    c.setEnabled("CollapseTree", level > 1 || (level == 1 && node->hasChildren()));
+    c.setEnabled("EditByEditor", userWritable);
+    c.setEnabled("HelperList1", userWritable && MemoPane->hasFocus());
+    c.setEnabled("CountChar", hasUserNodes);
+    for (int slot = 0; slot < 10; ++slot)
+        c.setEnabled("BookmarkSlot" + std::to_string(slot), hasUserNodes);
+    c.setEnabled("BookList", hasUserNodes);
+    c.setEnabled("BookmarkMenu", hasUserNodes);
+    c.setEnabled("tbSave", hasUserNodes && !readOnly);
+    c.setEnabled("tbFind", user);
+    c.setEnabled("tbFindReplace", c.isEnabled("Replace1"));
+    for (const char* name : {"tbNewResult", "tbNodeUp", "tbNodeDown", "tbLevelUp", "tbLevelDown", "tbDelete",
+                             "tbExchange1", "tbExchange2", "InsertDate", "InsertTime"})
+        c.setEnabled(name, userWritable);
+    for (const TemplateEntry& entry : m_templates)
+        if (entry.kind == 0)
+            c.setEnabled("Template:" + entry.name, user);
+    TitleEdit->setEnabled(user);
+    MemoPane->setReadOnly(level == 0 || readOnly);
     m_state.FPopupByMouse = false;
+}
+
+void TMainForm1::AppIdle() {
+    // Runs before every wait of the event loop, menus and modal loops included:
+    // constant work, and only what changed is touched.
+    if (m_inIdle)
+        return;
+    m_inIdle = true;
+    const bool readOnly = m_state.FReadOnly;
+    setPanelText(2, KeyboardState::capsLockOn() ? QStringLiteral("CAPS") : QString());
+    const bool canPaste = m_clipboardHasText && !readOnly;
+    m_commands.setEnabled("tbPaste", canPaste);
+    m_commands.setEnabled("Paste1", canPaste);
+    m_commands.setEnabled("TreePaste", m_clipboardHasNodes && !readOnly);
+    if (MemoPane->isModified() && !m_state.FModified)
+        m_state.FModified = true;
+    setPanelText(1, m_state.FModified ? QStringLiteral("変更") : QString());
+    m_commands.setEnabled("FindNext1", !m_findText.isEmpty());
+    m_commands.setEnabled("FindPrev1", !m_findText.isEmpty());
+    m_inIdle = false;
+}
+
+bool TMainForm1::TreePaneEditing(OutlineNode* node) {
+    const bool allowed = node && node->level() > 0 && !m_state.FReadOnly;
+    if (!allowed)
+        beep();
+    return allowed;
+}
+
+void TMainForm1::TreePaneEdited(OutlineNode*, const QString& title) {
+    TitleEdit->setText(title);
+    m_state.FModified = true;
+}
+
+void TMainForm1::TitleEditChange(const QString& typed) {
+    OutlineNode* selected = m_tree.selected();
+    if (!selected || selected->level() == 0 || TitleEdit->isReadOnly())
+        return;
+    const QString title = cleanTitle(typed);
+    if (title != typed) {
+        const int cursor = std::min(static_cast<int>(title.size()), TitleEdit->cursorPosition());
+        TitleEdit->setText(title);
+        TitleEdit->setCursorPosition(cursor);
+    }
+    m_tree.setText(selected, Cp932Codec::encode(title));
+    m_state.FModified = true;
+}
+
+void TMainForm1::setEditCommands(bool hasSelection, bool canUndo) {
+    const bool readOnly = m_state.FReadOnly;
+    m_commands.setEnabled("tbCut", hasSelection && !readOnly);
+    m_commands.setEnabled("Cut1", hasSelection && !readOnly);
+    m_commands.setEnabled("tbCopy", hasSelection);
+    m_commands.setEnabled("Copy1", hasSelection);
+    m_commands.setEnabled("tbUndo", canUndo);
+    m_commands.setEnabled("Undo1", canUndo);
+    m_commands.setEnabled("EraseCRLF1", hasSelection && !readOnly);
+}
+
+void TMainForm1::TitleEditKeyUp() {
+    const bool s = TitleEdit->hasSelectedText();
+    const bool readOnly = m_state.FReadOnly;
+    m_commands.setEnabled("Cut1", s && !readOnly);
+    m_commands.setEnabled("Copy1", s);
+    m_commands.setEnabled("tbCut", s && !readOnly);
+    m_commands.setEnabled("tbCopy", s);
+}
+
+void TMainForm1::MemoPaneSelectionChange() {
+    if (!MemoPane->hasFocus())
+        return;
+    setEditCommands(MemoPane->selLength() > 0, MemoPane->CanUndo());
+    const int line = MemoPane->GetCaretLine();
+    const int column = MemoPane->GetCaretColumn();
+    setPanelText(4, QStringLiteral("%1：%2").arg(line + 1, 3).arg(column + 1, 3));
+}
+
+void TMainForm1::MemoPaneEnter() {
+    setEditCommands(MemoPane->selLength() > 0, MemoPane->CanUndo());
+    OutlineNode* selected = m_tree.selected();
+    m_commands.setEnabled("HelperList1", selected && selected->level() > 0 && !m_state.FReadOnly);
+}
+
+void TMainForm1::MemoPaneExit() {
+    if (m_tree.selected())
+        TreePaneChanging(m_tree.selected());
+}
+
+bool TMainForm1::MemoPaneKeyDown(QKeyEvent* event) {
+    // Ctrl+Tab leaves the memo for the tree while the memo takes Tab itself.
+    if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::ControlModifier && !MemoPane->tabChangesFocus()) {
+        TreePane->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return false;
+}
+
+void TMainForm1::TreePaneKeyUp(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_F2 && modifiers == Qt::NoModifier) {
+        if (!m_state.FReadOnly)
+            TreePane->editTitle(m_tree.selected());
+        return;
+    }
+    const bool popupKey = (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier) ||
+                          (event->key() == Qt::Key_Menu && modifiers == Qt::NoModifier);
+    if (popupKey && m_tree.selected()) {
+        const QRect label = TreePane->labelRect(m_tree.selected());
+        const QPoint at(label.left() + TreePane->indentWidth(), label.bottom());
+        pmTree->popup(TreePane->viewport()->mapToGlobal(at));
+        event->accept();
+    }
+}
+
+void TMainForm1::ChangeFocus1Click() {
+    if (TreePane->hasFocus())
+        MemoPane->setFocus();
+    else if (TitleEdit->hasFocus() || MemoPane->hasFocus())
+        TreePane->setFocus();
 }
 
 void TMainForm1::SetDocumentCaption(const QString& name) {
     const bool untitled = name == QLatin1String("Untitled");
     if (OutlineNode* document = m_tree.getFirstNode())
-        m_tree.setText(document, untitled ? std::string("Untitled") : Cp932Codec::encode(QFileInfo(name).completeBaseName()));
+        m_tree.setText(document,
+                       untitled ? std::string("Untitled") : Cp932Codec::encode(QFileInfo(name).completeBaseName()));
     m_state.FFileName = untitled ? name : QDir::cleanPath(QDir::current().absoluteFilePath(name));
 
     const QFontMetrics metrics(font());

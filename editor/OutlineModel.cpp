@@ -1,6 +1,7 @@
 #include "OutlineModel.h"
 
 #include "Cp932Codec.h"
+#include "TitleText.h"
 
 #include <QBrush>
 #include <QGuiApplication>
@@ -88,7 +89,19 @@ bool OutlineModel::hasChildren(const QModelIndex& parent) const {
 Qt::ItemFlags OutlineModel::flags(const QModelIndex& index) const {
     if (!nodeOf(index))
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+bool OutlineModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    OutlineNode* node = nodeOf(index);
+    if (!node || role != Qt::EditRole)
+        return false;
+    const QString title = cleanTitle(value.toString());
+    if (!m_tree)
+        return false;
+    m_tree->setText(node, Cp932Codec::encode(title));
+    Q_EMIT titleEdited(node, title);
+    return true;
 }
 
 QVariant OutlineModel::data(const QModelIndex& index, int role) const {

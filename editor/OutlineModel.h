@@ -41,6 +41,12 @@ public:
     bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // An in-place edit: the title without line breaks and in what CP932 keeps.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+Q_SIGNALS:
+    // After an in-place edit renamed the node.
+    void titleEdited(OutlineNode* node, const QString& title);
 
 private:
     void nodesAboutToBeInserted(OutlineNode* parent, int firstRow, int lastRow) override;

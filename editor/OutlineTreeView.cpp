@@ -83,7 +83,7 @@ OutlineTreeView::OutlineTreeView(QWidget* parent) : QTreeView(parent) {
     setHeaderHidden(true);
     setRootIsDecorated(false); // the two top-level nodes show no lines or buttons
     setUniformRowHeights(true);
-    setEditTriggers(NoEditTriggers);
+    setEditTriggers(SelectedClicked);
     setSelectionMode(SingleSelection);
     setSelectionBehavior(SelectRows);
     setDragDropMode(NoDragDrop);
@@ -389,4 +389,20 @@ void OutlineTreeView::readTopItem() {
     OutlineNode* top = nodeAt(QPoint(0, 0));
     const QScopedValueRollback syncing(m_syncing, true);
     guarded("readTopItem", [&] { m_tree->setTopItem(top); });
+}
+
+bool OutlineTreeView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    OutlineNode* node = m_model ? m_model->nodeOf(index) : nullptr;
+    // Only opening an editor asks; the view also calls this for other triggers.
+    const bool opens = trigger == AllEditTriggers || (editTriggers() & trigger);
+    if (node && opens && state() != EditingState && onEditing && !onEditing(node))
+        return false;
+    return QTreeView::edit(index, trigger, event);
+}
+
+bool OutlineTreeView::editTitle(OutlineNode* node) {
+    if (!m_model || !node)
+        return false;
+    const QModelIndex index = m_model->indexOf(node);
+    return index.isValid() && edit(index, AllEditTriggers, nullptr);
 }

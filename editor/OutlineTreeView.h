@@ -5,6 +5,8 @@
 #include <QItemSelectionModel>
 #include <QTreeView>
 
+#include <functional>
+
 class OutlineModel;
 class QMouseEvent;
 
@@ -32,6 +34,11 @@ public:
     void setToolTips(bool enabled) { m_toolTips = enabled; }
     bool toolTips() const { return m_toolTips; }
 
+    // Asked before an in-place title edit opens; refusing is the hook's to report.
+    std::function<bool(OutlineNode*)> onEditing;
+    // Opens the in-place editor on the node's title, when onEditing allows it.
+    bool editTitle(OutlineNode* node);
+
 protected:
     bool viewportEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -40,6 +47,7 @@ protected:
     QItemSelectionModel::SelectionFlags
     selectionCommand(const QModelIndex& index, const QEvent* event = nullptr) const override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:
     void nodesInserted(OutlineNode* parent, int firstRow, int lastRow) override;

@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
@@ -225,7 +226,13 @@ private Q_SLOTS:
         QCOMPARE(changes.count(), 2);
         QCOMPARE(index.data(Qt::ForegroundRole).value<QBrush>().color(),
                  QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text));
-        QVERIFY(!(model()->flags(index) & Qt::ItemIsEditable));
+
+        // An in-place edit keeps no line break and renames the node.
+        QVERIFY(model()->flags(index) & Qt::ItemIsEditable);
+        QSignalSpy edited(model(), &OutlineModel::titleEdited);
+        QVERIFY(model()->setData(index, QStringLiteral("新しい\r\n題名")));
+        QCOMPARE(Cp932Codec::decode(node->text()), QStringLiteral("新しい題名"));
+        QCOMPARE(edited.count(), 1);
     }
 
     void iconsComeFromTheProviders() {
@@ -257,12 +264,30 @@ private Q_SLOTS:
                 m_view->visualRect(index).left() + 2 * m_view->iconSize().width() - 1);
     }
 
+    void inPlaceEditingAsksFirst() {
+        buildSmallDocument();
+        showView();
+        OutlineNode* b = find("B");
+        bool allow = false;
+        int asked = 0;
+        m_view->onEditing = [&](OutlineNode* node) {
+            ++asked;
+            return node == b && allow;
+        };
+        QVERIFY(!m_view->editTitle(b));
+        QVERIFY(!m_view->findChild<QLineEdit*>());
+        allow = true;
+        QVERIFY(m_view->editTitle(b));
+        QVERIFY(m_view->findChild<QLineEdit*>());
+        QCOMPARE(asked, 2);
+    }
+
     void clickingARowSelectsThroughTheDocument() {
         buildSmallDocument();
         m_tree->select(find("D"));
         showView();
         QVERIFY(m_view->isHeaderHidden());
-        QCOMPARE(m_view->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(m_view->editTriggers(), QAbstractItemView::SelectedClicked);
         recordHandlers();
 
         QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, centreOf("B"));
