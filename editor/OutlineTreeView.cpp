@@ -83,7 +83,7 @@ OutlineTreeView::OutlineTreeView(QWidget* parent) : QTreeView(parent) {
     setHeaderHidden(true);
     setRootIsDecorated(false); // the two top-level nodes show no lines or buttons
     setUniformRowHeights(true);
-    setEditTriggers(SelectedClicked);
+    setEditTriggers(NoEditTriggers); // titles are edited on F2, through editTitle
     setSelectionMode(SingleSelection);
     setSelectionBehavior(SelectRows);
     setDragDropMode(NoDragDrop);

@@ -1,7 +1,9 @@
 #include "Application.h"
 #include "Cp932Codec.h"
 #include "ExtMemo.h"
+#include "Beep.h"
 #include "IniFile.h"
+#include "KeyboardState.h"
 #include "MainUnit1.h"
 #include "MessageBox.h"
 #include "NodeData.h"
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QSplitter>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -280,6 +283,220 @@ private Q_SLOTS:
         QCOMPARE(tree.selected(), tree.topLevel(1));
         QCOMPARE(tree.count(), 2);
         QVERIFY(w.memoPane()->text().empty());
+    }
+
+    // ---- the selection binding ----
+
+    // Lets the event loop wait once, as it does when the user pauses.
+    static void runIdle() {
+        QEventLoop loop;
+        QTimer::singleShot(30, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
+    static void clickNode(TMainForm1& w, OutlineNode* node) {
+        const QRect label = w.treePane()->labelRect(node);
+        QTest::mouseClick(w.treePane()->viewport(), Qt::LeftButton, {}, label.center());
+    }
+
+    OutlineNode* userNode(TMainForm1& w, const char* title, const std::string& text) {
+        w.tree().select(w.tree().topLevel(0));
+        OutlineNode* node = w.AddChildNode(nkMemo, title);
+        node->data()->MemoStr = text;
+        w.tree().setExpanded(w.tree().topLevel(0), true);
+        return node;
+    }
+
+    void eachNodeKeepsItsTextScrollAndSelection() {
+        TMainForm1& w = start();
+        std::string longText;
+        for (int line = 1; line <= 300; ++line)
+            longText += Cp932Codec::fromUtf8("行") + std::to_string(line) + "\r\n";
+        OutlineNode* a = userNode(w, "A", longText);
+        OutlineNode* b = userNode(w, "B", Cp932Codec::fromUtf8("別のメモ"));
+        clickNode(w, a);
+        QCOMPARE(w.tree().selected(), a);
+        TExtMemo* memo = w.memoPane();
+        memo->setFocus();
+        memo->setFirstVisibleLine(120);
+        memo->setSelection(1000, 7);
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("追記"));
+        QApplication::sendEvent(memo, &commit);
+        const std::string typed = memo->text();
+        const int top = memo->GetFirstVisibleLine();
+        const int selStart = memo->selStart();
+        QVERIFY(top > 100);
+
+        clickNode(w, b);
+        QCOMPARE(w.tree().selected(), b);
+        QCOMPARE(memo->text(), Cp932Codec::fromUtf8("別のメモ"));
+        clickNode(w, a);
+        QCOMPARE(memo->text(), typed);
+        QVERIFY(memo->isModified());
+        QCOMPARE(memo->GetFirstVisibleLine(), top);
+        QCOMPARE(memo->selStart(), selStart);
+        QCOMPARE(memo->selLength(), 0);
+        QVERIFY(!memo->CanUndo()); // undo never crosses nodes
+        QVERIFY(w.state().FModified);
+    }
+
+    void aTextOnlyLookedAtKeepsItsBytesAndAnEditedOneIsEncodedWhole() {
+        TMainForm1& w = start();
+        const std::string odd = std::string("a\rb\nc\x01" "d") + "\xED\x40"; // lone CR, lone LF, control, duplicate form
+        OutlineNode* node = userNode(w, "odd", odd);
+        OutlineNode* other = userNode(w, "other", "x");
+        clickNode(w, node);
+        QCOMPARE(w.memoPane()->GetLineCount(), 3); // a lone CR and a lone LF each end a line
+        clickNode(w, other);
+        QCOMPARE(node->data()->MemoStr, odd);
+
+        clickNode(w, node);
+        w.memoPane()->setFocus();
+        w.memoPane()->setSelStart(0);
+        QTest::keyClick(w.memoPane(), Qt::Key_Z);
+        QTest::keyClick(w.memoPane(), Qt::Key_Return);
+        clickNode(w, other);
+        QCOMPARE(node->data()->MemoStr, std::string("z\r\na\r\nb\r\nc\x01" "d") + "\xFA\x5C");
+    }
+
+    void loadingClampsAStaleSelectionAndTopLine() {
+        TMainForm1& w = start();
+        OutlineNode* node = userNode(w, "short", Cp932Codec::fromUtf8("あいう"));
+        node->data()->SelPos = 3; // inside い
+        node->data()->SelLen = 500;
+        node->data()->TopLin = 90;
+        clickNode(w, node);
+        QCOMPARE(w.memoPane()->selStart(), 2);
+        QCOMPARE(w.memoPane()->selStart() + w.memoPane()->selLength(), 6);
+        QCOMPARE(w.memoPane()->GetFirstVisibleLine(), 0);
+    }
+
+    void topLevelNodesShowAnEmptyReadOnlyMemo() {
+        TMainForm1& w = start();
+        OutlineNode* node = userNode(w, "A", "text");
+        clickNode(w, node);
+        QVERIFY(!w.memoPane()->isReadOnly());
+        clickNode(w, w.tree().topLevel(1));
+        QVERIFY(w.memoPane()->text().empty());
+        QVERIFY(w.memoPane()->isReadOnly());
+        QVERIFY(!w.titleEdit()->isEnabled());
+        QCOMPARE(w.titleEdit()->text(), QStringLiteral("Paper Folder"));
+        QVERIFY(!w.commands().isEnabled("TreeDelete"));
+        QVERIFY(!w.commands().isEnabled("InsertDate"));
+        QVERIFY(w.commands().isEnabled("Replace1")); // depends on the node count only
+    }
+
+    void aNewDocumentDisablesTheDocumentCommands() {
+        TMainForm1& w = start();
+        for (const char* name : {"Save1", "SaveAs1", "tbSave", "SaveAsText", "PrintByEditor", "Replace1", "CountChar",
+                                 "ExpandAllTree", "CollapseAllTree", "BookmarkMenu", "TreeCopy", "Find1"})
+            QVERIFY2(!w.commands().isEnabled(name), name);
+    }
+
+    void aReadOnlyDocumentDisablesWhatWouldChangeIt() {
+        TMainForm1& w = start();
+        OutlineNode* node = userNode(w, "A", "text");
+        w.state().FReadOnly = true;
+        w.titleEdit()->setReadOnly(true);
+        clickNode(w, node);
+        for (const char* name : {"TreeCut", "NewResult", "NodeUp", "NodeDown", "LevelUp", "LevelDown", "Exchange3",
+                                 "TreeDelete", "TextIn", "EditByEditor", "InsertDate", "InsertTime", "Save1",
+                                 "tbDelete"})
+            QVERIFY2(!w.commands().isEnabled(name), name);
+        for (const char* name : {"TreeCopy", "SelectAll1", "Find1", "Replace1"})
+            QVERIFY2(w.commands().isEnabled(name), name);
+        QVERIFY(w.memoPane()->isReadOnly());
+        QVERIFY(w.titleEdit()->isEnabled());
+        QTest::keyClicks(w.titleEdit(), QStringLiteral("zz"));
+        QCOMPARE(node->text(), std::string("A")); // silently read-only
+        const int beeps = beepCount();
+        w.treePane()->setFocus();
+        QTest::keyClick(w.treePane(), Qt::Key_F2);
+        QVERIFY(!w.treePane()->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly));
+        QCOMPARE(beepCount(), beeps); // F2 does nothing in a read-only document
+    }
+
+    void titlesEditInTheTitleBoxAndInTheTree() {
+        TMainForm1& w = start();
+        OutlineNode* node = userNode(w, "A", "text");
+        clickNode(w, node);
+        w.state().FModified = false;
+        w.titleEdit()->setFocus();
+        w.titleEdit()->selectAll();
+        QTest::keyClicks(w.titleEdit(), QStringLiteral("New"));
+        QCOMPARE(node->text(), std::string("New"));
+        QVERIFY(w.state().FModified);
+        // Pasted line breaks never reach a title.
+        w.titleEdit()->selectAll();
+        w.titleEdit()->insert(QStringLiteral("x"));
+        Q_EMIT w.titleEdit()->textEdited(QStringLiteral("one\r\ntwo"));
+        QCOMPARE(node->text(), std::string("onetwo"));
+        QCOMPARE(w.titleEdit()->text(), QStringLiteral("onetwo"));
+
+        // In the tree: F2 opens the editor on a user node, beeps on a top-level one.
+        w.treePane()->setFocus();
+        QTest::keyClick(w.treePane(), Qt::Key_F2);
+        auto* editor = w.treePane()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("樹の題"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(Cp932Codec::decode(node->text()), QStringLiteral("樹の題")); // the view commits queued
+        QCOMPARE(w.titleEdit()->text(), QStringLiteral("樹の題"));
+
+        clickNode(w, w.tree().topLevel(0));
+        const int beeps = beepCount();
+        w.treePane()->setFocus();
+        QTest::keyClick(w.treePane(), Qt::Key_F2);
+        QCOMPARE(beepCount(), beeps + 1);
+    }
+
+    void statusPanelsShowModeCapsAndCaret() {
+        TMainForm1& w = start();
+        std::string text;
+        for (int line = 1; line <= 12; ++line)
+            text += "line\r\n";
+        OutlineNode* node = userNode(w, "A", text);
+        clickNode(w, node);
+        TExtMemo* memo = w.memoPane();
+        memo->setFocus();
+        QCOMPARE(w.statusPanel(4)->text(), QStringLiteral("  1：  1"));
+        memo->setSelStart(memo->LineIndex(11));
+        QCOMPARE(w.statusPanel(4)->text(), QStringLiteral(" 12：  1"));
+        QTest::keyClick(memo, Qt::Key_Right);
+        QCOMPARE(w.statusPanel(4)->text(), QStringLiteral(" 12：  2"));
+
+        QCOMPARE(w.statusPanel(3)->text(), QStringLiteral("挿入"));
+        QTest::keyClick(memo, Qt::Key_Insert);
+        QCOMPARE(w.statusPanel(3)->text(), QStringLiteral("上書き"));
+        QTest::keyClick(memo, Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(w.statusPanel(3)->text(), QStringLiteral("上書き"));
+        QTest::keyClick(memo, Qt::Key_Insert);
+        QCOMPARE(w.statusPanel(3)->text(), QStringLiteral("挿入"));
+
+        bool caps = true;
+        KeyboardState::setCapsLockProbe([&] { return caps; });
+        runIdle();
+        QCOMPARE(w.statusPanel(2)->text(), QStringLiteral("CAPS"));
+        caps = false;
+        runIdle();
+        QCOMPARE(w.statusPanel(2)->text(), QString());
+        KeyboardState::setCapsLockProbe({});
+
+        QTest::keyClicks(memo, QStringLiteral("x"));
+        runIdle();
+        QCOMPARE(w.statusPanel(1)->text(), QStringLiteral("変更"));
+    }
+
+    void ctrlTabMovesFromTheMemoToTheTree() {
+        TMainForm1& w = start();
+        OutlineNode* node = userNode(w, "A", "text");
+        clickNode(w, node);
+        w.memoPane()->setFocus();
+        QTest::keyClick(w.memoPane(), Qt::Key_Tab, Qt::ControlModifier);
+        QVERIFY(w.treePane()->hasFocus());
+        w.ChangeFocus1Click();
+        QVERIFY(w.memoPane()->hasFocus());
     }
 };
 

@@ -287,7 +287,7 @@ private Q_SLOTS:
         m_tree->select(find("D"));
         showView();
         QVERIFY(m_view->isHeaderHidden());
-        QCOMPARE(m_view->editTriggers(), QAbstractItemView::SelectedClicked);
+        QCOMPARE(m_view->editTriggers(), QAbstractItemView::NoEditTriggers);
         recordHandlers();
 
         QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, centreOf("B"));
