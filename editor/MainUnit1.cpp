@@ -189,6 +189,7 @@ void TMainForm1::ClearTree() {
         OutlineTree::UpdateBracket bracket(m_tree);
         MemoPane->setText({});
         m_tree.clear();
+        m_lineCounts.clear();
     }
     attachTreeHandlers();
     m_state.FClearing = false;
@@ -215,6 +216,7 @@ void TMainForm1::TreePaneDeletion(OutlineNode* node) {
     std::replace(m_state.FBookmarks.begin(), m_state.FBookmarks.end(), node, static_cast<OutlineNode*>(nullptr));
     if (m_state.FPopupNode == node)
         m_state.FPopupNode = nullptr;
+    m_lineCounts.erase(node);
     if (m_state.FClearing || m_state.FPopupByMouse)
         return;
     m_tree.onChanging = nullptr;

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QKeyEvent;
@@ -114,6 +115,14 @@ private:
     OutlineTree m_tree;
     OutlineNode* m_deletingNode = nullptr; // its record is never written
     CommandStates m_commands;
+    // Display line counts of texts left unedited, by the layout width they were counted at:
+    // counting a long text means laying all of it out.
+    struct LineCount {
+        int width = -1;
+        int lines = 0;
+    };
+    std::unordered_map<const OutlineNode*, LineCount> m_lineCounts;
+    bool m_memoEditedSinceLoad = false;
     bool m_inIdle = false;
     bool m_clipboardHasText = false;  // cached on each clipboard change, never asked in idle
     bool m_clipboardHasNodes = false;

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QTextDocument>
 
 namespace {
 
@@ -57,6 +58,7 @@ void TMainForm1::connectBindings() {
     connect(TitleEdit, &QLineEdit::textEdited, this, &TMainForm1::TitleEditChange);
     connect(MemoPane, &QPlainTextEdit::selectionChanged, this, &TMainForm1::MemoPaneSelectionChange);
     connect(MemoPane, &QPlainTextEdit::cursorPositionChanged, this, &TMainForm1::MemoPaneSelectionChange);
+    connect(MemoPane->document(), &QTextDocument::contentsChanged, this, [this] { m_memoEditedSinceLoad = true; });
     connect(MemoPane, &TExtMemo::insertModeChanged, this,
             [this](bool insert) { setPanelText(3, insert ? QStringLiteral("挿入") : QStringLiteral("上書き")); });
     MemoPane->installEventFilter(this);
@@ -93,7 +95,14 @@ void TMainForm1::storeMemoInto(OutlineNode* node) {
         data.MemoStr = MemoPane->text();
     data.Modify = MemoPane->isModified();
     data.TopLin = MemoPane->GetFirstVisibleLine();
-    data.LinCnt = MemoPane->GetLineCount();
+    const int width = MemoPane->viewport()->width();
+    const auto known = m_lineCounts.find(node);
+    if (!m_memoEditedSinceLoad && known != m_lineCounts.end() && known->second.width == width) {
+        data.LinCnt = known->second.lines;
+    } else {
+        data.LinCnt = MemoPane->GetLineCount();
+        m_lineCounts[node] = {width, data.LinCnt};
+    }
     data.SelPos = MemoPane->selStart();
     data.SelLen = MemoPane->selLength();
 }
@@ -121,9 +130,12 @@ void TMainForm1::TreePaneChange(OutlineNode* node) {
     }
     const TNodeData& data = *node->data();
     MemoPane->setText(data.MemoStr);
+    m_memoEditedSinceLoad = false;
     MemoPane->setModified(data.Modify);
     // A replace may have shortened the text since: the memo clamps and snaps these.
-    MemoPane->setFirstVisibleLine(data.TopLin);
+    // Scrolling is skipped where the view already is: it costs a layout pass over the text.
+    if (data.TopLin != MemoPane->GetFirstVisibleLine())
+        MemoPane->setFirstVisibleLine(data.TopLin);
     MemoPane->setSelection(data.SelPos, data.SelLen);
 }
 

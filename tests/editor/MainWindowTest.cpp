@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -497,6 +498,24 @@ private Q_SLOTS:
         QVERIFY(w.treePane()->hasFocus());
         w.ChangeFocus1Click();
         QVERIFY(w.memoPane()->hasFocus());
+    }
+
+    void theCaptionNamesTheDocumentAndMarksReadOnly() {
+        TMainForm1& w = start();
+        w.state().FReadOnly = true;
+        w.SetDocumentCaption(QStringLiteral("/folder/name.qxd"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("/folder/name.qxd [ReadOnly] - Quillbox"));
+        QCOMPARE(w.tree().topLevel(0)->text(), std::string("name"));
+        QCOMPARE(w.state().FFileName, QStringLiteral("/folder/name.qxd"));
+        QCOMPARE(w.state().FMRUList.value(0), QStringLiteral("/folder/name.qxd"));
+
+        const QString deep = QStringLiteral("/home/writer/documents/projects/2026/outlines/chapters/drafts/a-long-name.qxd");
+        w.SetDocumentCaption(deep);
+        const QString caption = w.windowTitle();
+        QVERIFY(caption.endsWith(QStringLiteral("a-long-name.qxd [ReadOnly] - Quillbox")));
+        QVERIFY(caption.contains(QStringLiteral("...")));
+        const QString shown = caption.left(caption.indexOf(QStringLiteral(" [ReadOnly]")));
+        QVERIFY(QFontMetrics(w.font()).horizontalAdvance(shown) <= 280);
     }
 };
 

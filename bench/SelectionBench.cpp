@@ -1,0 +1,64 @@
+#include "Cp932Codec.h"
+#include "ExtMemo.h"
+#include "MainUnit1.h"
+#include "NodeData.h"
+#include "WidgetBench.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+std::string megabyteText(const char* tag) {
+    const std::string japanese = Cp932Codec::fromUtf8("アウトラインのメモ、漢字とかな。");
+    std::string text;
+    for (int line = 0; text.size() < (1u << 20); ++line)
+        text += japanese + tag + std::to_string(100000 + line) + "\r\n";
+    return text;
+}
+
+// Two memo nodes of 1 MB each, switched back and forth: one store and one load a switch.
+void switchNodes(benchmark::State& state, bool atTheEnd) {
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    TMainForm1 window(CommandLine{});
+    window.resize(800, 600);
+    window.show();
+    // The first-show work builds the new document; wait for it.
+    while (window.tree().count() != 2)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    OutlineNode* nodes[2] = {window.AddChildNode(nkMemo, "A"), window.AddChildNode(nkMemo, "B")};
+    nodes[0]->data()->MemoStr = megabyteText(" first ");
+    nodes[1]->data()->MemoStr = megabyteText(" second ");
+    for (OutlineNode* node : nodes) {
+        window.tree().select(node);
+        if (atTheEnd) {
+            window.memoPane()->setSelStart(window.memoPane()->GetTextLength());
+            window.memoPane()->ScrollCaret();
+        }
+    }
+    int next = 0;
+    for (auto _ : state) {
+        window.tree().select(nodes[next]);
+        PaintWatcher watcher;
+        window.memoPane()->viewport()->installEventFilter(&watcher);
+        waitForPaint(watcher, 2000);
+        window.memoPane()->viewport()->removeEventFilter(&watcher);
+        next = 1 - next;
+    }
+    state.counters["firstVisibleLine"] = window.memoPane()->GetFirstVisibleLine();
+}
+
+void BM_SwitchNodesTopOfText(benchmark::State& state) { switchNodes(state, false); }
+BENCHMARK(BM_SwitchNodesTopOfText)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_SwitchNodesEndOfText(benchmark::State& state) { switchNodes(state, true); }
+BENCHMARK(BM_SwitchNodesEndOfText)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
