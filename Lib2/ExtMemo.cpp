@@ -53,7 +53,8 @@ QPlainTextDocumentLayout* plainLayout(const QTextDocument* document) {
 class LayoutBatch {
 public:
     explicit LayoutBatch(const QTextDocument* document)
-        : m_layout(plainLayout(document)), m_blocker(m_layout), m_sizeBefore(m_layout->documentSize()) {}
+        : m_layout(plainLayout(document)), m_blocker(m_layout),
+          m_sizeBefore(m_layout->documentSize()) {}
     ~LayoutBatch() {
         m_blocker.unblock();
         const QSizeF size = m_layout->documentSize();
@@ -106,8 +107,12 @@ TExtMemo::TExtMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setAutoFillBackground(true);
 
     connect(doc, &QTextDocument::contentsChange, this, &TExtMemo::onContentsChange);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TExtMemo::onSelectionChange);
+    connect(this, &QPlainTextEdit::selectionChanged, this, &TExtMemo::onSelectionChange);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TExtMemo::onVerticalScroll);
     rebuildByteIndex();
     applyTabStops();
+    updateMarkFonts();
 
     // As a new window reports its formatting rectangle: the whole client area, the overflow
     // strip one "□" wide.
@@ -181,8 +186,10 @@ void TExtMemo::rebuildByteIndex() {
 
 int TExtMemo::byteOffsetOfPosition(int position) const {
     const QTextBlock block = blockAt(document(), position);
-    const int charIndex = std::clamp(position - block.position(), 0, std::max(block.length() - 1, 0));
-    return m_byteIndex.blockStartByte(block.blockNumber()) + TextByteIndex::byteOffsetInBlock(block.text(), charIndex);
+    const int charIndex =
+        std::clamp(position - block.position(), 0, std::max(block.length() - 1, 0));
+    return m_byteIndex.blockStartByte(block.blockNumber()) +
+           TextByteIndex::byteOffsetInBlock(block.text(), charIndex);
 }
 
 int TExtMemo::positionOfByteOffset(int byteOffset) const {
@@ -197,16 +204,23 @@ int TExtMemo::positionOfByteOffset(int byteOffset) const {
 
 // ---- Selection ---------------------------------------------------------------------------
 
-int TExtMemo::selStart() const { return byteOffsetOfPosition(textCursor().selectionStart()); }
+int TExtMemo::selStart() const {
+    return byteOffsetOfPosition(textCursor().selectionStart());
+}
 
-void TExtMemo::setSelStart(int byteOffset) { setSelection(byteOffset, 0); }
+void TExtMemo::setSelStart(int byteOffset) {
+    setSelection(byteOffset, 0);
+}
 
 int TExtMemo::selLength() const {
     const QTextCursor cursor = textCursor();
-    return byteOffsetOfPosition(cursor.selectionEnd()) - byteOffsetOfPosition(cursor.selectionStart());
+    return byteOffsetOfPosition(cursor.selectionEnd()) -
+           byteOffsetOfPosition(cursor.selectionStart());
 }
 
-void TExtMemo::setSelLength(int byteCount) { setSelection(selStart(), byteCount); }
+void TExtMemo::setSelLength(int byteCount) {
+    setSelection(selStart(), byteCount);
+}
 
 void TExtMemo::setSelection(int byteOffset, int byteCount) {
     const int64_t end = std::clamp<int64_t>(int64_t{byteOffset} + byteCount, 0, INT_MAX);
@@ -216,11 +230,16 @@ void TExtMemo::setSelection(int byteOffset, int byteCount) {
     setTextCursor(cursor);
 }
 
-void TExtMemo::SelectAll() { selectAll(); }
+void TExtMemo::SelectAll() {
+    if (!m_vertical && wordWrap() && m_caretMarker.Enabled)
+        EraseCaretLine();
+    selectAll();
+}
 
 // ---- Display lines -----------------------------------------------------------------------
 
-void TExtMemo::noteBlocksChanged(int firstBlock, int oldLastBlock, int newLastBlock, int blockDelta) {
+void TExtMemo::noteBlocksChanged(int firstBlock, int oldLastBlock, int newLastBlock,
+                                 int blockDelta) {
     if (firstBlock >= m_laidOutBlocks)
         return;
     if (oldLastBlock >= m_laidOutBlocks) {
@@ -280,7 +299,8 @@ void TExtMemo::ensureLaidOutThrough(int blockNumber) {
     if (m_dirtyFirst >= 0 && m_dirtyFirst <= blockNumber) {
         const int last = std::min(m_dirtyLast, blockNumber);
         QTextBlock block = doc->findBlockByNumber(m_dirtyFirst);
-        for (int number = m_dirtyFirst; number <= last && block.isValid(); ++number, block = block.next())
+        for (int number = m_dirtyFirst; number <= last && block.isValid();
+             ++number, block = block.next())
             batch.layOut(block);
         if (m_dirtyLast <= blockNumber)
             m_dirtyFirst = m_dirtyLast = -1;
@@ -289,7 +309,8 @@ void TExtMemo::ensureLaidOutThrough(int blockNumber) {
     }
     if (blockNumber >= m_laidOutBlocks) {
         QTextBlock block = doc->findBlockByNumber(m_laidOutBlocks);
-        for (; m_laidOutBlocks <= blockNumber && block.isValid(); ++m_laidOutBlocks, block = block.next())
+        for (; m_laidOutBlocks <= blockNumber && block.isValid();
+             ++m_laidOutBlocks, block = block.next())
             batch.layOut(block);
     }
 }
@@ -306,7 +327,8 @@ QTextBlock TExtMemo::blockOfLine(int line) {
         return doc->findBlockByLineNumber(line);
 
     LayoutBatch batch(doc);
-    for (QTextBlock block = doc->findBlockByNumber(m_laidOutBlocks); block.isValid(); block = block.next()) {
+    for (QTextBlock block = doc->findBlockByNumber(m_laidOutBlocks); block.isValid();
+         block = block.next()) {
         batch.layOut(block);
         ++m_laidOutBlocks;
         knownLines += block.layout()->lineCount();
@@ -322,9 +344,13 @@ int TExtMemo::lineOfPosition(int position) {
     return block.firstLineNumber() + lineInBlock(block, position - block.position());
 }
 
-int TExtMemo::GetCaretLine() { return lineOfPosition(textCursor().selectionStart()); }
+int TExtMemo::GetCaretLine() {
+    return lineOfPosition(textCursor().selectionStart());
+}
 
-int TExtMemo::GetCaretColumn() { return selStart() - LineIndex(GetCaretLine()); }
+int TExtMemo::GetCaretColumn() {
+    return selStart() - LineIndex(GetCaretLine());
+}
 
 int TExtMemo::GetLineCount() {
     ensureLaidOutThrough(document()->blockCount() - 1);
@@ -341,12 +367,15 @@ int TExtMemo::GetFirstVisibleLine() {
     const qreal scrolledOut = -contentOffset().y();
     const QTextLayout* layout = layoutOf(top);
     int line = 0;
-    while (line < layout->lineCount() - 1 && layout->lineAt(line).naturalTextRect().center().y() <= scrolledOut)
+    while (line < layout->lineCount() - 1 &&
+           layout->lineAt(line).naturalTextRect().center().y() <= scrolledOut)
         ++line;
     return top.firstLineNumber() + line;
 }
 
-int TExtMemo::LineFromChar(int byteOffset) { return lineOfPosition(positionOfByteOffset(byteOffset)); }
+int TExtMemo::LineFromChar(int byteOffset) {
+    return lineOfPosition(positionOfByteOffset(byteOffset));
+}
 
 int TExtMemo::LineIndex(int line) {
     if (line < 0)
@@ -355,9 +384,11 @@ int TExtMemo::LineIndex(int line) {
     if (!block.isValid())
         return -1;
     const QTextLayout* layout = layoutOf(block);
-    const int lineInThisBlock = std::clamp(line - block.firstLineNumber(), 0, layout->lineCount() - 1);
+    const int lineInThisBlock =
+        std::clamp(line - block.firstLineNumber(), 0, layout->lineCount() - 1);
     const int charIndex = layout->lineAt(lineInThisBlock).textStart();
-    return m_byteIndex.blockStartByte(block.blockNumber()) + TextByteIndex::byteOffsetInBlock(block.text(), charIndex);
+    return m_byteIndex.blockStartByte(block.blockNumber()) +
+           TextByteIndex::byteOffsetInBlock(block.text(), charIndex);
 }
 
 QPoint TExtMemo::PosFromChar(int byteOffset) {
@@ -385,7 +416,9 @@ QPoint TExtMemo::PosFromChar(int byteOffset) {
     return QPoint(qRound(offset.x() + line.cursorToX(charIndex)), qRound(top + line.y()));
 }
 
-int TExtMemo::CharFromPos(int x, int y) { return byteOffsetOfPosition(cursorForPosition(QPoint(x, y)).position()); }
+int TExtMemo::CharFromPos(int x, int y) {
+    return byteOffsetOfPosition(cursorForPosition(QPoint(x, y)).position());
+}
 
 // ---- Scrolling ---------------------------------------------------------------------------
 
@@ -416,7 +449,9 @@ void TExtMemo::Scroll(ScrollCode code) {
     }
 }
 
-void TExtMemo::ScrollCaret() { ensureCursorVisible(); }
+void TExtMemo::ScrollCaret() {
+    ensureCursorVisible();
+}
 
 void TExtMemo::setFirstVisibleLine(int line) {
     line = std::max(line, 0);
@@ -427,11 +462,17 @@ void TExtMemo::setFirstVisibleLine(int line) {
 
 // ---- Undo, paste, modes ------------------------------------------------------------------
 
-bool TExtMemo::CanUndo() const { return document()->isUndoAvailable(); }
+bool TExtMemo::CanUndo() const {
+    return document()->isUndoAvailable();
+}
 
-void TExtMemo::Undo() { undo(); }
+void TExtMemo::Undo() {
+    undo();
+}
 
-void TExtMemo::ClearUndo() { document()->clearUndoRedoStacks(); }
+void TExtMemo::ClearUndo() {
+    document()->clearUndoRedoStacks();
+}
 
 bool TExtMemo::CanPaste() const {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -443,9 +484,13 @@ void TExtMemo::PasteSpecial() {
         paste();
 }
 
-bool TExtMemo::isModified() const { return document()->isModified(); }
+bool TExtMemo::isModified() const {
+    return document()->isModified();
+}
 
-void TExtMemo::setModified(bool modified) { document()->setModified(modified); }
+void TExtMemo::setModified(bool modified) {
+    document()->setModified(modified);
+}
 
 void TExtMemo::setInsertMode(bool insertMode) {
     if (insertMode == this->insertMode())
@@ -503,8 +548,9 @@ void TExtMemo::UpdateEditRect() {
     TEditMargin& margin = m_editArea.m_margin;
     if (m_lineSelect && margin.m_left < SelectionBarWidth)
         margin.m_left = SelectionBarWidth;
-    m_editRect = EditRect{margin.m_left, margin.m_top, margin.m_left + m_editArea.m_width + m_editArea.m_overFlow,
-                          margin.m_bottom};
+    m_editRect =
+        EditRect{margin.m_left, margin.m_top,
+                 margin.m_left + m_editArea.m_width + m_editArea.m_overFlow, margin.m_bottom};
     applyEditRect();
 }
 
@@ -536,7 +582,9 @@ void TExtMemo::recreateWindow() {
     UpdateEditRect();
 }
 
-QSize TExtMemo::clientSize() const { return viewport()->size().grownBy(viewportMargins()); }
+QSize TExtMemo::clientSize() const {
+    return viewport()->size().grownBy(viewportMargins());
+}
 
 QRect TExtMemo::GetEditRect() const {
     const QMargins margins = viewportMargins();
@@ -550,29 +598,46 @@ void TExtMemo::resizeEvent(QResizeEvent* event) {
 
 void TExtMemo::changeEvent(QEvent* event) {
     QPlainTextEdit::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         applyTabStops();
+        updateMarkFonts();
+    }
 }
 
 // ---- Input -------------------------------------------------------------------------------
 
 void TExtMemo::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Insert && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const int key = event->key();
+    if (key == Qt::Key_Insert && !(modifiers & (Qt::ShiftModifier | Qt::ControlModifier))) {
         setInsertMode(!insertMode());
         event->accept();
         return;
     }
+    if ((modifiers & Qt::ShiftModifier) &&
+        (key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down))
+        EraseCaretLine();
+
     const QString typed = event->text();
     const QString filtered = typed.isEmpty() ? typed : Cp932Codec::filterInput(typed);
+    // Backspace and Enter leave the marks to the repaint of the edit.
+    std::optional<std::pair<int, int>> blanks;
+    if (!filtered.isEmpty() && filtered != QLatin1String("\b") && filtered != QLatin1String("\r"))
+        blanks = trailingBlanksAtCaret();
+    if (blanks)
+        DrawMarks(blanks->first, blanks->second, true);
     if (filtered == typed) {
         QPlainTextEdit::keyPressEvent(event);
-        return;
+    } else {
+        QKeyEvent replaced(event->type(), key, modifiers, event->nativeScanCode(),
+                           event->nativeVirtualKey(), event->nativeModifiers(), filtered,
+                           event->isAutoRepeat(), static_cast<quint16>(event->count()));
+        QPlainTextEdit::keyPressEvent(&replaced);
+        event->setAccepted(replaced.isAccepted());
     }
-    QKeyEvent replaced(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
-                       event->nativeVirtualKey(), event->nativeModifiers(), filtered, event->isAutoRepeat(),
-                       static_cast<quint16>(event->count()));
-    QPlainTextEdit::keyPressEvent(&replaced);
-    event->setAccepted(replaced.isAccepted());
+    if (blanks)
+        DrawMarks(blanks->first,
+                  blanks->second + static_cast<int>(Cp932Codec::encode(filtered).size()), false);
 }
 
 void TExtMemo::inputMethodEvent(QInputMethodEvent* event) {
@@ -580,14 +645,24 @@ void TExtMemo::inputMethodEvent(QInputMethodEvent* event) {
     if (m_imeColorsApplied) {
         for (QInputMethodEvent::Attribute& attribute : attributes) {
             if (attribute.type == QInputMethodEvent::TextFormat)
-                attribute.value = QVariant::fromValue<QTextFormat>(imeFormatFor(attribute.value.value<QTextFormat>()));
+                attribute.value = QVariant::fromValue<QTextFormat>(
+                    imeFormatFor(attribute.value.value<QTextFormat>()));
         }
     }
     QInputMethodEvent replaced(event->preeditString(), attributes);
-    replaced.setCommitString(Cp932Codec::filterInput(event->commitString()), event->replacementStart(),
-                             event->replacementLength());
+    replaced.setCommitString(Cp932Codec::filterInput(event->commitString()),
+                             event->replacementStart(), event->replacementLength());
+    const QString committed = replaced.commitString();
+    std::optional<std::pair<int, int>> blanks;
+    if (!committed.isEmpty())
+        blanks = trailingBlanksAtCaret();
+    if (blanks)
+        DrawMarks(blanks->first, blanks->second, true);
     QPlainTextEdit::inputMethodEvent(&replaced);
     event->setAccepted(replaced.isAccepted());
+    if (blanks)
+        DrawMarks(blanks->first,
+                  blanks->second + static_cast<int>(Cp932Codec::encode(committed).size()), false);
 }
 
 // Input methods mark the clause under conversion with a background; the rest is still raw.
@@ -622,9 +697,13 @@ bool TExtMemo::sendPunctuation(int kind, const std::string& characters) {
     return true;
 }
 
-void TExtMemo::sendWordWrapMode(int word) { Q_UNUSED(word); }
+void TExtMemo::sendWordWrapMode(int word) {
+    Q_UNUSED(word);
+}
 
-bool TExtMemo::canInsertFromMimeData(const QMimeData* source) const { return source && source->hasText(); }
+bool TExtMemo::canInsertFromMimeData(const QMimeData* source) const {
+    return source && source->hasText();
+}
 
 void TExtMemo::insertFromMimeData(const QMimeData* source) {
     if (!source || !source->hasText())

@@ -3,6 +3,9 @@
 #include "ExtMemoOptions.h"
 #include "TextByteIndex.h"
 
+#include <QFont>
+#include <QHash>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPoint>
 #include <QRect>
@@ -13,18 +16,23 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class QEvent;
 class QInputMethodEvent;
 class QKeyEvent;
 class QMimeData;
+class QMouseEvent;
+class QPaintEvent;
+class QPainter;
 class QResizeEvent;
 class QTextBlock;
 class QWidget;
 
 // The memo editor control: plain CP932 text addressed by byte offsets (each line break two
 // bytes) and display lines (a wrapped paragraph counts as several), with the edit area,
-// mark, marker and input-method options of the memo pane.
+// mark, marker and input-method options of the memo pane. It paints the edit marks, the
+// caret-line underline and the wrap line over the text (ExtMemoPaint.cpp).
 class TExtMemo : public QPlainTextEdit, public ExtMemoOptionTarget {
     Q_OBJECT
     Q_PROPERTY(bool InsertMode READ insertMode WRITE setInsertMode NOTIFY insertModeChanged)
@@ -81,6 +89,7 @@ public:
     bool insertMode() const { return !overwriteMode(); }
     void setInsertMode(bool insertMode);
 
+    // Erases the underline first when it can be shown, then selects all.
     void SelectAll();
 
     bool wordWrap() const { return lineWrapMode() != NoWrap; }
@@ -117,6 +126,18 @@ public:
     int byteOffsetOfPosition(int position) const;
     int positionOfByteOffset(int byteOffset) const;
 
+    // The paint draws the marks from the text as it stands, so both passes only repaint the
+    // cells of the marks of byte offsets from..to (both included) that are on screen: an erase
+    // pass before an edit names the old cells, a draw pass after it the new ones.
+    void DrawMarks(int from, int to, bool erase);
+    // Moves the underline to the caret's display line (unfocused: the remembered line).
+    void DrawCaretLine();
+    void EraseCaretLine();
+    void DrawWrapLine();
+    // FCaretLine: n >= 0, the underline is under display line n; a negative v, none is drawn
+    // and the last underlined line is (not v).
+    int caretLineState() const { return m_caretLine; }
+
     void UpdateEditRect() override;
     void ApplyImeColors(const TImeColors& colors) override;
     bool sendPunctuation(int kind, const std::string& characters) override;
@@ -132,6 +153,10 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     // Text rectangle: left, top and right in client pixels, bottom as a margin.
@@ -159,6 +184,39 @@ private:
     void applyTabStops();
     QTextCharFormat imeFormatFor(const QTextFormat& inputMethodFormat) const;
 
+    // Painting (ExtMemoPaint.cpp).
+    struct MarkCell {
+        const TEditMark* mark;
+        QChar glyph;
+        bool controlFont;
+        QRect cell; // viewport pixels, filled before the glyph is drawn
+        int ascent;
+    };
+    struct SelectionSeen {
+        int anchor = 0;
+        int position = 0;
+        int revision = -1;
+        friend bool operator==(const SelectionSeen&, const SelectionSeen&) = default;
+    };
+    void updateMarkFonts();
+    // The marks of document positions from..to on the lines that meet `area`; with
+    // `withHidden` also those a selection hides (to repaint their cells).
+    template <typename Visit>
+    void visitMarks(const QRect& area, int fromPosition, int toPosition, bool withHidden,
+                    Visit&& visit);
+    void paintMarks(QPainter& painter, const QRect& area);
+    void paintFrameStrips(const QRect& area);
+    void onSelectionChange();
+    void onVerticalScroll();
+    void repaintMarksAt(int fromPosition, int toPosition);
+    std::optional<std::pair<int, int>> trailingBlanksAtCaret() const;
+    bool caretLineEnabled() const;
+    bool wrapLineEnabled() const;
+    int wrapLineX() const;
+    int lastVisibleLine();
+    std::optional<QRect> caretLineRect(int line);
+    void repaintCaretLine(int line);
+
     TextByteIndex m_byteIndex;
     TEditArea m_editArea{this};
     TEditMarks m_editMarks;
@@ -169,6 +227,16 @@ private:
     bool m_lineSelect = true;
     bool m_vertical = false;
     int m_tabWidth = 8;
+    int m_caretLine = -1;
+
+    QFont m_markFont;
+    QFont m_ctrlMarkFont;
+    int m_squareWidth = 0;                // of "□" in the memo's font
+    QHash<quint64, QPixmap> m_markGlyphs; // glyph and colours to its drawn cell
+    qreal m_markGlyphRatio = 0;
+    bool m_placingInPaint = false;
+    bool m_hadSelection = false;
+    SelectionSeen m_selectionSeen;
 
     std::optional<EditRect> m_editRect;
     bool m_applyingEditRect = false;

@@ -1,6 +1,7 @@
 #include "ExtMemo.h"
 
 #include "Cp932Codec.h"
+#include "ExtMemoOptions.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -8,6 +9,7 @@
 #include <QObject>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QWidget>
 
 #include "WidgetBench.h"
 
@@ -95,19 +97,32 @@ void BM_QueryAfterEdit(benchmark::State& state) {
         inserted = !inserted;
         state.ResumeTiming();
         switch (query) {
-        case SelStart: sink += memo->selStart(); break;
-        case CaretLine: sink += memo->GetCaretLine(); break;
-        case LineFromChar: sink += memo->LineFromChar(byteOffset); break;
-        case LineIndex: sink += memo->LineIndex(line); break;
-        case ByteToPosition: sink += memo->positionOfByteOffset(byteOffset); break;
-        case PositionToByte: sink += memo->byteOffsetOfPosition(position); break;
+        case SelStart:
+            sink += memo->selStart();
+            break;
+        case CaretLine:
+            sink += memo->GetCaretLine();
+            break;
+        case LineFromChar:
+            sink += memo->LineFromChar(byteOffset);
+            break;
+        case LineIndex:
+            sink += memo->LineIndex(line);
+            break;
+        case ByteToPosition:
+            sink += memo->positionOfByteOffset(byteOffset);
+            break;
+        case PositionToByte:
+            sink += memo->byteOffsetOfPosition(position);
+            break;
         }
         benchmark::DoNotOptimize(sink);
     }
 }
 BENCHMARK(BM_QueryAfterEdit)
     ->ArgNames({"query", "where"})
-    ->ArgsProduct({{SelStart, CaretLine, LineFromChar, LineIndex, ByteToPosition, PositionToByte}, {Middle, NearEnd}})
+    ->ArgsProduct({{SelStart, CaretLine, LineFromChar, LineIndex, ByteToPosition, PositionToByte},
+                   {Middle, NearEnd}})
     ->Iterations(20000) // the paused edits would otherwise make the run take minutes
     ->Unit(benchmark::kMicrosecond);
 
@@ -150,5 +165,26 @@ void BM_LineNearEndAfterRewrap(benchmark::State& state) {
 }
 BENCHMARK(BM_LineNearEndAfterRewrap)->Unit(benchmark::kMillisecond);
 
-} // namespace
+// A full repaint of the text with a 1 MB text shown: edit marks, the underline and the wrap
+// line on (1) or off (0).
+void BM_PaintViewport(benchmark::State& state) {
+    const bool marked = state.range(0) != 0;
+    std::unique_ptr<TExtMemo> memo = newMemo();
+    memo->setText(sharedText());
+    showAndPaint(*memo);
+    memo->setLineSelect(false);
+    memo->EditArea().setWidth(500);
+    memo->EditArea().setEnabled(true);
+    for (TEditMark* mark : {&memo->EditMarks().CrLf, &memo->EditMarks().Ctrl,
+                            &memo->EditMarks().SSp, &memo->EditMarks().Tab, &memo->EditMarks().Eot})
+        *mark = TEditMark{marked, 0x808080, false};
+    memo->setCaretMarker(TMarker{marked, 0xFF0000});
+    memo->setWordWrapMarker(TMarker{marked, 0x0000FF});
+    memo->setSelStart(memo->LineIndex(3));
+    QCoreApplication::processEvents();
+    for (auto _ : state)
+        memo->viewport()->repaint();
+}
+BENCHMARK(BM_PaintViewport)->ArgName("marked")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+} // namespace
