@@ -395,7 +395,9 @@ bool TMainForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == CoolBar1 && type == QEvent::Resize) {
         CoolBar1Resize();
     } else if (watched == MemoPane) {
-        if (type == QEvent::FocusIn)
+        if (type == QEvent::Resize) // the layout sizes the memo after the window's own resize
+            MemoPane->EditArea().setWidth(std::max(0, MemoPane->width() - 36));
+        else if (type == QEvent::FocusIn)
             MemoPaneEnter();
         else if (type == QEvent::FocusOut)
             MemoPaneExit();

@@ -309,10 +309,11 @@ private Q_SLOTS:
     }
 
     void eachNodeKeepsItsTextScrollAndSelection() {
+        writeSettings("[MemoPane]\r\nShowReturn=1\r\nShowCaretLine=1\r\nFontSize=12\r\n");
         TMainForm1& w = start();
         std::string longText;
         for (int line = 1; line <= 300; ++line)
-            longText += Cp932Codec::fromUtf8("行") + std::to_string(line) + "\r\n";
+            longText += Cp932Codec::fromUtf8("行\tタブ ") + std::to_string(line) + "\r\n";
         OutlineNode* a = userNode(w, "A", longText);
         OutlineNode* b = userNode(w, "B", Cp932Codec::fromUtf8("別のメモ"));
         clickNode(w, a);
@@ -320,10 +321,12 @@ private Q_SLOTS:
         TExtMemo* memo = w.memoPane();
         memo->setFocus();
         memo->setFirstVisibleLine(120);
-        memo->setSelection(1000, 7);
+        memo->setSelection(3000, 7);
         QInputMethodEvent commit;
         commit.setCommitString(QStringLiteral("追記"));
         QApplication::sendEvent(memo, &commit);
+        if (const QString grabDir = qEnvironmentVariable("QUILLBOX_GRAB_DIR"); !grabDir.isEmpty())
+            w.grab().save(grabDir + QStringLiteral("/nodes.png"));
         const std::string typed = memo->text();
         const int top = memo->GetFirstVisibleLine();
         const int selStart = memo->selStart();
