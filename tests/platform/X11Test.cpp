@@ -1,7 +1,10 @@
 #include "Application.h"
+#include "KeyboardState.h"
 #include "TestEnvironment.h"
 
 #include <QApplication>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QWidget>
 #include <QtTest>
 
@@ -18,8 +21,21 @@ private Q_SLOTS:
         window.setWindowTitle(QStringLiteral("Untitled - Quillbox"));
         window.resize(320, 200);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 20000));
+        window.hide();
+        window.show(); // and again, once the window manager has framed it
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 20000));
         QVERIFY(window.winId() != 0);
+    }
+
+    void capsLockIsReadFromTheServer() {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("xdotool is not installed");
+        const bool before = KeyboardState::capsLockOn();
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Caps_Lock")});
+        QTRY_COMPARE(KeyboardState::capsLockOn(), !before);
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Caps_Lock")});
+        QTRY_COMPARE(KeyboardState::capsLockOn(), before);
     }
 };
 
