@@ -357,6 +357,28 @@ int TExtMemo::GetLineCount() {
     return document()->lineCount();
 }
 
+TExtMemo::TopOfView TExtMemo::topOfView() {
+    const QTextBlock top = firstVisibleBlock();
+    if (!top.isValid())
+        return {};
+    const qreal scrolledOut = -contentOffset().y();
+    const QTextLayout* layout = layoutOf(top);
+    int line = 0;
+    while (line < layout->lineCount() - 1 &&
+           layout->lineAt(line).naturalTextRect().center().y() <= scrolledOut)
+        ++line;
+    return {top.blockNumber(), line};
+}
+
+void TExtMemo::setTopOfView(TopOfView top) {
+    const QTextBlock block = document()->findBlockByNumber(top.blockNumber);
+    if (!block.isValid())
+        return;
+    layoutOf(block);
+    // The scroll bar counts the lines the document knows of; blocks not laid out count one.
+    verticalScrollBar()->setValue(block.firstLineNumber() + top.lineInBlock);
+}
+
 int TExtMemo::GetFirstVisibleLine() {
     const QTextBlock top = firstVisibleBlock();
     if (!top.isValid())

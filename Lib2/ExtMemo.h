@@ -77,6 +77,16 @@ public:
     void ScrollCaret();
     void setFirstVisibleLine(int line);
 
+    // The top of the view as a block and a display line within it, found and set without
+    // laying out the text above it (for restoring a view already known to be exact).
+    struct TopOfView {
+        int blockNumber = 0;
+        int lineInBlock = 0;
+        bool operator==(const TopOfView&) const = default;
+    };
+    TopOfView topOfView();
+    void setTopOfView(TopOfView top);
+
     bool CanUndo() const;
     void Undo();
     void ClearUndo();

@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "CommandStates.h"
+#include "ExtMemo.h"
 #include "MainFormState.h"
 #include "MessageBox.h"
 #include "OutlineTree.h"
@@ -20,7 +21,6 @@ class QMenu;
 class QLineEdit;
 class QSplitter;
 class QWidget;
-class TExtMemo;
 class OutlineTreeView;
 
 // The editor's main window: the outline on the left, the selected node's title and
@@ -118,8 +118,11 @@ private:
     // Display line counts of texts left unedited, by the layout width they were counted at:
     // counting a long text means laying all of it out.
     struct LineCount {
+        size_t textHash = 0; // of the text the counts belong to
         int width = -1;
-        int lines = 0;
+        int lines = -1;
+        int topLine = -1; // the exact first visible line, and where it was in the text
+        TExtMemo::TopOfView top;
     };
     std::unordered_map<const OutlineNode*, LineCount> m_lineCounts;
     bool m_memoEditedSinceLoad = false;

@@ -24,6 +24,9 @@
 #include <QMimeData>
 #include <QTextDocument>
 
+#include <functional>
+#include <string>
+
 namespace {
 
 // Ends the memo's update and empties its undo however a load ends.
@@ -94,15 +97,24 @@ void TMainForm1::storeMemoInto(OutlineNode* node) {
     if (MemoPane->isModified())
         data.MemoStr = MemoPane->text();
     data.Modify = MemoPane->isModified();
-    data.TopLin = MemoPane->GetFirstVisibleLine();
+    // Counting display lines lays out the whole text: the counts of a text shown unedited at
+    // the width it was loaded at are kept, and so is the first line of a view left in place.
     const int width = MemoPane->viewport()->width();
-    const auto known = m_lineCounts.find(node);
-    if (!m_memoEditedSinceLoad && known != m_lineCounts.end() && known->second.width == width) {
-        data.LinCnt = known->second.lines;
-    } else {
-        data.LinCnt = MemoPane->GetLineCount();
-        m_lineCounts[node] = {width, data.LinCnt};
+    LineCount& known = m_lineCounts[node];
+    if (m_memoEditedSinceLoad || known.width != width) {
+        known = LineCount{};
+        known.textHash = std::hash<std::string>{}(data.MemoStr);
+        known.width = width;
     }
+    const TExtMemo::TopOfView top = MemoPane->topOfView();
+    if (known.topLine < 0 || !(known.top == top)) {
+        known.topLine = MemoPane->GetFirstVisibleLine();
+        known.top = top;
+    }
+    if (known.lines < 0)
+        known.lines = MemoPane->GetLineCount();
+    data.TopLin = known.topLine;
+    data.LinCnt = known.lines;
     data.SelPos = MemoPane->selStart();
     data.SelLen = MemoPane->selLength();
 }
@@ -133,8 +145,17 @@ void TMainForm1::TreePaneChange(OutlineNode* node) {
     m_memoEditedSinceLoad = false;
     MemoPane->setModified(data.Modify);
     // A replace may have shortened the text since: the memo clamps and snaps these.
-    // Scrolling is skipped where the view already is: it costs a layout pass over the text.
-    if (data.TopLin != MemoPane->GetFirstVisibleLine())
+    LineCount& known = m_lineCounts[node];
+    const size_t textHash = std::hash<std::string>{}(data.MemoStr);
+    const int width = MemoPane->viewport()->width();
+    if (known.textHash != textHash || known.width != width) {
+        known = LineCount{};
+        known.textHash = textHash;
+        known.width = width;
+    }
+    if (known.topLine >= 0 && known.topLine == data.TopLin)
+        MemoPane->setTopOfView(known.top); // known exactly: no layout of the text above
+    else if (data.TopLin != MemoPane->GetFirstVisibleLine())
         MemoPane->setFirstVisibleLine(data.TopLin);
     MemoPane->setSelection(data.SelPos, data.SelLen);
 }
