@@ -121,8 +121,8 @@ private:
     }
 
     void enableAllMarks(bool reversed) {
-        for (const MarkSpec& spec : markSpecs)
-            m_memo->EditMarks().*spec.mark = TEditMark{true, spec.color, reversed};
+        for (const MarkSpec& markCase : markSpecs)
+            m_memo->EditMarks().*markCase.mark = TEditMark{true, markCase.color, reversed};
     }
 
     // The edit area the main window sets up, with both markers on.
@@ -222,8 +222,8 @@ private Q_SLOTS:
 
         for (const QImage& image : {onScreen(), painted()}) {
             for (size_t kind = 0; kind < std::size(markSpecs); ++kind) {
-                const MarkSpec& spec = markSpecs[kind];
-                const QColor color = shown(spec.color);
+                const MarkSpec& markCase = markSpecs[kind];
+                const QColor color = shown(markCase.color);
                 const auto match =
                     reversed ? exactly(color) : std::function<bool(QColor)>([color](QColor pixel) {
                         return tintedBy(pixel, color);
@@ -232,11 +232,11 @@ private Q_SLOTS:
                 for (const Expected& expected : expectedMarks) {
                     if (expected.mark != static_cast<int>(kind))
                         continue;
-                    const QRect box = markBox(expected.byteOffset, spec.offset);
+                    const QRect box = markBox(expected.byteOffset, markCase.offset);
                     boxes += box;
                     const int inBox = countPixels(image, box, match);
                     const QString where =
-                        QStringLiteral("%1 at %2").arg(spec.name).arg(expected.byteOffset);
+                        QStringLiteral("%1 at %2").arg(markCase.name).arg(expected.byteOffset);
                     if (hidden.contains(expected.byteOffset)) {
                         QVERIFY2(inBox == 0,
                                  qPrintable(where + QStringLiteral(" shown in a selection")));
@@ -254,7 +254,7 @@ private Q_SLOTS:
                     for (int x = 0; x < image.width(); ++x)
                         outside += !boxes.contains(QPoint(x, y)) && match(image.pixelColor(x, y));
                 QVERIFY2(outside == 0,
-                         qPrintable(QStringLiteral("%1 pixels elsewhere").arg(spec.name)));
+                         qPrintable(QStringLiteral("%1 pixels elsewhere").arg(markCase.name)));
             }
         }
     }
@@ -265,9 +265,9 @@ private Q_SLOTS:
         const QImage image = onScreen();
         const QColor end = shown(Yellow);
         QCOMPARE(image.pixelColor(markBox(0, QPoint(1, 1)).topLeft()), end);
-        for (const MarkSpec& spec : markSpecs) {
-            const int found = countPixels(image, image.rect(), exactly(shown(spec.color)));
-            QVERIFY2((found > 0) == (spec.color == Yellow), spec.name);
+        for (const MarkSpec& markCase : markSpecs) {
+            const int found = countPixels(image, image.rect(), exactly(shown(markCase.color)));
+            QVERIFY2((found > 0) == (markCase.color == Yellow), markCase.name);
         }
     }
 
