@@ -361,6 +361,8 @@ TExtMemo::TopOfView TExtMemo::topOfView() {
     const QTextBlock top = firstVisibleBlock();
     if (!top.isValid())
         return {};
+    // The view's offset is the bottom of the last line scrolled out of the top block, give or
+    // take the pixel it rounds away.
     const qreal scrolledOut = -contentOffset().y();
     const QTextLayout* layout = layoutOf(top);
     int line = 0;
@@ -384,15 +386,7 @@ int TExtMemo::GetFirstVisibleLine() {
     if (!top.isValid())
         return 0;
     ensureLaidOutThrough(top.blockNumber());
-    // The view's offset is the bottom of the last line scrolled out of the top block, give or
-    // take the pixel it rounds away.
-    const qreal scrolledOut = -contentOffset().y();
-    const QTextLayout* layout = layoutOf(top);
-    int line = 0;
-    while (line < layout->lineCount() - 1 &&
-           layout->lineAt(line).naturalTextRect().center().y() <= scrolledOut)
-        ++line;
-    return top.firstLineNumber() + line;
+    return top.firstLineNumber() + topOfView().lineInBlock;
 }
 
 int TExtMemo::LineFromChar(int byteOffset) {

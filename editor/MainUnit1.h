@@ -108,6 +108,7 @@ private:
     void connectBindings();
     void cacheClipboardFormats();
     void setPanelText(int index, const QString& text);
+    void setClipboardCommands(bool hasSelection);
     void setEditCommands(bool hasSelection, bool canUndo);
 
     CommandLine m_commandLine;

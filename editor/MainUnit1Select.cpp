@@ -253,25 +253,23 @@ void TMainForm1::TitleEditChange(const QString& typed) {
     m_state.FModified = true;
 }
 
-void TMainForm1::setEditCommands(bool hasSelection, bool canUndo) {
+void TMainForm1::setClipboardCommands(bool hasSelection) {
     const bool readOnly = m_state.FReadOnly;
     m_commands.setEnabled("tbCut", hasSelection && !readOnly);
     m_commands.setEnabled("Cut1", hasSelection && !readOnly);
     m_commands.setEnabled("tbCopy", hasSelection);
     m_commands.setEnabled("Copy1", hasSelection);
+}
+
+void TMainForm1::setEditCommands(bool hasSelection, bool canUndo) {
+    const bool readOnly = m_state.FReadOnly;
+    setClipboardCommands(hasSelection);
     m_commands.setEnabled("tbUndo", canUndo);
     m_commands.setEnabled("Undo1", canUndo);
     m_commands.setEnabled("EraseCRLF1", hasSelection && !readOnly);
 }
 
-void TMainForm1::TitleEditKeyUp() {
-    const bool s = TitleEdit->hasSelectedText();
-    const bool readOnly = m_state.FReadOnly;
-    m_commands.setEnabled("Cut1", s && !readOnly);
-    m_commands.setEnabled("Copy1", s);
-    m_commands.setEnabled("tbCut", s && !readOnly);
-    m_commands.setEnabled("tbCopy", s);
-}
+void TMainForm1::TitleEditKeyUp() { setClipboardCommands(TitleEdit->hasSelectedText()); }
 
 void TMainForm1::MemoPaneSelectionChange() {
     if (!MemoPane->hasFocus())
