@@ -1,0 +1,100 @@
+#include "RetEdit.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QModelIndex>
+#include <QPoint>
+#include <QRect>
+#include <QToolTip>
+
+namespace RetControls {
+
+bool isCarriageReturn(const QKeyEvent* event) {
+    const int key = event->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    return (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0;
+}
+
+bool showClippedItemHint(QListWidget* list, QEvent* event) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    QWidget* viewport = list->viewport();
+    const QModelIndex index = list->indexAt(help->pos());
+    if (index.isValid()) {
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const QFontMetrics metrics(list->font());
+        if (metrics.horizontalAdvance(text) > viewport->width()) {
+            const QRect itemRect = list->visualRect(index);
+            // Anchored one pixel left of the item and two above; leaving the item re-asks.
+            const QPoint at = viewport->mapToGlobal(itemRect.topLeft() + QPoint(-1, -2));
+            QToolTip::showText(at, text, viewport, itemRect);
+            return true;
+        }
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return false;
+}
+
+} // namespace RetControls
+
+TRetEdit::TRetEdit(QWidget* parent) : QLineEdit(parent) {}
+
+void TRetEdit::focusNextControl() {
+    QWidget::focusNextPrevChild(true);
+}
+
+void TRetEdit::keyPressEvent(QKeyEvent* event) {
+    if (m_returnNext && RetControls::isCarriageReturn(event)) {
+        // Accepted, so neither returnPressed nor the dialog's default button sees it.
+        focusNextControl();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+TRetListBox::TRetListBox(QWidget* parent) : QListWidget(parent) {}
+
+// QWidget's, not the list view's, which would move the current item when tab-key
+// navigation is on.
+void TRetListBox::focusNextControl() {
+    QWidget::focusNextPrevChild(true);
+}
+
+void TRetListBox::keyPressEvent(QKeyEvent* event) {
+    if (m_returnNext && RetControls::isCarriageReturn(event)) {
+        focusNextControl();
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
+
+bool TRetListBox::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        RetControls::showClippedItemHint(this, event);
+        return true;
+    }
+    return QListWidget::viewportEvent(event);
+}
+
+TRetRadioButton::TRetRadioButton(QWidget* parent) : QRadioButton(parent) {}
+
+TRetRadioButton::TRetRadioButton(const QString& text, QWidget* parent)
+    : QRadioButton(text, parent) {}
+
+void TRetRadioButton::focusNextControl() {
+    QWidget::focusNextPrevChild(true);
+}
+
+void TRetRadioButton::keyPressEvent(QKeyEvent* event) {
+    if (m_returnNext && RetControls::isCarriageReturn(event)) {
+        focusNextControl();
+        event->accept();
+        return;
+    }
+    QRadioButton::keyPressEvent(event);
+}
