@@ -2,6 +2,8 @@
 
 #include "ExtMemo.h"
 #include "NodeData.h"
+#include "NodeIcons.h"
+#include "OutlineModel.h"
 #include "OutlineTreeView.h"
 
 #include <QApplication>
@@ -57,6 +59,7 @@ void TMainForm1::buildLayout() {
     TreePane->setIndentation(19);
     TreePane->setMinimumWidth(60);
     TreePane->setTree(&m_tree);
+    TreePane->outlineModel()->setStateIconProvider(bookmarkIcon);
 
     Panel2 = new QWidget(Splitter1);
     Panel2->setObjectName(QStringLiteral("Panel2"));

@@ -3,6 +3,8 @@
 #include "Cp932Codec.h"
 #include "ExtMemo.h"
 #include "IniValues.h"
+#include "NodeIcons.h"
+#include "OutlineModel.h"
 #include "OutlineTreeView.h"
 #include "ProgramPaths.h"
 #include "SettingsSchema.h"
@@ -89,6 +91,8 @@ void TMainForm1::FormCreate() {
     Splitter1->setSizes({m_state.FTreeWidth, std::max(60, width() - m_state.FTreeWidth)});
 
     m_state.FNoTreeIcons = readBoolean(ini, "Quillbox", "NoTreeIcons");
+    if (!m_state.FNoTreeIcons)
+        TreePane->outlineModel()->setIconProvider(nodeKindIcon);
     m_state.FNoMenuIcons = readBoolean(ini, "Quillbox", "NoMenuIcons");
     m_state.FNoTitle = readBoolean(ini, "Quillbox", "NoTitle");
     TitleLabel->setVisible(!m_state.FNoTitle);

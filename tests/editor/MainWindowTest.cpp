@@ -7,6 +7,7 @@
 #include "MainUnit1.h"
 #include "MessageBox.h"
 #include "NodeData.h"
+#include "OutlineModel.h"
 #include "OutlineTreeView.h"
 #include "ProgramPaths.h"
 #include "TestEnvironment.h"
@@ -82,6 +83,8 @@ private Q_SLOTS:
         QCOMPARE(tree.topLevel(1)->imageIndex(), int(nkPaperFolder));
         QCOMPARE(tree.topLevel(1)->absoluteIndex(), 1);
         QVERIFY(!tree.topLevel(0)->data() && !tree.topLevel(1)->data());
+        const QModelIndex documentRow = w.treePane()->outlineModel()->indexOf(tree.topLevel(0));
+        QVERIFY(!documentRow.data(Qt::DecorationRole).value<QIcon>().pixmap(16, 16).isNull());
         QCOMPARE(tree.selected(), tree.topLevel(0));
         QVERIFY(w.memoPane()->isReadOnly());
         QVERIFY(w.memoPane()->text().empty());
@@ -116,6 +119,13 @@ private Q_SLOTS:
         TMainForm1& w = start();
         QCOMPARE(w.pos(), screen->availableGeometry().topLeft());
         QCOMPARE(w.size(), screen->availableGeometry().size());
+    }
+
+    void noTreeIconsLeavesTheTreeWithoutPictures() {
+        writeSettings("[Quillbox]\r\nNoTreeIcons=1\r\n");
+        TMainForm1& w = start();
+        const QModelIndex documentRow = w.treePane()->outlineModel()->indexOf(w.tree().topLevel(0));
+        QVERIFY(documentRow.data(Qt::DecorationRole).value<QIcon>().isNull());
     }
 
     void closingWritesTheWindowAndTheMemoSettings() {

@@ -1,0 +1,30 @@
+#include "NodeIcons.h"
+
+#include "OutlineTree.h"
+
+#include <QString>
+
+QIcon nodeKindIcon(int kind) {
+    struct KindIcon {
+        const char* file;
+        const char* theme; // the desktop's own picture where it has one
+    };
+    static const KindIcon icons[] = {
+        {"kind-paper-folder", "folder-documents"}, // nkPaperFolder
+        {"kind-category", "folder"},               // nkCategory
+        {"kind-memo", "text-x-generic"},           // nkMemo
+        {"kind-result", "starred"},                // nkResult
+        {"kind-document", "x-office-document"},    // nkDocument
+    };
+    if (kind < nkPaperFolder || kind > nkDocument)
+        return {};
+    const KindIcon& icon = icons[kind];
+    const QIcon ours(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon.file)));
+    return QIcon::fromTheme(QLatin1String(icon.theme), ours);
+}
+
+QIcon bookmarkIcon(int stateIndex) {
+    if (stateIndex < 1 || stateIndex > 10)
+        return {};
+    return QIcon(QStringLiteral(":/icons/bookmark-%1.svg").arg(stateIndex - 1));
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QIcon>
+
+// The pictures of the node kinds and of the bookmark digits (state image k shows digit k - 1).
+QIcon nodeKindIcon(int kind);
+QIcon bookmarkIcon(int stateIndex);
