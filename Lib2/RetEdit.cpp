@@ -42,35 +42,19 @@ bool showClippedItemHint(QListWidget* list, QEvent* event) {
 
 TRetEdit::TRetEdit(QWidget* parent) : QLineEdit(parent) {}
 
-void TRetEdit::focusNextControl() {
-    QWidget::focusNextPrevChild(true);
-}
-
 void TRetEdit::keyPressEvent(QKeyEvent* event) {
-    if (m_returnNext && RetControls::isCarriageReturn(event)) {
-        // Accepted, so neither returnPressed nor the dialog's default button sees it.
-        focusNextControl();
-        event->accept();
-        return;
-    }
-    QLineEdit::keyPressEvent(event);
+    if (!RetControls::takeReturn(event, m_returnNext, [this] { focusNextPrevChild(true); }))
+        QLineEdit::keyPressEvent(event);
 }
 
 TRetListBox::TRetListBox(QWidget* parent) : QListWidget(parent) {}
 
-// QWidget's, not the list view's, which would move the current item when tab-key
-// navigation is on.
-void TRetListBox::focusNextControl() {
-    QWidget::focusNextPrevChild(true);
-}
-
 void TRetListBox::keyPressEvent(QKeyEvent* event) {
-    if (m_returnNext && RetControls::isCarriageReturn(event)) {
-        focusNextControl();
-        event->accept();
-        return;
-    }
-    QListWidget::keyPressEvent(event);
+    // QWidget's, not the list view's, which would move the current item when tab-key
+    // navigation is on.
+    if (!RetControls::takeReturn(event, m_returnNext,
+                                 [this] { QWidget::focusNextPrevChild(true); }))
+        QListWidget::keyPressEvent(event);
 }
 
 bool TRetListBox::viewportEvent(QEvent* event) {
@@ -86,15 +70,7 @@ TRetRadioButton::TRetRadioButton(QWidget* parent) : QRadioButton(parent) {}
 TRetRadioButton::TRetRadioButton(const QString& text, QWidget* parent)
     : QRadioButton(text, parent) {}
 
-void TRetRadioButton::focusNextControl() {
-    QWidget::focusNextPrevChild(true);
-}
-
 void TRetRadioButton::keyPressEvent(QKeyEvent* event) {
-    if (m_returnNext && RetControls::isCarriageReturn(event)) {
-        focusNextControl();
-        event->accept();
-        return;
-    }
-    QRadioButton::keyPressEvent(event);
+    if (!RetControls::takeReturn(event, m_returnNext, [this] { focusNextPrevChild(true); }))
+        QRadioButton::keyPressEvent(event);
 }

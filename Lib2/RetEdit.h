@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -14,6 +15,16 @@ namespace RetControls {
 // Enter as it reaches a control as a typed carriage return: Return or the pad's Enter,
 // with no Ctrl or Alt (those give another character or none).
 bool isCarriageReturn(const QKeyEvent* event);
+
+// Takes Enter for a control whose ReturnNext is on: moveOn runs and the event is used up,
+// so neither the control nor the dialog's default button sees it.
+template <typename MoveOn> bool takeReturn(QKeyEvent* event, bool returnNext, MoveOn moveOn) {
+    if (!returnNext || !isCarriageReturn(event))
+        return false;
+    moveOn();
+    event->accept();
+    return true;
+}
 
 // For a tooltip event on `list`'s viewport: shows the whole text of the item under the mouse
 // when it is wider than the viewport, placed at the item, and hides any hint otherwise.
@@ -37,9 +48,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // Moves on as Tab does, across the whole window.
-    void focusNextControl();
-
     bool m_returnNext = true;
 };
 
@@ -59,8 +67,6 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
-    void focusNextControl();
-
     bool m_returnNext = true;
 };
 
@@ -80,8 +86,5 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // Moves on as Tab does, across the whole window.
-    void focusNextControl();
-
     bool m_returnNext = true;
 };
