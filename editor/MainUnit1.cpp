@@ -5,9 +5,11 @@
 #include "NodeIcons.h"
 #include "OutlineModel.h"
 #include "OutlineTreeView.h"
+#include "RetEdit.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +39,7 @@ TMainForm1::TMainForm1(CommandLine commandLine, QWidget* parent)
     buildLayout();
     attachTreeHandlers();
     connectBindings();
+    buildCommands();
     FormCreate();
 }
 
@@ -44,15 +47,36 @@ TMainForm1::~TMainForm1() { FormDestroy(); }
 
 void TMainForm1::buildLayout() {
     auto* central = new QWidget(this);
-    auto* centralLayout = new QHBoxLayout(central);
-    centralLayout->setContentsMargins(0, 2, 0, 0);
+    auto* centralLayout = new QGridLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
     centralLayout->setSpacing(0);
+    // A dock's 2-pixel spacer shows only while the dock holds a visible toolbar.
+    const auto spacer = [central](const char* name, int width, int height) {
+        auto* panel = new QWidget(central);
+        panel->setObjectName(QLatin1String(name));
+        if (width > 0)
+            panel->setFixedWidth(width);
+        if (height > 0)
+            panel->setFixedHeight(height);
+        return panel;
+    };
+    Panel1 = spacer("Panel1", 0, 2);
+    Panel4 = spacer("Panel4", 0, 2);
+    Panel5 = spacer("Panel5", 2, 0);
+    Panel6 = spacer("Panel6", 2, 0);
+    Panel4->hide();
+    Panel5->hide();
+    Panel6->hide();
+    centralLayout->addWidget(Panel1, 0, 0, 1, 3);
+    centralLayout->addWidget(Panel6, 1, 0);
+    centralLayout->addWidget(Panel5, 1, 2);
+    centralLayout->addWidget(Panel4, 2, 0, 1, 3);
 
     Splitter1 = new QSplitter(Qt::Horizontal, central);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
     Splitter1->setHandleWidth(3);
     Splitter1->setChildrenCollapsible(false);
-    centralLayout->addWidget(Splitter1);
+    centralLayout->addWidget(Splitter1, 1, 1);
 
     TreePane = new OutlineTreeView(Splitter1);
     TreePane->setObjectName(QStringLiteral("TreePane"));
@@ -75,7 +99,7 @@ void TMainForm1::buildLayout() {
     bandLayout->setSpacing(4);
     TitleLabel = new QLabel(QStringLiteral("Title :"), CoolBar1);
     bandLayout->addWidget(TitleLabel);
-    TitleEdit = new QLineEdit(CoolBar1);
+    TitleEdit = new TRetEdit(CoolBar1);
     TitleEdit->setObjectName(QStringLiteral("TitleEdit"));
     TitleEdit->setMinimumHeight(20);
     TitleEdit->setEnabled(false);
@@ -89,6 +113,15 @@ void TMainForm1::buildLayout() {
     MemoPane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     MemoPane->setWordWrap(true);
     panel2Layout->addWidget(MemoPane, 1);
+
+    // The stock-phrase list floats over the memo and is shown by its command.
+    HelperList = new TRetListBox(Panel2);
+    HelperList->setObjectName(QStringLiteral("HelperList"));
+    HelperList->resize(257, 97);
+    HelperList->setFocusPolicy(Qt::ClickFocus);
+    HelperList->setFrameShape(QFrame::Box);
+    HelperList->setUniformItemSizes(true);
+    HelperList->hide();
 
     Splitter1->addWidget(TreePane);
     Splitter1->addWidget(Panel2);
@@ -217,10 +250,16 @@ void TMainForm1::InitNewTree() {
 void TMainForm1::TreePaneDeletion(OutlineNode* node) {
     // The record goes with the node; the bookmark slots must not keep pointing at it.
     std::replace(m_state.FBookmarks.begin(), m_state.FBookmarks.end(), node, static_cast<OutlineNode*>(nullptr));
-    if (m_state.FPopupNode == node)
+    const bool byMouse = m_state.FPopupByMouse;
+    // Later commands must act on the selection, not on a node that is gone.
+    if (m_state.FPopupNode == node) {
         m_state.FPopupNode = nullptr;
+        m_state.FPopupByMouse = false;
+    }
+    if (TreePane->popupHighlight() == node)
+        TreePane->setPopupHighlight(nullptr);
     m_lineCounts.erase(node);
-    if (m_state.FClearing || m_state.FPopupByMouse)
+    if (m_state.FClearing || byMouse)
         return;
     m_tree.onChanging = nullptr;
     m_deletingNode = node;

@@ -2,23 +2,31 @@
 
 #include "CommandLine.h"
 #include "CommandStates.h"
+#include "CommandTable.h"
 #include "ExtMemo.h"
 #include "MainFormState.h"
 #include "MessageBox.h"
 #include "OutlineTree.h"
+#include "RetEdit.h"
 #include "TemplateList.h"
 
 #include <QMainWindow>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+class QAction;
 class QKeyEvent;
 class QLabel;
 class QMenu;
 class QLineEdit;
+class QToolBar;
+
+
 class QSplitter;
 class QWidget;
 class OutlineTreeView;
@@ -59,6 +67,26 @@ public:
     void MemoPaneExit();
     void ChangeFocus1Click();
 
+    // Commands, menus and popups
+    void pmTreePopup(OutlineNode* node);
+    void TreePaneMouseDown(Qt::MouseButton button);
+    void pmMemoPopup();
+    void pmToolbarPopup();
+    void tbpmOpenPopup();
+    bool MemoPaneKeyUp(QKeyEvent* event);
+    void HelperListExit();
+    // Gives the main-menu item with that name the shortcut (0 for none).
+    void SetMenuShortCut(const std::string& name, uint16_t shortCut);
+    // Runs a handler as its menu items do: only when built, and for a node command
+    // only when its rule holds for the target node (else a beep).
+    void runHandler(const std::string& handler);
+    // Makes a handler live (the window registers its own; tests add probes).
+    void installHandler(const std::string& handler, std::function<void()> function);
+    bool hasHandler(const std::string& handler) const { return m_handlerFunctions.count(handler) > 0; }
+    QAction* action(const std::string& name) const;
+    QMenu* menu(const std::string& name) const;
+    QToolBar* toolbar(const std::string& name) const;
+
     // Lifecycle
     void FormCreate();
     void FormShow();
@@ -83,7 +111,7 @@ public:
     MainFormState& state() { return m_state; }
     TExtMemo* memoPane() const { return MemoPane; }
     OutlineTreeView* treePane() const { return TreePane; }
-    QLineEdit* titleEdit() const { return TitleEdit; }
+    QLineEdit* titleEdit() const;
     QLabel* statusPanel(int index) const { return m_statusPanels.at(static_cast<size_t>(index)); }
     QSplitter* splitter() const { return Splitter1; }
     const std::vector<TemplateEntry>& templateEntries() const { return m_templates; }
@@ -93,6 +121,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -110,6 +140,21 @@ private:
     void setPanelText(int index, const QString& text);
     void setClipboardCommands(bool hasSelection);
     void setEditCommands(bool hasSelection, bool canUndo);
+    void buildCommands();
+    void buildMenu(QMenu* menu, const CommandTable::MenuSpec& spec, bool inMainMenu);
+    QAction* makeItem(QMenu* menu, const CommandTable::CommandSpec& row);
+    void buildToolbars();
+    void registerHandlers();
+    void refreshAction(QAction* action);
+    void refreshActions(const std::string& handler);
+    bool targetAllows(CommandTable::TargetRule rule) const;
+    bool dispatchShortCut(QKeyEvent* event);
+    void applyMenuIcons(bool shown);
+    void updateDockSpacers();
+    void readShortCuts(const IniFile& ini);
+    void readToolbarPositions(const IniFile& ini);
+    void writeToolbarPositions(IniDocument& doc) const;
+    void showTreePopup(OutlineNode* node, QPoint globalPos, bool byMouse);
 
     CommandLine m_commandLine;
     MainFormState m_state;
@@ -139,10 +184,22 @@ private:
     QWidget* Panel2 = nullptr;
     QWidget* CoolBar1 = nullptr;
     QLabel* TitleLabel = nullptr;
-    QLineEdit* TitleEdit = nullptr;
+    TRetEdit* TitleEdit = nullptr;
     TExtMemo* MemoPane = nullptr;
+    TRetListBox* HelperList = nullptr;
+    QWidget* Panel1 = nullptr; // the 2-pixel spacers beside the docks
+    QWidget* Panel4 = nullptr;
+    QWidget* Panel5 = nullptr;
+    QWidget* Panel6 = nullptr;
     QMenu* pmTree = nullptr;
     QMenu* pmMemo = nullptr;
+    QMenu* pmToolbar = nullptr;
+    std::unordered_map<std::string, QAction*> m_actions;  // every named item and button
+    std::unordered_map<std::string, QMenu*> m_menus;      // every menu and submenu by name
+    std::vector<QAction*> m_mainMenuItems;                 // second and third level, in menu order
+    std::vector<QToolBar*> m_toolbars;
+    std::unordered_map<std::string, std::function<void()>> m_handlerFunctions;
+    QObject* m_shortcutFilter = nullptr;
     std::vector<QLabel*> m_statusPanels;
     std::vector<TemplateEntry> m_templates; // for the Template menu
 };

@@ -14,14 +14,17 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QScreen>
 #include <QSplitter>
 #include <QTimer>
+#include <QToolBar>
 
 namespace {
 
@@ -94,6 +97,7 @@ void TMainForm1::FormCreate() {
     if (!m_state.FNoTreeIcons)
         TreePane->outlineModel()->setIconProvider(nodeKindIcon);
     m_state.FNoMenuIcons = readBoolean(ini, "Quillbox", "NoMenuIcons");
+    applyMenuIcons(!m_state.FNoMenuIcons);
     m_state.FNoTitle = readBoolean(ini, "Quillbox", "NoTitle");
     TitleLabel->setVisible(!m_state.FNoTitle);
 
@@ -247,6 +251,7 @@ void TMainForm1::FormShow() {
             s.set.setIcBackground(readColor(ini, "MemoPane", s.back));
             s.set.setStyle(readBoolean(ini, "MemoPane", s.line) ? IniValues::fsUnderline : 0);
         }
+        readShortCuts(ini);
         const IniFile templateList(m_state.FProgramFolder + QStringLiteral("/Template.ini"));
         m_templates = readTemplateEntries(templateList);
     }
@@ -254,6 +259,7 @@ void TMainForm1::FormShow() {
 
     MemoPane->setModified(false);
     m_state.FModified = false;
+    readToolbarPositions(IniFile(ProgramPaths::editorSettingsPath()));
     runCommandLine();
     if (m_state.FFileName == QLatin1String("Canceled")) {
         ClearTree();
@@ -360,6 +366,7 @@ void TMainForm1::writeSettingsAtClose() {
         if (!doc.hasKey("Quillbox", "EnableCtrlAltKey"))
             doc.setValue("Quillbox", "EnableCtrlAltKey", "0");
         doc.setValue("MemoPane", "TabSize", IniValues::formatInteger(tabWidth));
+        writeToolbarPositions(doc);
         doc.removeSection("FileMRU");
         for (size_t i = 0; i < recent.size(); ++i)
             doc.setValue("FileMRU", IniValues::formatInteger(static_cast<int64_t>(i)), recent[i]);
@@ -392,7 +399,12 @@ void TMainForm1::FormResize() {
     m_statusPanels[0]->setText(QStringLiteral("%1x%2").arg(width()).arg(height()));
 }
 
-void TMainForm1::CoolBar1Resize() { TitleEdit->setFixedWidth(std::max(0, CoolBar1->width() - 37)); }
+void TMainForm1::CoolBar1Resize() {
+    // The band's caption is a label of its own here; a wider caption than the band's
+    // 37 pixels would push the box past the window's edge.
+    const int caption = TitleLabel->isVisibleTo(CoolBar1) ? TitleLabel->sizeHint().width() + 10 : 0;
+    TitleEdit->setFixedWidth(std::max(0, CoolBar1->width() - std::max(37, caption)));
+}
 
 bool TMainForm1::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
@@ -407,6 +419,22 @@ bool TMainForm1::eventFilter(QObject* watched, QEvent* event) {
             MemoPaneExit();
         else if (type == QEvent::KeyPress && MemoPaneKeyDown(static_cast<QKeyEvent*>(event)))
             return true;
+        else if (type == QEvent::KeyRelease && MemoPaneKeyUp(static_cast<QKeyEvent*>(event)))
+            return true;
+        else if (type == QEvent::ContextMenu) {
+            // The keyboard's menu key is the key-up handler's; Qt's own text menu never shows.
+            event->accept();
+            return true;
+        }
+    } else if (watched == MemoPane->viewport() && type == QEvent::ContextMenu) {
+        auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+        if (menuEvent->reason() == QContextMenuEvent::Mouse)
+            pmMemo->popup(menuEvent->globalPos());
+        event->accept();
+        return true;
+    } else if (qobject_cast<QToolBar*>(watched) &&
+               (type == QEvent::Show || type == QEvent::Hide || type == QEvent::Move)) {
+        updateDockSpacers();
     } else if (watched == TreePane && type == QEvent::KeyRelease) {
         TreePaneKeyUp(static_cast<QKeyEvent*>(event));
     } else if (watched == TitleEdit && type == QEvent::KeyRelease) {

@@ -51,11 +51,6 @@ private:
 } // namespace
 
 void TMainForm1::connectBindings() {
-    pmTree = new QMenu(this);
-    pmTree->setObjectName(QStringLiteral("pmTree"));
-    pmMemo = new QMenu(this);
-    pmMemo->setObjectName(QStringLiteral("pmMemo"));
-
     TreePane->onEditing = [this](OutlineNode* node) { return TreePaneEditing(node); };
     connect(TreePane->outlineModel(), &OutlineModel::titleEdited, this, &TMainForm1::TreePaneEdited);
     connect(TitleEdit, &QLineEdit::textEdited, this, &TMainForm1::TitleEditChange);
@@ -64,7 +59,11 @@ void TMainForm1::connectBindings() {
     connect(MemoPane->document(), &QTextDocument::contentsChanged, this, [this] { m_memoEditedSinceLoad = true; });
     connect(MemoPane, &TExtMemo::insertModeChanged, this,
             [this](bool insert) { setPanelText(3, insert ? QStringLiteral("挿入") : QStringLiteral("上書き")); });
+    TreePane->setContextMenuPolicy(Qt::PreventContextMenu);
+    TreePane->onRightClick = [this](OutlineNode* node, QPoint globalPos) { showTreePopup(node, globalPos, true); };
+    TreePane->onMouseDown = [this](Qt::MouseButton button) { TreePaneMouseDown(button); };
     MemoPane->installEventFilter(this);
+    MemoPane->viewport()->installEventFilter(this);
     TreePane->installEventFilter(this);
     TitleEdit->installEventFilter(this);
 
@@ -189,8 +188,8 @@ void TMainForm1::UpdateMenus(OutlineNode* node) {
     c.setEnabled("EditByEditor", userWritable);
     c.setEnabled("HelperList1", userWritable && MemoPane->hasFocus());
     c.setEnabled("CountChar", hasUserNodes);
-    for (int slot = 0; slot < 10; ++slot)
-        c.setEnabled("BookmarkSlot" + std::to_string(slot), hasUserNodes);
+    for (const char* slot : {"N01", "N110", "N26", "N31", "N41", "N51", "N61", "N71", "N81", "N91", "N35"})
+        c.setEnabled(slot, hasUserNodes);
     c.setEnabled("BookList", hasUserNodes);
     c.setEnabled("BookmarkMenu", hasUserNodes);
     c.setEnabled("tbSave", hasUserNodes && !readOnly);
@@ -312,7 +311,7 @@ void TMainForm1::TreePaneKeyUp(QKeyEvent* event) {
     if (popupKey && m_tree.selected()) {
         const QRect label = TreePane->labelRect(m_tree.selected());
         const QPoint at(label.left() + TreePane->indentWidth(), label.bottom());
-        pmTree->popup(TreePane->viewport()->mapToGlobal(at));
+        showTreePopup(m_tree.selected(), TreePane->viewport()->mapToGlobal(at), false);
         event->accept();
     }
 }

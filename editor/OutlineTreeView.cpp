@@ -191,6 +191,13 @@ bool OutlineTreeView::isOnExpandButton(const QModelIndex& index, QPoint viewport
 }
 
 void OutlineTreeView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        // The popup opens on release and the selection stays where it is.
+        m_rightPressed = true;
+        m_rightPressAt = event->position().toPoint();
+        event->accept();
+        return;
+    }
     guarded("mousePressEvent", [&] {
         const QPoint pos = event->position().toPoint();
         const QModelIndex index = indexAt(pos);
@@ -205,6 +212,57 @@ void OutlineTreeView::mousePressEvent(QMouseEvent* event) {
         QTreeView::mousePressEvent(event);
         syncSelection(false);
     });
+    if (onMouseDown)
+        onMouseDown(event->button());
+}
+
+void OutlineTreeView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::RightButton) {
+        QTreeView::mouseReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    const QPoint pos = event->position().toPoint();
+    const bool dragged = (pos - m_rightPressAt).manhattanLength() >= QApplication::startDragDistance();
+    if (!m_rightPressed || dragged) {
+        m_rightPressed = false;
+        return;
+    }
+    m_rightPressed = false;
+    OutlineNode* node = nodeAt(pos);
+    if (!node && m_tree)
+        node = m_tree->selected();
+    if (onRightClick)
+        onRightClick(node, viewport()->mapToGlobal(pos));
+}
+
+void OutlineTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        mousePressEvent(event);
+        return;
+    }
+    QTreeView::mouseDoubleClickEvent(event);
+}
+
+void OutlineTreeView::setPopupHighlight(OutlineNode* node) {
+    if (m_popupHighlight == node)
+        return;
+    m_popupHighlight = node;
+    viewport()->update();
+}
+
+void OutlineTreeView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
+    QTreeView::drawRow(painter, option, index);
+    if (!m_popupHighlight || !m_model || m_model->nodeOf(index) != m_popupHighlight)
+        return;
+    // The node a popup menu acts on, framed as the tree control frames a drop target.
+    const QRect label = visualRect(index);
+    painter->save();
+    painter->setPen(QPen(palette().color(QPalette::Highlight), 1));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(label.adjusted(0, 0, -1, -1));
+    painter->restore();
 }
 
 void OutlineTreeView::mouseMoveEvent(QMouseEvent* event) {

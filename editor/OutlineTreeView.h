@@ -39,10 +39,22 @@ public:
     // Opens the in-place editor on the node's title, when onEditing allows it.
     bool editTitle(OutlineNode* node);
 
+    // A right click released without a drag: the node under the mouse, else the
+    // selected one. The selection does not move.
+    std::function<void(OutlineNode* node, QPoint globalPos)> onRightClick;
+    // Every other button press, after the view has handled it.
+    std::function<void(Qt::MouseButton button)> onMouseDown;
+    // Marks the node a popup menu is for, without selecting it; nullptr clears.
+    void setPopupHighlight(OutlineNode* node);
+    OutlineNode* popupHighlight() const { return m_popupHighlight; }
+
 protected:
     bool viewportEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     QItemSelectionModel::SelectionFlags
     selectionCommand(const QModelIndex& index, const QEvent* event = nullptr) const override;
@@ -79,4 +91,7 @@ private:
     bool m_selectionPending = false; // changed inside an update bracket
     bool m_revealPending = false;
     bool m_toolTips = true;
+    bool m_rightPressed = false;
+    QPoint m_rightPressAt;
+    OutlineNode* m_popupHighlight = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "IniFile.h"
 #include "KeyboardState.h"
 #include "MainUnit1.h"
+#include "MainWindowFixture.h"
 #include "MessageBox.h"
 #include "NodeData.h"
 #include "OutlineModel.h"
@@ -29,45 +30,12 @@
 
 // Drives the real main window offscreen, on a screen of the size the test main
 // configured, with a settings folder of its own for every test.
-class MainWindowTest : public QObject {
+class MainWindowTest : public MainWindowFixture {
     Q_OBJECT
 
-private:
-    std::unique_ptr<QTemporaryDir> m_config;
-    std::unique_ptr<TMainForm1> m_window;
-
-    QString settingsPath() const { return ProgramPaths::editorSettingsPath(); }
-    IniFile settings() const { return IniFile(settingsPath()); }
-    void writeSettings(const QByteArray& text) {
-        QDir().mkpath(ProgramPaths::programFolder());
-        QFile file(settingsPath());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
-    TMainForm1& start(const QStringList& arguments = {}) {
-        m_window = std::make_unique<TMainForm1>(parseCommandLine(arguments, QDir::currentPath()));
-        m_window->show();
-        [&] { QVERIFY(QTest::qWaitForWindowExposed(m_window.get())); }();
-        // The first-show work runs queued after the show event.
-        [&] { QTRY_VERIFY(m_window->tree().count() == 2); }();
-        return *m_window;
-    }
-    bool closeWindow() {
-        const bool closed = m_window->close();
-        if (closed)
-            m_window.reset();
-        return closed;
-    }
-
 private Q_SLOTS:
-    void init() {
-        m_config = std::make_unique<QTemporaryDir>();
-        qputenv("XDG_CONFIG_HOME", m_config->path().toLocal8Bit());
-    }
-    void cleanup() {
-        m_window.reset();
-        m_config.reset();
-    }
+    void init() { initFixture(); }
+    void cleanup() { cleanupFixture(); }
 
     void startsWithANewDocumentAndTheDefaults() {
         if (QGuiApplication::primaryScreen()->geometry().height() <= 600)
@@ -299,25 +267,6 @@ private Q_SLOTS:
     // ---- the selection binding ----
 
     // Lets the event loop wait once, as it does when the user pauses.
-    static void runIdle() {
-        QEventLoop loop;
-        QTimer::singleShot(30, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-
-    static void clickNode(TMainForm1& w, OutlineNode* node) {
-        const QRect label = w.treePane()->labelRect(node);
-        QTest::mouseClick(w.treePane()->viewport(), Qt::LeftButton, {}, label.center());
-    }
-
-    OutlineNode* userNode(TMainForm1& w, const char* title, const std::string& text) {
-        w.tree().select(w.tree().topLevel(0));
-        OutlineNode* node = w.AddChildNode(nkMemo, title);
-        node->data()->MemoStr = text;
-        w.tree().setExpanded(w.tree().topLevel(0), true);
-        return node;
-    }
-
     void eachNodeKeepsItsTextScrollAndSelection() {
         writeSettings("[MemoPane]\r\nShowReturn=1\r\nShowCaretLine=1\r\nFontSize=12\r\n");
         TMainForm1& w = start();
@@ -533,22 +482,8 @@ private Q_SLOTS:
 };
 
 int main(int argc, char** argv) {
-    isolateHome();
-    // A screen larger than the default window, so the size clamp cannot hide the defaults.
-    QTemporaryDir screenConfig;
-    const QString configPath = screenConfig.filePath(QStringLiteral("screen.json"));
-    QFile config(configPath);
-    const QStringList size = qEnvironmentVariable("QUILLBOX_TEST_SCREEN", QStringLiteral("1280x1024")).split(u'x');
-    if (config.open(QIODevice::WriteOnly))
-        config.write(QStringLiteral(R"({"screens":[{"name":"Test","x":0,"y":0,"width":%1,"height":%2,"logicalDpi":96}]})")
-                         .arg(size.value(0), size.value(1))
-                         .toUtf8());
-    config.close();
-    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + configPath).toLocal8Bit());
-    QApplication app(argc, argv);
-    Application::install();
     MainWindowTest test;
-    return QTest::qExec(&test, argc, argv);
+    return runMainWindowTests(argc, argv, test);
 }
 
 #include "MainWindowTest.moc"

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "IniFile.h"
+#include "MainUnit1.h"
+
+#include <QObject>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+
+class OutlineNode;
+
+// What the main-window tests share: a settings folder of their own for every test
+// and the real window, started as the program starts it.
+class MainWindowFixture : public QObject {
+protected:
+    std::unique_ptr<QTemporaryDir> m_config;
+    std::unique_ptr<TMainForm1> m_window;
+
+    void initFixture();
+    void cleanupFixture();
+    static QString settingsPath();
+    static IniFile settings();
+    static void writeSettings(const QByteArray& text);
+    TMainForm1& start(const QStringList& arguments = {});
+    bool closeWindow();
+
+    // Lets the event loop wait once, so the idle handler runs.
+    static void runIdle();
+    static void clickNode(TMainForm1& w, OutlineNode* node);
+    // A memo under the document node, which is selected before.
+    static OutlineNode* userNode(TMainForm1& w, const char* title, const std::string& text);
+};
+
+// The test main: an offscreen screen of the size QUILLBOX_TEST_SCREEN names (1280x1024
+// by default), the platform installed as the program installs it.
+int runMainWindowTests(int argc, char** argv, QObject& test);
