@@ -141,7 +141,7 @@ private:
     void setClipboardCommands(bool hasSelection);
     void setEditCommands(bool hasSelection, bool canUndo);
     void buildCommands();
-    void buildMenu(QMenu* menu, const CommandTable::MenuSpec& spec, bool inMainMenu);
+    void buildMenu(QMenu* menu, const CommandTable::MenuSpec& entry, bool inMainMenu);
     QAction* makeItem(QMenu* menu, const CommandTable::CommandSpec& row);
     void buildToolbars();
     void registerHandlers();

@@ -118,21 +118,21 @@ void TMainForm1::buildCommands() {
 
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
-    for (const MenuSpec& spec : mainMenus()) {
-        QMenu* top = bar->addMenu(QString::fromUtf8(spec.caption));
-        top->setObjectName(QString::fromLatin1(spec.name));
-        top->menuAction()->setObjectName(QString::fromLatin1(spec.name));
-        top->setProperty("helpContext", spec.helpContext);
-        m_menus[spec.name] = top;
-        m_actions[spec.name] = top->menuAction();
+    for (const MenuSpec& entry : mainMenus()) {
+        QMenu* top = bar->addMenu(QString::fromUtf8(entry.caption));
+        top->setObjectName(QString::fromLatin1(entry.name));
+        top->menuAction()->setObjectName(QString::fromLatin1(entry.name));
+        top->setProperty("helpContext", entry.helpContext);
+        m_menus[entry.name] = top;
+        m_actions[entry.name] = top->menuAction();
         connect(top, &QMenu::aboutToShow, this, &TMainForm1::HelperListExit);
-        buildMenu(top, spec, true);
+        buildMenu(top, entry, true);
     }
-    for (const MenuSpec& spec : popupMenus()) {
+    for (const MenuSpec& entry : popupMenus()) {
         auto* popup = new QMenu(this);
-        popup->setObjectName(QString::fromLatin1(spec.name));
-        m_menus[spec.name] = popup;
-        buildMenu(popup, spec, false);
+        popup->setObjectName(QString::fromLatin1(entry.name));
+        m_menus[entry.name] = popup;
+        buildMenu(popup, entry, false);
     }
     auto* openDrop = new QMenu(this);
     openDrop->setObjectName(QStringLiteral("tbpmOpen"));
@@ -151,9 +151,9 @@ void TMainForm1::buildCommands() {
     qApp->installEventFilter(m_shortcutFilter);
 }
 
-void TMainForm1::buildMenu(QMenu* menu, const MenuSpec& spec, bool inMainMenu) {
+void TMainForm1::buildMenu(QMenu* menu, const MenuSpec& entry, bool inMainMenu) {
     QMenu* submenu = nullptr;
-    for (const CommandSpec& row : spec.rows) {
+    for (const CommandSpec& row : entry.rows) {
         QMenu* into = (row.flags & SubItem) && submenu ? submenu : menu;
         QAction* item = nullptr;
         switch (row.kind) {
@@ -207,16 +207,16 @@ QAction* TMainForm1::makeItem(QMenu* menu, const CommandSpec& row) {
 }
 
 void TMainForm1::buildToolbars() {
-    for (const ToolbarSpec& spec : CommandTable::toolbars()) {
-        auto* bar = new QToolBar(QString::fromUtf8(spec.caption), this);
-        bar->setObjectName(QString::fromLatin1(spec.name));
+    for (const ToolbarSpec& entry : CommandTable::toolbars()) {
+        auto* bar = new QToolBar(QString::fromUtf8(entry.caption), this);
+        bar->setObjectName(QString::fromLatin1(entry.name));
         bar->setIconSize(QSize(16, 16));
         bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        bar->setProperty("helpContext", spec.helpContext);
-        addToolBar(areaOfDock(spec.dock), bar);
+        bar->setProperty("helpContext", entry.helpContext);
+        addToolBar(areaOfDock(entry.dock), bar);
         m_toolbars.push_back(bar);
         std::array<QActionGroup*, 3> groups{};
-        for (const ToolButtonSpec& button : spec.buttons) {
+        for (const ToolButtonSpec& button : entry.buttons) {
             if (!*button.handler && !*button.tooltip) {
                 QAction* separator = bar->addSeparator();
                 separator->setObjectName(QString::fromLatin1(button.name));
@@ -262,7 +262,7 @@ void TMainForm1::buildToolbars() {
             }
             refreshAction(item);
         }
-        if (!spec.visibleAtStart)
+        if (!entry.visibleAtStart)
             bar->hide();
         bar->installEventFilter(this);
     }
@@ -347,8 +347,8 @@ void TMainForm1::runHandler(const std::string& handler) {
     if (found == m_handlerFunctions.end())
         return;
     // The menus were enabled for the selected node; a popup may have aimed the command elsewhere.
-    const HandlerSpec* spec = findHandler(handler);
-    if (spec && !targetAllows(spec->rule)) {
+    const HandlerSpec* entry = findHandler(handler);
+    if (entry && !targetAllows(entry->rule)) {
         beep();
         return;
     }
