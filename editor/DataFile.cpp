@@ -1,0 +1,319 @@
+#include "DataFile.h"
+
+#include "Cp932Codec.h"
+#include "OutlineTree.h"
+
+#include <charconv>
+#include <cstring>
+#include <memory>
+
+namespace DataFile {
+namespace {
+
+constexpr std::string_view CurrentNodeMarker = "::CurrentNode::";
+constexpr std::string_view BookmarksMarker = "::Bookmarks::";
+constexpr std::string_view PageMarker = "::Page::";
+constexpr std::string_view TextBegin = "begin{{";
+constexpr std::string_view TextEnd = "}}end";
+constexpr char EndOfFile = 0x1A;
+constexpr char CarriageReturn = '\r';
+constexpr char LineFeed = '\n';
+
+// Lines as the file's reader takes them: a line ends at CR, one LF after it is
+// skipped, so a lone LF is part of the line.
+class LineReader {
+public:
+    explicit LineReader(std::string_view bytes) : m_bytes(bytes) {
+        if (const void* end = std::memchr(bytes.data(), EndOfFile, bytes.size()))
+            m_bytes = bytes.substr(0, static_cast<const char*>(end) - bytes.data());
+    }
+
+    bool atEnd() const { return m_next >= m_bytes.size(); }
+    size_t consumed() const { return m_next; }
+
+    // An empty line at the end, as a text file's reader gives.
+    std::string_view readLine() {
+        if (atEnd())
+            return {};
+        const char* start = m_bytes.data() + m_next;
+        const size_t left = m_bytes.size() - m_next;
+        const void* found = std::memchr(start, CarriageReturn, left);
+        const size_t length = found ? static_cast<size_t>(static_cast<const char*>(found) - start) : left;
+        m_next += length;
+        if (found) {
+            ++m_next;
+            if (m_next < m_bytes.size() && m_bytes[m_next] == LineFeed)
+                ++m_next;
+        }
+        return {start, length};
+    }
+
+private:
+    std::string_view m_bytes;
+    size_t m_next = 0;
+};
+
+// A lead byte followed by a break or 0x1A is no character: that byte keeps its meaning.
+bool isTrailByte(char c) { return c != CarriageReturn && c != LineFeed && c != EndOfFile; }
+
+bool startsWith(std::string_view line, std::string_view prefix) { return line.substr(0, prefix.size()) == prefix; }
+
+// "}}end" followed by nothing but backslashes; such a line carries one more when stored.
+bool isEscapedTextEnd(std::string_view line) {
+    if (!startsWith(line, TextEnd))
+        return false;
+    return line.find_first_not_of('\\', TextEnd.size()) == std::string_view::npos;
+}
+
+void appendNumber(std::string& out, int64_t value) {
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, end);
+    out += "\r\n";
+}
+
+void appendLine(std::string& out, std::string_view line) {
+    out += line;
+    out += "\r\n";
+}
+
+// Keeps a kind the tree knows for a user node.
+int userKind(int32_t value) { return value >= nkCategory && value <= nkResult ? value : nkMemo; }
+
+} // namespace
+
+std::optional<int32_t> parseNumber(std::string_view line) {
+    std::string_view digits = line;
+    if (!digits.empty() && digits.front() == '-')
+        digits.remove_prefix(1);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    int32_t value = 0;
+    const auto [end, ec] = std::from_chars(line.data(), line.data() + line.size(), value);
+    if (ec != std::errc() || end != line.data() + line.size())
+        return std::nullopt;
+    return value;
+}
+
+std::string encodeText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16 + 2);
+    size_t lineStart = 0;
+    const auto endLine = [&out, &lineStart] {
+        if (isEscapedTextEnd(std::string_view(out).substr(lineStart)))
+            out += '\\';
+        out += "\r\n";
+        lineStart = out.size();
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (Cp932Codec::isLeadByte(static_cast<unsigned char>(c)) && i + 1 < text.size() &&
+            isTrailByte(text[i + 1])) {
+            out += c;
+            out += text[++i];
+        } else if (c == CarriageReturn || c == LineFeed) {
+            if (c == CarriageReturn && i + 1 < text.size() && text[i + 1] == LineFeed)
+                ++i;
+            endLine();
+        } else if (c != EndOfFile) { // the reader would take it for the end of the file
+            out += c;
+        }
+    }
+    if (out.size() > lineStart)
+        endLine();
+    return out;
+}
+
+std::string encodeTitle(std::string_view title) {
+    std::string out;
+    out.reserve(title.size());
+    for (size_t i = 0; i < title.size(); ++i) {
+        const char c = title[i];
+        if (Cp932Codec::isLeadByte(static_cast<unsigned char>(c)) && i + 1 < title.size() &&
+            isTrailByte(title[i + 1])) {
+            out += c;
+            out += title[++i];
+        } else if (c == CarriageReturn || c == LineFeed) {
+            out += ' ';
+        } else if (c != EndOfFile) {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string write(const OutlineTree& tree, const std::vector<OutlineNode*>* bookmarks,
+                  const std::function<void(int)>& progress) {
+    size_t estimate = 128;
+    for (OutlineNode* node = tree.getFirstNode(); node; node = node->getNext())
+        estimate += 64 + node->text().size() + (node->data() ? node->data()->MemoStr.size() + 2 : 0);
+    std::string out;
+    out.reserve(estimate + estimate / 32);
+
+    appendLine(out, Signature);
+    appendLine(out, Version);
+    appendLine(out, {});
+    appendLine(out, CurrentNodeMarker);
+    appendNumber(out, tree.selected() ? tree.selected()->absoluteIndex() : 0);
+    appendLine(out, {});
+    appendLine(out, BookmarksMarker);
+    if (bookmarks && !bookmarks->empty()) {
+        for (int slot = 0; slot < BookmarkSlots; ++slot) {
+            const OutlineNode* node = slot < static_cast<int>(bookmarks->size()) ? (*bookmarks)[slot] : nullptr;
+            if (node)
+                appendNumber(out, node->absoluteIndex());
+            else
+                appendLine(out, "None");
+        }
+    } else {
+        appendLine(out, "nil");
+    }
+
+    int index = 0;
+    for (OutlineNode* node = tree.getFirstNode(); node; node = node->getNext(), ++index) {
+        const int level = node->level();
+        appendLine(out, {});
+        appendLine(out, PageMarker);
+        appendNumber(out, level);
+        appendLine(out, encodeTitle(node->text()));
+        appendNumber(out, node->imageIndex());
+        appendNumber(out, node->selectedIndex());
+        appendLine(out, node->expanded() ? "TRUE" : "FALSE");
+        appendLine(out, TextBegin);
+        if (level > 0 && node->data())
+            out += encodeText(node->data()->MemoStr);
+        appendLine(out, TextEnd);
+        if (progress)
+            progress(index);
+    }
+    return out;
+}
+
+ReadResult read(std::string_view bytes, OutlineTree& tree, const std::function<void(size_t)>& progress) {
+    ReadResult result;
+    LineReader reader(bytes);
+    const auto report = [&] {
+        if (progress)
+            progress(reader.consumed());
+    };
+    const auto damaged = [&result] {
+        result.status = ReadStatus::Damaged;
+        result.bookmarks.reset();
+        return result;
+    };
+
+    if (reader.readLine() != Signature) {
+        result.status = ReadStatus::NotDataFile;
+        return result;
+    }
+    report();
+    if (reader.atEnd())
+        return damaged();
+    std::string_view line = reader.readLine();
+    if (line.size() < 9 || line[8] < '0' || line[8] > '9')
+        return damaged();
+    result.oldFormat = line[8] == '0';
+
+    std::vector<std::string_view> bookmarkLines;
+    if (!result.oldFormat) {
+        while (!startsWith(line, CurrentNodeMarker) && !reader.atEnd())
+            line = reader.readLine();
+        line = reader.readLine();
+        if (!line.empty()) {
+            const std::optional<int32_t> current = parseNumber(line);
+            if (!current)
+                return damaged();
+            result.savedSelIndex = *current;
+        }
+        while (!startsWith(line, BookmarksMarker) && !reader.atEnd())
+            line = reader.readLine();
+        line = reader.readLine();
+        if (!line.empty() && line != "nil") {
+            // The section ends at an empty line; at the end of the file the last line read is not one of them.
+            do {
+                bookmarkLines.push_back(line);
+                line = reader.readLine();
+            } while (!line.empty() && !reader.atEnd());
+        }
+    }
+
+    std::vector<OutlineNode*> recent; // the last node read at each level
+    int topLevelPages = 0;
+    int previousLevel = -1;
+    bool ended = true;
+    while (true) {
+        while (!startsWith(line, PageMarker) && !reader.atEnd())
+            line = reader.readLine();
+        const std::optional<int32_t> level = parseNumber(reader.readLine());
+        const std::string_view title = reader.readLine();
+        const std::optional<int32_t> image = parseNumber(reader.readLine());
+        const std::optional<int32_t> selected = parseNumber(reader.readLine());
+        const std::string_view expanded = result.oldFormat ? std::string_view() : reader.readLine();
+        // A page must hang below the page before it, and there are exactly two top-level pages.
+        if (!level || !image || !selected || *level < 0 || *level > previousLevel + 1 ||
+            (*level == 0 && ++topLevelPages > 2))
+            return damaged();
+        report();
+        OutlineNode* node = nullptr;
+        if (*level == 0) {
+            node = tree.add(nullptr, std::string(title));
+            tree.setImageIndex(node, *image);
+            tree.setSelectedIndex(node, *selected);
+        } else {
+            auto data = std::make_unique<TNodeData>();
+            data->TrOpen = !result.oldFormat && expanded == "TRUE";
+            node = tree.addChild(recent[static_cast<size_t>(*level - 1)], std::string(title), std::move(data));
+            tree.setImageIndex(node, userKind(*image));
+            tree.setSelectedIndex(node, userKind(*selected));
+        }
+        if (recent.size() <= static_cast<size_t>(*level))
+            recent.resize(static_cast<size_t>(*level) + 1);
+        recent[static_cast<size_t>(*level)] = node;
+        previousLevel = *level;
+
+        if (reader.readLine() != TextBegin)
+            return damaged();
+        std::string text;
+        ended = false;
+        while (!reader.atEnd()) {
+            std::string_view textLine = reader.readLine();
+            if (textLine == TextEnd) {
+                ended = true;
+                break;
+            }
+            if (*level == 0)
+                continue;
+            if (isEscapedTextEnd(textLine))
+                textLine.remove_suffix(1);
+            text += textLine;
+            text += "\r\n";
+        }
+        if (*level > 0)
+            node->data()->MemoStr = std::move(text);
+        report();
+        if (!ended)
+            break;
+        line = reader.readLine();
+        if (reader.atEnd())
+            break;
+    }
+    if (topLevelPages != 2)
+        return damaged();
+    result.status = ended ? ReadStatus::Complete : ReadStatus::Truncated;
+    const int count = tree.count();
+    if (result.savedSelIndex < 0 || result.savedSelIndex >= count)
+        result.savedSelIndex = 0;
+    if (!bookmarkLines.empty()) {
+        std::array<int32_t, BookmarkSlots> slots;
+        slots.fill(-1);
+        for (size_t slot = 0; slot < slots.size() && slot < bookmarkLines.size(); ++slot) {
+            const std::optional<int32_t> index = parseNumber(bookmarkLines[slot]);
+            if (index && *index >= 0 && *index < count)
+                slots[slot] = *index;
+        }
+        result.bookmarks = slots;
+    }
+    return result;
+}
+
+} // namespace DataFile

@@ -1,0 +1,336 @@
+#include "Cp932Codec.h"
+#include "DataFile.h"
+#include "OutlineTree.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using DataFile::ReadStatus;
+
+namespace {
+
+std::string fixture(const char* name) {
+    std::ifstream in(std::string(QUILLBOX_FIXTURES) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string linesOf(std::initializer_list<std::string_view> lines) {
+    std::string out;
+    for (std::string_view line : lines) {
+        out += line;
+        out += "\r\n";
+    }
+    return out;
+}
+
+// "doc(A(B),C),Paper Folder": titles with their children.
+std::string shapeOf(const OutlineNode* node) {
+    std::string out = node->text();
+    if (node->hasChildren()) {
+        out += '(';
+        for (int row = 0; row < node->childCount(); ++row)
+            out += (row ? "," : "") + shapeOf(node->child(row));
+        out += ')';
+    }
+    return out;
+}
+
+std::string shapeOf(const OutlineTree& tree) {
+    std::string out;
+    for (int row = 0; row < tree.topLevelCount(); ++row)
+        out += (row ? "," : "") + shapeOf(tree.topLevel(row));
+    return out;
+}
+
+const std::string Header = linesOf({"Quillbox Data File", "Version 1.10", "", "::CurrentNode::", "1", "",
+                                    "::Bookmarks::", "nil"});
+
+std::string page(std::string_view level, std::string_view title, std::string_view kind,
+                 std::initializer_list<std::string_view> text = {}, bool oldFormat = false) {
+    std::string out = linesOf({"", "::Page::", level, title, kind, kind});
+    if (!oldFormat)
+        out += linesOf({"FALSE"});
+    out += linesOf({"begin{{"});
+    for (std::string_view line : text)
+        out += linesOf({line});
+    return out + linesOf({"}}end"});
+}
+
+const std::string Document = page("0", "doc", "4");
+const std::string PaperFolder = page("0", "Paper Folder", "0");
+
+} // namespace
+
+TEST(DataFile, TheExampleFileReadsAndWritesBackByteForByte) {
+    const std::string bytes = fixture("plan.qxd");
+    ASSERT_FALSE(bytes.empty());
+    OutlineTree tree;
+    std::vector<size_t> progress;
+    const DataFile::ReadResult read = DataFile::read(bytes, tree, [&](size_t at) { progress.push_back(at); });
+    EXPECT_EQ(read.status, ReadStatus::Complete);
+    EXPECT_FALSE(read.oldFormat);
+    EXPECT_EQ(read.savedSelIndex, 1);
+    EXPECT_FALSE(read.bookmarks.has_value());
+    EXPECT_EQ(shapeOf(tree), "plan(" + Cp932Codec::fromUtf8("メモ") + "),Paper Folder");
+    OutlineNode* memo = tree.item(1);
+    EXPECT_EQ(memo->data()->MemoStr, "a\r\n");
+    EXPECT_EQ(memo->imageIndex(), nkMemo);
+    EXPECT_EQ(tree.item(0)->imageIndex(), nkDocument);
+    EXPECT_EQ(tree.item(0)->data(), nullptr);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), bytes.size());
+
+    tree.setExpanded(tree.item(0), true);
+    tree.select(memo);
+    std::vector<int> pages;
+    EXPECT_EQ(DataFile::write(tree, nullptr, [&](int index) { pages.push_back(index); }), bytes);
+    EXPECT_EQ(pages, std::vector<int>({0, 1, 2}));
+}
+
+TEST(DataFile, BookmarkSlotsWriteAndReadBack) {
+    OutlineTree tree;
+    OutlineNode* doc = tree.add(nullptr, "doc");
+    std::vector<OutlineNode*> memos;
+    for (const char* title : {"a", "b", "c", "d", "e"})
+        memos.push_back(tree.addChild(doc, title, std::make_unique<TNodeData>()));
+    tree.add(nullptr, "Paper Folder");
+    std::vector<OutlineNode*> slots(10, nullptr);
+    slots[3] = memos[4]; // absolute index 5
+    const std::string bytes = DataFile::write(tree, &slots);
+    EXPECT_NE(bytes.find(linesOf({"::Bookmarks::", "None", "None", "None", "5", "None", "None", "None", "None",
+                                  "None", "None", ""})),
+              std::string::npos);
+    OutlineTree again;
+    const DataFile::ReadResult read = DataFile::read(bytes, again);
+    ASSERT_TRUE(read.bookmarks.has_value());
+    EXPECT_EQ(*read.bookmarks, (std::array<int32_t, 10>{-1, -1, -1, 5, -1, -1, -1, -1, -1, -1}));
+}
+
+TEST(DataFile, TextsAreStoredOnWholeCrLfLines) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::string stored;
+    } cases[] = {
+        {"no final break", "a", "a\r\n"},
+        {"final break kept single", "a\r\n", "a\r\n"},
+        {"lone LF", "a\nb", "a\r\nb\r\n"},
+        {"lone CR", "a\rb", "a\r\nb\r\n"},
+        {"LF then CR is two breaks", "a\n\rb", "a\r\n\r\nb\r\n"},
+        {"empty text writes no line", "", ""},
+        {"only a break", "\r\n", "\r\n"},
+        {"page end escaped", "x\r\n}}end", "x\r\n}}end\\\r\n"},
+        {"escaped page end escaped again", "}}end\\\\\r\n", "}}end\\\\\\\r\n"},
+        {"longer line kept", "}}end and more", "}}end and more\r\n"},
+        {"end-of-file byte dropped", "x\x1Ay", "xy\r\n"},
+        {"trail byte that looks like a break char", "\x83\x5C\x83\x7C", "\x83\x5C\x83\x7C\r\n"},
+        {"lead byte before LF: the break counts", "\x82\nb", "\x82\r\nb\r\n"},
+        {"lead byte before CR LF", "\x82\r\nb", "\x82\r\nb\r\n"},
+        {"lead byte before 0x1A", "\x82\x1A", "\x82\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DataFile::encodeText(c.text), c.stored);
+    }
+    EXPECT_EQ(DataFile::encodeTitle("two\r\nlines\x1A"), "two  lines");
+    EXPECT_EQ(DataFile::encodeTitle("\x82\n"), "\x82 ");
+}
+
+TEST(DataFile, TrickyTextsComeBackWhole) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::string readBack;
+    } cases[] = {
+        {"page end line", "}}end\r\n", "}}end\r\n"},
+        {"page end then text", "}}end\r\nafter", "}}end\r\nafter\r\n"},
+        {"page end with backslash", "}}end\\\r\n", "}}end\\\r\n"},
+        {"page end with two backslashes", "}}end\\\\", "}}end\\\\\r\n"},
+        {"page end and more", "}}end and more\r\n::Page::\r\n", "}}end and more\r\n::Page::\r\n"},
+        {"lone breaks", "a\rb\nc", "a\r\nb\r\nc\r\n"},
+        {"end-of-file byte", "a\x1A" "b\r\n", "ab\r\n"},
+        {"Japanese with 0x5C trail bytes", Cp932Codec::fromUtf8("表示\r\nソース"),
+         Cp932Codec::fromUtf8("表示\r\nソース\r\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OutlineTree tree;
+        OutlineNode* doc = tree.add(nullptr, "doc");
+        OutlineNode* memo = tree.addChild(doc, "memo", std::make_unique<TNodeData>());
+        memo->data()->MemoStr = c.text;
+        tree.setImageIndex(memo, nkMemo);
+        tree.setSelectedIndex(memo, nkMemo);
+        tree.add(nullptr, "Paper Folder");
+        OutlineTree again;
+        const std::string bytes = DataFile::write(tree, nullptr);
+        EXPECT_EQ(DataFile::read(bytes, again).status, ReadStatus::Complete);
+        ASSERT_EQ(again.count(), 3);
+        EXPECT_EQ(again.item(1)->data()->MemoStr, c.readBack);
+        // Stored again, the bytes do not change.
+        EXPECT_EQ(DataFile::write(again, nullptr), bytes);
+    }
+}
+
+TEST(DataFile, FilesOfTheLayoutReadAsWritten) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        ReadStatus status;
+        std::string shape;
+    } cases[] = {
+        {"plain", Header + Document + page("1", "A", "2", {"x"}) + PaperFolder, ReadStatus::Complete,
+         "doc(A),Paper Folder"},
+        {"ends without the last empty line", Header + Document + PaperFolder, ReadStatus::Complete,
+         "doc,Paper Folder"},
+        {"one empty line after the last page", Header + Document + PaperFolder + "\r\n", ReadStatus::Complete,
+         "doc,Paper Folder"},
+        {"two empty lines after the last page", Header + Document + PaperFolder + "\r\n\r\n", ReadStatus::Damaged,
+         "doc,Paper Folder"},
+        {"extra lines between sections and pages",
+         linesOf({"Quillbox Data File", "Version 1.10", "junk", "::CurrentNode::", "0", "", "more",
+                  "::Bookmarks::", "nil", "", "", "noise"}) +
+             Document + "\r\n\r\n" + PaperFolder,
+         ReadStatus::Complete, "doc,Paper Folder"},
+        {"page marker right after the page end",
+         Header + linesOf({"", "::Page::", "0", "doc", "4", "4", "TRUE", "begin{{", "}}end", "::Page::", "0", "PF",
+                           "0", "0", "FALSE", "begin{{", "}}end"}),
+         ReadStatus::Complete, "doc,PF"},
+        {"version 2 reads as current", linesOf({"Quillbox Data File", "Version 2.00", "", "::CurrentNode::", "0",
+                                                "", "::Bookmarks::", "nil"}) + Document + PaperFolder,
+         ReadStatus::Complete, "doc,Paper Folder"},
+        {"old format", linesOf({"Quillbox Data File", "Version 0.50"}) + page("0", "doc", "4", {}, true) +
+                           page("1", "A", "2", {"x"}, true) + page("0", "Paper Folder", "0", {}, true),
+         ReadStatus::Complete, "doc(A),Paper Folder"},
+        {"stops inside a text", Header + Document + linesOf({"", "::Page::", "1", "A", "2", "2", "FALSE", "begin{{",
+                                                            "half"}),
+         ReadStatus::Damaged, "doc(A)"}, // one top-level page only
+        {"the text of a top-level page is dropped", Header + page("0", "doc", "4", {"ignored"}) + PaperFolder,
+         ReadStatus::Complete, "doc,Paper Folder"},
+        {"end-of-file byte ends the file", Header + Document + PaperFolder + "\x1A" "garbage\r\n",
+         ReadStatus::Complete, "doc,Paper Folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OutlineTree tree;
+        EXPECT_EQ(DataFile::read(c.bytes, tree).status, c.status);
+        EXPECT_EQ(shapeOf(tree), c.shape);
+    }
+}
+
+TEST(DataFile, DamagedAndForeignFilesAreRefused) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        ReadStatus status;
+    } cases[] = {
+        {"signature with a trailing blank", "Quillbox Data File \r\nVersion 1.10\r\n", ReadStatus::NotDataFile},
+        {"empty", "", ReadStatus::NotDataFile},
+        {"a text file", "hello\r\nworld\r\n", ReadStatus::NotDataFile},
+        {"no version line", "Quillbox Data File\r\n", ReadStatus::Damaged},
+        {"version not a digit", "Quillbox Data File\r\nVersion X.10\r\n", ReadStatus::Damaged},
+        {"current node not a number",
+         linesOf({"Quillbox Data File", "Version 1.10", "", "::CurrentNode::", "one"}) + Document + PaperFolder,
+         ReadStatus::Damaged},
+        {"level not a number", Header + Document + page("abc", "A", "2") + PaperFolder, ReadStatus::Damaged},
+        {"level with a blank", Header + Document + page("1 ", "A", "2") + PaperFolder, ReadStatus::Damaged},
+        {"level with a plus", Header + Document + page("+1", "A", "2") + PaperFolder, ReadStatus::Damaged},
+        {"kind not a number", Header + Document + page("1", "A", "x") + PaperFolder, ReadStatus::Damaged},
+        {"no begin line", Header + Document + linesOf({"", "::Page::", "1", "A", "2", "2", "FALSE", "text", "}}end"}) +
+                              PaperFolder,
+         ReadStatus::Damaged},
+        {"level two levels deeper", Header + Document + page("2", "A", "2") + PaperFolder, ReadStatus::Damaged},
+        {"negative level", Header + Document + page("-1", "A", "2") + PaperFolder, ReadStatus::Damaged},
+        {"huge level", Header + Document + page("2000000000", "A", "2") + PaperFolder, ReadStatus::Damaged},
+        {"first page below the top", Header + page("1", "A", "2") + Document + PaperFolder, ReadStatus::Damaged},
+        {"three top-level pages", Header + Document + PaperFolder + page("0", "third", "0"), ReadStatus::Damaged},
+        {"one top-level page", Header + Document, ReadStatus::Damaged},
+        {"no pages", Header, ReadStatus::Damaged},
+        {"level overflowing 32 bits", Header + Document + page("99999999999", "A", "2") + PaperFolder,
+         ReadStatus::Damaged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OutlineTree tree;
+        const DataFile::ReadResult read = DataFile::read(c.bytes, tree);
+        EXPECT_EQ(read.status, c.status);
+        EXPECT_FALSE(read.bookmarks.has_value());
+    }
+}
+
+TEST(DataFile, AFileEndingInsideAPageKeepsWhatWasRead) {
+    const std::string bytes = Header + Document + PaperFolder.substr(0, PaperFolder.size() - 7) +
+                              linesOf({"x"}); // the Paper Folder's text never ends
+    OutlineTree tree;
+    EXPECT_EQ(DataFile::read(bytes, tree).status, ReadStatus::Truncated);
+    EXPECT_EQ(shapeOf(tree), "doc,Paper Folder");
+
+    const std::string inText = Header + Document + linesOf({"", "::Page::", "1", "A", "2", "2", "FALSE", "begin{{",
+                                                            "first", "second"});
+    OutlineTree memoTree;
+    // Without its Paper Folder the tree breaks the two-top-level rule: refused.
+    EXPECT_EQ(DataFile::read(inText, memoTree).status, ReadStatus::Damaged);
+}
+
+TEST(DataFile, ValuesOutsideTheTreeAreIgnored) {
+    const std::string bytes =
+        linesOf({"Quillbox Data File", "Version 1.10", "", "::CurrentNode::", "7", "", "::Bookmarks::", "2", "None",
+                 "x", "1", "-3", "0", "None", "None", "None", "None", "2", "2", ""}) +
+        Document + page("1", "A", "7", {}) + page("1", "B", "0", {}) + PaperFolder;
+    OutlineTree tree;
+    const DataFile::ReadResult read = DataFile::read(bytes, tree);
+    ASSERT_EQ(read.status, ReadStatus::Complete);
+    EXPECT_EQ(read.savedSelIndex, 0); // names no page
+    ASSERT_TRUE(read.bookmarks.has_value());
+    EXPECT_EQ(*read.bookmarks, (std::array<int32_t, 10>{2, -1, -1, 1, -1, 0, -1, -1, -1, -1}));
+    EXPECT_EQ(tree.item(1)->imageIndex(), nkMemo); // a kind no user node has
+    EXPECT_EQ(tree.item(2)->selectedIndex(), nkMemo);
+
+    const std::string fewSlots = linesOf({"Quillbox Data File", "Version 1.10", "", "::CurrentNode::", "", "",
+                                          "::Bookmarks::", "1", ""}) + Document + page("1", "A", "2") + PaperFolder;
+    OutlineTree other;
+    const DataFile::ReadResult short_ = DataFile::read(fewSlots, other);
+    EXPECT_EQ(short_.savedSelIndex, 0);
+    ASSERT_TRUE(short_.bookmarks.has_value());
+    EXPECT_EQ(*short_.bookmarks, (std::array<int32_t, 10>{1, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
+}
+
+TEST(DataFile, ExpandedLinesAndTheOldFormat) {
+    const std::string current = Header + Document +
+                                linesOf({"", "::Page::", "1", "A", "2", "2", "TRUE", "begin{{", "}}end", "",
+                                         "::Page::", "1", "B", "2", "2", "true", "begin{{", "}}end"}) +
+                                PaperFolder;
+    OutlineTree tree;
+    ASSERT_EQ(DataFile::read(current, tree).status, ReadStatus::Complete);
+    EXPECT_TRUE(tree.item(1)->data()->TrOpen);
+    EXPECT_FALSE(tree.item(2)->data()->TrOpen); // only upper case counts
+
+    const std::string old = linesOf({"Quillbox Data File", "Version 0.50", "::CurrentNode::", "1"}) +
+                            page("0", "doc", "4", {}, true) + page("1", "A", "2", {"x"}, true) +
+                            page("0", "Paper Folder", "0", {}, true);
+    OutlineTree oldTree;
+    const DataFile::ReadResult read = DataFile::read(old, oldTree);
+    EXPECT_TRUE(read.oldFormat);
+    EXPECT_EQ(read.savedSelIndex, 0); // the old format has no sections
+    EXPECT_FALSE(oldTree.item(1)->data()->TrOpen);
+    EXPECT_EQ(oldTree.item(1)->data()->MemoStr, "x\r\n");
+}
+
+TEST(DataFile, NumbersAreStrict) {
+    const struct {
+        const char* line;
+        std::optional<int32_t> value;
+    } cases[] = {
+        {"0", 0}, {"42", 42}, {"-7", -7}, {"007", 7}, {"2147483647", 2147483647}, {"", std::nullopt},
+        {"-", std::nullopt}, {"+1", std::nullopt}, {" 1", std::nullopt}, {"1 ", std::nullopt},
+        {"1.0", std::nullopt}, {"0x10", std::nullopt}, {"2147483648", std::nullopt}, {"--1", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(DataFile::parseNumber(c.line), c.value);
+    }
+}
