@@ -238,6 +238,7 @@ ReadResult read(std::string_view bytes, OutlineTree& tree, const std::function<v
     }
 
     std::vector<OutlineNode*> recent; // the last node read at each level
+    std::string text;
     int topLevelPages = 0;
     int previousLevel = -1;
     bool ended = true;
@@ -273,7 +274,7 @@ ReadResult read(std::string_view bytes, OutlineTree& tree, const std::function<v
 
         if (reader.readLine() != TextBegin)
             return damaged();
-        std::string text;
+        text.clear();
         ended = false;
         while (!reader.atEnd()) {
             std::string_view textLine = reader.readLine();
@@ -289,7 +290,7 @@ ReadResult read(std::string_view bytes, OutlineTree& tree, const std::function<v
             text += "\r\n";
         }
         if (*level > 0)
-            node->data()->MemoStr = std::move(text);
+            node->data()->MemoStr.assign(text); // exact size; the buffer serves the next page
         report();
         if (!ended)
             break;
