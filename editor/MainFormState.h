@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataFileAccess.h"
 #include "IniFile.h"
 
 #include <QString>
@@ -25,7 +26,8 @@ struct MainFormState {
     bool FQuickMemoBarShown = false;
     int32_t FSavedSelIndex = 0;
     int32_t FSavedTopIndex = 0;
-    int FLockHandle = 0;
+    DataFileAccess::FileLock FLockHandle; // held while the open document is this window's
+    QString FLockedPath;                  // the file FLockHandle holds
     bool FOldFormat = false;
     bool FClearing = false;
     bool FImTitleOff = false;

@@ -6,6 +6,7 @@
 #include "OutlineModel.h"
 #include "OutlineTreeView.h"
 #include "RetEdit.h"
+#include "WaitCursor.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -18,19 +19,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-
-// Restores the hourglass however the scope is left.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-} // namespace
 
 TMainForm1::TMainForm1(CommandLine commandLine, QWidget* parent)
     : QMainWindow(parent), m_commandLine(std::move(commandLine)) {

@@ -4,6 +4,7 @@
 #include "CommandStates.h"
 #include "CommandTable.h"
 #include "ExtMemo.h"
+#include "FileDialog.h"
 #include "MainFormState.h"
 #include "MessageBox.h"
 #include "OutlineTree.h"
@@ -11,6 +12,7 @@
 #include "TemplateList.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +22,9 @@
 #include <vector>
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
+class QMimeData;
 class QKeyEvent;
 class QLabel;
 class QMenu;
@@ -77,9 +82,11 @@ public:
     void HelperListExit();
     // Gives the main-menu item with that name the shortcut (0 for none).
     void SetMenuShortCut(const std::string& name, uint16_t shortCut);
+    // A new caption for a menu item, its shortcut kept.
+    void SetMenuCaption(const std::string& name, const QString& caption);
     // Runs a handler as its menu items do: only when built, and for a node command
     // only when its rule holds for the target node (else a beep).
-    void runHandler(const std::string& handler);
+    void runHandler(const std::string& handler, QAction* sender = nullptr);
     // Makes a handler live (the window registers its own; tests add probes).
     void installHandler(const std::string& handler, std::function<void()> function);
     bool hasHandler(const std::string& handler) const { return m_handlerFunctions.count(handler) > 0; }
@@ -99,11 +106,38 @@ public:
     bool MainWindowHook() const;
     void StartLoader();
 
-    // Document questions
+    // The data file
+    bool SaveDataFile(const QString& fileName);
+    bool LoadDataFile(const QString& fileName);
+    bool LockDataFile(const QString& fileName);
+    void UnlockDataFile();
+    void ClearBookmarks();
+
+    // Documents
+    enum class ReadOnlyAnswer { NoQuestion, Yes, No };
     bool CheckFileExists(const QString& fileName);
     MessageBox::Button ConfirmSaveChanges(const QString& fileName);
+    ReadOnlyAnswer ConfirmReadOnlyOpen(const QString& fileName);
+    bool IsReadOnlyFile(const QString& fileName);
+    // The save question before a document is left: false when the command must stop.
+    bool SaveQuestion();
     bool tbSaveClick();
+    bool SaveAs1Click();
+    void tbNewClick();
+    void tbCloseClick();
+    void tbOpenClick();
+    void Open2Click();
+    void ReopenItemClick();
+    void OpenWithDialog();
+    void OpenDocument(const QString& fileName, bool readOnly);
+    void NewDocument();
+    void ResetToUntitled();
+    void WMDropFiles(const QStringList& files);
     void AddToMRU(const QString& fileName);
+    void RemoveFromMRU(const QString& fileName);
+    void SaveExpandState();
+    void RestoreExpandState();
+    void RestoreTreeStateClick();
 
     OutlineTree& tree() { return m_tree; }
     CommandStates& commands() { return m_commands; }
@@ -123,6 +157,8 @@ protected:
     void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -155,6 +191,14 @@ private:
     void readToolbarPositions(const IniFile& ini);
     void writeToolbarPositions(IniDocument& doc) const;
     void showTreePopup(OutlineNode* node, QPoint globalPos, bool byMouse);
+    bool saveUnderNewName(const QString& proposed);
+    FileDialog::Request openRequest() const;
+    void showOpenedTree();
+    void applyReadOnlyLook();
+    void rebuildReopenMenu(int firstEntry);
+    bool acceptsDrop(const QMimeData* data) const;
+    bool filterDrop(QEvent* event);
+    class ProgressDisplay;
 
     CommandLine m_commandLine;
     MainFormState m_state;
@@ -200,6 +244,10 @@ private:
     std::vector<QToolBar*> m_toolbars;
     std::unordered_map<std::string, std::function<void()>> m_handlerFunctions;
     QObject* m_shortcutFilter = nullptr;
+    QPointer<QAction> m_commandSender; // the item a running command was chosen from
+    QString m_openFolder;              // where the open and save dialogs start
+    QString m_saveFolder;
+    QString m_openDialogTitle = QStringLiteral("Quillbox文書を開く");
     std::vector<QLabel*> m_statusPanels;
     std::vector<TemplateEntry> m_templates; // for the Template menu
 };

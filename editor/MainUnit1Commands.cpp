@@ -271,6 +271,14 @@ void TMainForm1::buildToolbars() {
 
 void TMainForm1::registerHandlers() {
     installHandler("ChangeFocus1Click", [this] { ChangeFocus1Click(); });
+    installHandler("tbNewClick", [this] { tbNewClick(); });
+    installHandler("tbOpenClick", [this] { tbOpenClick(); });
+    installHandler("Open2Click", [this] { Open2Click(); });
+    installHandler("ReopenItemClick", [this] { ReopenItemClick(); });
+    installHandler("tbSaveClick", [this] { tbSaveClick(); });
+    installHandler("SaveAs1Click", [this] { SaveAs1Click(); });
+    installHandler("tbCloseClick", [this] { tbCloseClick(); });
+    installHandler("RestoreTreeStateClick", [this] { RestoreTreeStateClick(); });
 }
 
 void TMainForm1::applyMenuIcons(bool shown) {
@@ -342,7 +350,7 @@ bool TMainForm1::targetAllows(TargetRule rule) const {
     return false;
 }
 
-void TMainForm1::runHandler(const std::string& handler) {
+void TMainForm1::runHandler(const std::string& handler, QAction* sender) {
     const auto found = m_handlerFunctions.find(handler);
     if (found == m_handlerFunctions.end())
         return;
@@ -353,7 +361,10 @@ void TMainForm1::runHandler(const std::string& handler) {
         return;
     }
     const std::function<void()> function = found->second;
+    const QPointer<QAction> outer = m_commandSender;
+    m_commandSender = sender;
     function();
+    m_commandSender = outer;
 }
 
 // ---- shortcuts ----
@@ -364,6 +375,11 @@ void TMainForm1::SetMenuShortCut(const std::string& name, uint16_t shortCut) {
             showCaption(item, captionOf(item), shortCut);
             return;
         }
+}
+
+void TMainForm1::SetMenuCaption(const std::string& name, const QString& caption) {
+    if (QAction* item = action(name))
+        showCaption(item, caption, shortCutOf(item));
 }
 
 bool TMainForm1::dispatchShortCut(QKeyEvent* event) {
@@ -464,7 +480,7 @@ void TMainForm1::pmMemoPopup() {
         item->setProperty("source", source->objectName());
         item->setStatusTip(source->statusTip());
         item->setEnabled(source->isEnabled());
-        connect(item, &QAction::triggered, this, [this] { runHandler("TemplateMenuItemClick"); });
+        connect(item, &QAction::triggered, this, [this, item] { runHandler("TemplateMenuItemClick", item); });
         copy->addAction(item);
     }
 }
@@ -482,11 +498,11 @@ void TMainForm1::tbpmOpenPopup() {
         delete old;
     for (const QAction* recent : menu("Reopen1")->actions()) {
         auto* item = new QAction(recent->text(), drop);
-        item->setProperty("caption", recent->property("caption"));
+        item->setData(recent->data());
         item->setProperty("source", recent->objectName());
         item->setStatusTip(recent->statusTip());
         item->setEnabled(hasHandler("ReopenItemClick"));
-        connect(item, &QAction::triggered, this, [this] { runHandler("ReopenItemClick"); });
+        connect(item, &QAction::triggered, this, [this, item] { runHandler("ReopenItemClick", item); });
         drop->addAction(item);
     }
 }

@@ -1,6 +1,180 @@
 #include "MainUnit1.h"
 
+#include "Cp932Codec.h"
+#include "DataFile.h"
+#include "DataFileAccess.h"
+#include "FileAccess.h"
+#include "MenuText.h"
+#include "NodeData.h"
+#include "WaitCursor.h"
+
+#include <QAction>
+#include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QStatusBar>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr std::array<const char*, 10> BookmarkSlotItems = {"N01", "N110", "N26", "N31", "N41",
+                                                           "N51", "N61", "N71", "N81", "N91"};
+
+QString emptySlotCaption(int slot) { return QStringLiteral("&%1 （未設定）").arg(slot); }
+
+} // namespace
+
+// The bar in status panel 0 while a file is read or written; moves in steps of a
+// hundredth so that a long file does not spend its time painting.
+class TMainForm1::ProgressDisplay {
+public:
+    ProgressDisplay(TMainForm1& window, int64_t maximum)
+        : m_panel(window.m_statusPanels[0]), m_maximum(std::max<int64_t>(1, maximum)) {
+        m_panel->setText({});
+        m_panel->setFrameStyle(QFrame::NoFrame);
+        m_bar = new QProgressBar(m_panel);
+        m_bar->setTextVisible(false);
+        m_bar->setRange(0, 100);
+        m_bar->setGeometry(0, 2, 200, std::max(4, window.statusBar()->height() - 2 - 2));
+        m_bar->show();
+        m_bar->repaint();
+    }
+    ~ProgressDisplay() {
+        delete m_bar;
+        m_panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        m_panel->setText({});
+    }
+    ProgressDisplay(const ProgressDisplay&) = delete;
+    ProgressDisplay& operator=(const ProgressDisplay&) = delete;
+
+    void setPosition(int64_t position) {
+        const int percent = static_cast<int>(std::clamp<int64_t>(position * 100 / m_maximum, 0, 100));
+        if (percent == m_bar->value())
+            return;
+        m_bar->setValue(percent);
+        m_bar->repaint();
+    }
+
+private:
+    QLabel* m_panel;
+    QProgressBar* m_bar = nullptr;
+    int64_t m_maximum;
+    WaitCursor m_wait;
+};
+
+// ---- the data file ----
+
+bool TMainForm1::LockDataFile(const QString& fileName) {
+    m_state.FLockHandle = DataFileAccess::FileLock::shared(fileName);
+    m_state.FLockedPath = m_state.FLockHandle.held() ? fileName : QString();
+    return m_state.FLockHandle.held();
+}
+
+void TMainForm1::UnlockDataFile() {
+    m_state.FLockHandle.release();
+    m_state.FLockedPath.clear();
+}
+
+bool TMainForm1::SaveDataFile(const QString& fileName) {
+    const QString relock = m_state.FLockedPath;
+    UnlockDataFile();
+    std::string bytes;
+    Result<DataFileAccess::FileLock> written = Error{ErrorCode::WriteFailed, {}};
+    {
+        ProgressDisplay progress(*this, m_tree.count());
+        bytes = DataFile::write(m_tree, m_state.FBookmarks.empty() ? nullptr : &m_state.FBookmarks,
+                                [&progress](int index) { progress.setPosition(index); });
+        written = DataFileAccess::writeFileSafelyAndLock(fileName, bytes);
+        progress.setPosition(m_tree.count());
+    }
+    if (!written) {
+        // The old file is untouched and stays this window's.
+        if (!relock.isEmpty())
+            LockDataFile(relock);
+        if (written.error().code == ErrorCode::WriteFailed)
+            MessageBox::show(this, QString::fromStdString(written.error().detail), QStringLiteral("Quillbox"),
+                             MessageBox::Icon::Error);
+        else
+            MessageBox::show(this,
+                             QStringLiteral("ファイルを保存できませんでした。\r\n"
+                                            "保存しようとしたファイルは、他で使用されている可能性があります。"),
+                             QStringLiteral("ファイル I/O エラー"), MessageBox::Icon::Error);
+        return false;
+    }
+    m_state.FLockHandle = std::move(written.value());
+    m_state.FLockedPath = m_state.FLockHandle.held() ? fileName : QString();
+    for (OutlineNode* node = m_tree.getFirstNode(); node; node = node->getNext())
+        if (node->data())
+            node->data()->Modify = false;
+    return true;
+}
+
+bool TMainForm1::LoadDataFile(const QString& fileName) {
+    const auto refuse = [&](const QString& text, MessageBox::Icon icon) {
+        MessageBox::show(this, text, QStringLiteral("ファイルエラー"), icon);
+        RemoveFromMRU(fileName);
+        return false;
+    };
+    m_state.FSavedSelIndex = 0;
+    const Result<std::string> bytes = DataFileAccess::readRegularFile(fileName);
+    if (!bytes)
+        return refuse(QStringLiteral("指定されたファイルを開けませんでした。\r\nファイルが存在しないか、ファイル名が無効です。"),
+                      MessageBox::Icon::Information);
+    if (bytes->empty())
+        return refuse(QStringLiteral("ファイルにデータが含まれていません。"), MessageBox::Icon::Information);
+    DataFile::ReadResult read;
+    {
+        ProgressDisplay progress(*this, static_cast<int64_t>(bytes->size()));
+        read = DataFile::read(*bytes, m_tree, [&progress](size_t at) { progress.setPosition(static_cast<int64_t>(at)); });
+    }
+    m_state.FOldFormat = read.oldFormat;
+    m_state.FSavedSelIndex = read.savedSelIndex;
+    if (read.status == DataFile::ReadStatus::NotDataFile)
+        return refuse(QStringLiteral("Quillbox のデータファイルではありません。"), MessageBox::Icon::Information);
+    if (read.status == DataFile::ReadStatus::Damaged)
+        return refuse(QStringLiteral("データファイルの読み込み中にエラーが発生しました。\r\n"
+                                     "ファイルが壊れている可能性があります。"),
+                      MessageBox::Icon::Error);
+    if (read.status == DataFile::ReadStatus::Truncated) {
+        // Loaded, but the user must know; and a good older backup is not replaced by it.
+        MessageBox::show(this, QStringLiteral("ファイルの途中でデータが終わっています。"), QStringLiteral("ファイルエラー"),
+                         MessageBox::Icon::Information);
+    } else if (m_state.FBackupFile) {
+        const QFileInfo file(fileName);
+        const QString backup = QDir(m_state.FBackupFolder).filePath(file.completeBaseName() + QStringLiteral(".~qx"));
+        if (!DataFileAccess::sameFile(fileName, backup))
+            (void)DataFileAccess::copyFileSafely(fileName, backup); // a failed copy says nothing
+    }
+    if (!read.oldFormat && m_state.FSaveBookmark && read.bookmarks) {
+        m_state.FBookmarks.assign(BookmarkSlotItems.size(), nullptr);
+        for (int slot = 0; slot < static_cast<int>(BookmarkSlotItems.size()); ++slot) {
+            OutlineNode* node = (*read.bookmarks)[static_cast<size_t>(slot)] >= 0
+                                    ? m_tree.item((*read.bookmarks)[static_cast<size_t>(slot)])
+                                    : nullptr;
+            if (!node || node->level() == 0)
+                continue;
+            m_state.FBookmarks[static_cast<size_t>(slot)] = node;
+            m_tree.setStateIndex(node, slot + 1);
+            SetMenuCaption(BookmarkSlotItems[static_cast<size_t>(slot)],
+                           QStringLiteral("&%1 ").arg(slot) + menuTextOf(Cp932Codec::decode(node->text())));
+        }
+    }
+    return true;
+}
+
+void TMainForm1::ClearBookmarks() {
+    if (m_state.FBookmarks.empty())
+        return;
+    m_state.FBookmarks.clear();
+    for (int slot = 0; slot < static_cast<int>(BookmarkSlotItems.size()); ++slot)
+        SetMenuCaption(BookmarkSlotItems[static_cast<size_t>(slot)], emptySlotCaption(slot));
+}
+
+// ---- questions ----
 
 bool TMainForm1::CheckFileExists(const QString& fileName) {
     if (QFileInfo::exists(fileName))
@@ -20,15 +194,93 @@ MessageBox::Button TMainForm1::ConfirmSaveChanges(const QString& fileName) {
                             MessageBox::Buttons::YesNoCancel);
 }
 
-bool TMainForm1::tbSaveClick() {
-    // Writing data files arrives with the data file writer; until then nothing is saved,
-    // so closing keeps a modified document open unless the user answers No.
-    return false;
+TMainForm1::ReadOnlyAnswer TMainForm1::ConfirmReadOnlyOpen(const QString& fileName) {
+    if (!DataFileAccess::isInUse(fileName))
+        return ReadOnlyAnswer::NoQuestion;
+    const MessageBox::Button answer = MessageBox::show(
+        this,
+        QStringLiteral("ファイル ") + fileName +
+            QStringLiteral(" は\r\n別の Quillbox または他のユーザーによって編集されています。\r\n"
+                           "このファイルを読み取り専用で開きますか？"),
+        QStringLiteral("ファイルは使用中です..."), MessageBox::Icon::Question, MessageBox::Buttons::YesNo);
+    return answer == MessageBox::Button::Yes ? ReadOnlyAnswer::Yes : ReadOnlyAnswer::No;
 }
+
+bool TMainForm1::IsReadOnlyFile(const QString& fileName) {
+    const QFileInfo file(fileName);
+    return (file.exists() || file.isSymLink()) && !isWritableByUser(fileName);
+}
+
+bool TMainForm1::SaveQuestion() {
+    if (!m_state.FModified)
+        return true;
+    // A save that fails or is cancelled stops the command: nothing unsaved is dropped
+    // unless the user said No. Without questions, a save that fails still asks, so the
+    // user can give the changes up.
+    if (m_state.FNoConfirm && tbSaveClick())
+        return true;
+    switch (ConfirmSaveChanges(m_state.FFileName)) {
+    case MessageBox::Button::Yes:
+        return tbSaveClick();
+    case MessageBox::Button::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---- recent files ----
 
 void TMainForm1::AddToMRU(const QString& fileName) {
     if (fileName == QLatin1String("Untitled"))
         return;
-    m_state.FMRUList.removeAll(fileName);
-    m_state.FMRUList.prepend(fileName);
+    const qsizetype known = m_state.FMRUList.indexOf(fileName);
+    if (known >= 0)
+        m_state.FMRUList.move(known, 0);
+    else
+        m_state.FMRUList.prepend(fileName);
+    rebuildReopenMenu(1); // the first entry is the document now open
+}
+
+void TMainForm1::RemoveFromMRU(const QString& fileName) {
+    if (!m_state.FMRUList.removeOne(fileName))
+        return;
+    rebuildReopenMenu(0);
+}
+
+void TMainForm1::rebuildReopenMenu(int firstEntry) {
+    QMenu* reopen = menu("Reopen1");
+    for (QAction* old : reopen->actions())
+        delete old;
+    int number = 0;
+    for (qsizetype i = firstEntry; i < m_state.FMRUList.size() && number < 9; ++i) {
+        const QString& path = m_state.FMRUList[i];
+        ++number;
+        auto* item = new QAction(QStringLiteral("&%1 ").arg(number) + menuTextOf(path), reopen);
+        item->setData(path); // the caption is only for show
+        item->setStatusTip(QStringLiteral("ファイル ") + path + QStringLiteral(" を開きます"));
+        item->setProperty("handler", QByteArray("ReopenItemClick"));
+        connect(item, &QAction::triggered, this, [this, item] { runHandler("ReopenItemClick", item); });
+        reopen->addAction(item);
+        refreshAction(item);
+    }
+    m_commands.setEnabled("Reopen1", number > 0);
+}
+
+// ---- tree state ----
+
+void TMainForm1::SaveExpandState() {
+    for (OutlineNode* node = m_tree.getFirstNode(); node; node = node->getNext())
+        if (node->level() > 0 && node->data())
+            node->data()->TrOpen = node->expanded();
+}
+
+void TMainForm1::RestoreExpandState() {
+    {
+        OutlineTree::UpdateBracket bracket(m_tree);
+        for (OutlineNode* node = m_tree.getFirstNode(); node; node = node->getNext())
+            if (node->level() > 0 && node->data())
+                m_tree.setExpanded(node, node->data()->TrOpen);
+    }
+    m_commands.setEnabled("RestoreTreeState", false);
 }

@@ -74,7 +74,7 @@ int storedInRange(const IniFile& ini, std::string_view section, std::string_view
 void TMainForm1::FormCreate() {
     setAcceptDrops(true);
     m_state.FFileName = QStringLiteral("Untitled");
-    m_state.FLockHandle = 0;
+    m_state.FLockHandle.release();
     m_state.FReadOnly = false;
     m_state.FSavedSelIndex = 0;
     m_state.FOldFormat = false;
@@ -104,6 +104,8 @@ void TMainForm1::FormCreate() {
     const SettingsSchema::Context context{Cp932Codec::encode(ProgramPaths::userFolder()), {}, 2};
     m_state.FDefaultFolder =
         Cp932Codec::decode(readText(ini, "Quillbox", "DefaultFolder", SettingsSchema::Reader::MainStart, context));
+    m_openFolder = m_state.FDefaultFolder;
+    m_saveFolder = m_state.FDefaultFolder;
 
     // Tested before the defaults are written: a print tool the user never set up stays off.
     m_state.FPrintByEditorEnabled = ini.valueExists("Quillbox", "PrintTool");
@@ -282,9 +284,25 @@ void TMainForm1::FormShow() {
 void TMainForm1::runCommandLine() {
     m_state.FFileName = QStringLiteral("Untitled");
     const QString path = m_commandLine.path;
-    if (path.isEmpty() || !CheckFileExists(path))
+    if (path.isEmpty())
         return;
-    // Opening data files arrives with the data file reader; until then a new document.
+    if (!CheckFileExists(path))
+        return;
+    if (m_commandLine.readOnly || IsReadOnlyFile(path)) {
+        OpenDocument(path, true);
+        return;
+    }
+    switch (ConfirmReadOnlyOpen(path)) {
+    case ReadOnlyAnswer::NoQuestion:
+        OpenDocument(path, false);
+        break;
+    case ReadOnlyAnswer::Yes:
+        OpenDocument(path, true);
+        break;
+    case ReadOnlyAnswer::No:
+        m_state.FFileName = QStringLiteral("Canceled");
+        break;
+    }
 }
 
 void TMainForm1::FormActivate() {
@@ -308,17 +326,8 @@ void TMainForm1::closeEvent(QCloseEvent* event) {
 }
 
 bool TMainForm1::FormCloseQuery() {
-    if (m_state.FModified) {
-        // A silent save that fails still lets the user decide.
-        const bool savedSilently = m_state.FNoConfirm && tbSaveClick();
-        if (!savedSilently) {
-            const MessageBox::Button answer = ConfirmSaveChanges(m_state.FFileName);
-            if (answer == MessageBox::Button::Cancel)
-                return false;
-            if (answer == MessageBox::Button::Yes && !tbSaveClick())
-                return false;
-        }
-    }
+    if (!SaveQuestion())
+        return false;
     setAcceptDrops(false);
     writeSettingsAtClose();
     return true;
@@ -383,6 +392,7 @@ void TMainForm1::FormClose() {
 }
 
 void TMainForm1::FormDestroy() {
+    UnlockDataFile();
     m_state.FBookmarks.clear();
     ClearTree();
     m_state.FMRUList.clear();
@@ -408,6 +418,10 @@ void TMainForm1::CoolBar1Resize() {
 
 bool TMainForm1::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if ((type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) &&
+        (watched == MemoPane->viewport() || watched == TitleEdit || watched == TreePane->viewport()) &&
+        filterDrop(event))
+        return true;
     if (watched == CoolBar1 && type == QEvent::Resize) {
         CoolBar1Resize();
     } else if (watched == MemoPane) {

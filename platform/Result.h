@@ -13,6 +13,11 @@ enum class ErrorCode {
     WriteFailed,
     LockFailed,
     Unsupported,
+    CannotOpen,     // it exists, but open() refused it
+    NotRegularFile, // a folder, FIFO, device or socket where a file was wanted
+    ReadOnly,
+    InUse,          // another window or program holds the file's lock
+    CannotCreate,   // no new file can be made there (missing or closed folder)
 };
 
 struct Error {

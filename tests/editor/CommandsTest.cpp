@@ -398,18 +398,18 @@ private Q_SLOTS:
         TMainForm1& w = start();
         OutlineNode* node = userNode(w, "A", "text");
         clickNode(w, node);
-        QVERIFY(w.commands().isEnabled("Save1"));
-        QVERIFY(!w.action("Save1")->isEnabled());
-        QVERIFY(!w.action("tbSave")->isEnabled());
-        w.installHandler("tbSaveClick", [] {});
-        QVERIFY(w.action("Save1")->isEnabled());
-        QVERIFY(w.action("tbSave")->isEnabled());
-        w.commands().setEnabled("Save1", false);
-        QVERIFY(!w.action("Save1")->isEnabled());
+        QVERIFY(w.commands().isEnabled("Find1"));
+        QVERIFY(!w.action("Find1")->isEnabled());
+        QVERIFY(!w.action("tbFind")->isEnabled());
+        w.installHandler("tbFindClick", [] {});
+        QVERIFY(w.action("Find1")->isEnabled());
+        QVERIFY(w.action("tbFind")->isEnabled());
+        w.commands().setEnabled("Find1", false);
+        QVERIFY(!w.action("Find1")->isEnabled());
 
         // The table says which commands exist; the window has exactly those.
         for (const CommandTable::HandlerSpec& handler : CommandTable::handlers()) {
-            if (std::string(handler.name) == "tbSaveClick")
+            if (std::string(handler.name) == "tbFindClick")
                 continue;
             QVERIFY2(w.hasHandler(handler.name) == handler.built, handler.name);
         }

@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "Cp932Codec.h"
 #include "ExtMemo.h"
+#include "FileDialog.h"
 #include "Beep.h"
 #include "IniFile.h"
 #include "KeyboardState.h"
@@ -176,7 +177,7 @@ private Q_SLOTS:
         };
         const Case cases[] = {
             {"Cancel keeps it open", false, {MessageBox::Button::Cancel}, false, 1},
-            {"Yes with a save that fails keeps it open", false, {MessageBox::Button::Yes}, false, 1},
+            {"Yes with the save dialog cancelled keeps it open", false, {MessageBox::Button::Yes}, false, 1},
             {"No closes without saving", false, {MessageBox::Button::No}, true, 1},
             {"a failed silent save falls back to the question", true, {MessageBox::Button::No}, true, 1},
         };
@@ -185,6 +186,7 @@ private Q_SLOTS:
             w.state().FModified = true;
             w.state().FNoConfirm = c.noConfirm;
             MessageBox::ScriptedResponder responder;
+            FileDialog::ScriptedResponder dialogs; // the untitled document's save dialog is cancelled
             for (MessageBox::Button answer : c.answers)
                 responder.queue(answer);
             const bool closed = closeWindow();

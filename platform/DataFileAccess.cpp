@@ -1,0 +1,388 @@
+#include "DataFileAccess.h"
+
+#include "FileAccess.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <stdexcept>
+#include <string_view>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace DataFileAccess {
+
+// Lets the save hand its descriptor over as a FileLock without making the
+// descriptor constructor public.
+class LockHandover {
+public:
+    static FileLock adopt(int fd) { return FileLock(fd); }
+};
+
+namespace {
+
+constexpr size_t ChunkByteCount = size_t(1) << 20;
+constexpr int MaxLinkHops = 40; // the kernel's own limit
+
+std::string errnoDetail(int error) { return std::strerror(error); }
+
+// Closes the descriptor (and so drops its flock) on every way out.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd;
+};
+
+// Unlinks a temporary file on every way out but the successful rename.
+class TemporaryName {
+public:
+    explicit TemporaryName(QByteArray path) : m_path(std::move(path)) {}
+    ~TemporaryName() {
+        if (!m_path.isEmpty())
+            ::unlink(m_path.constData());
+    }
+    TemporaryName(const TemporaryName&) = delete;
+    TemporaryName& operator=(const TemporaryName&) = delete;
+    void dismiss() { m_path.clear(); }
+
+private:
+    QByteArray m_path;
+};
+
+int openReadOnly(const QByteArray& path) {
+    // O_NONBLOCK so that opening a FIFO someone left at the path returns at once.
+    return ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+}
+
+bool flockRetrying(int fd, int operation) {
+    while (::flock(fd, operation) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+    size_t byteOffset = 0;
+    while (byteOffset < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + byteOffset, bytes.size() - byteOffset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        byteOffset += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool fsyncRetrying(int fd) {
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+// /proc tells the umask without the window in which a set-and-restore would make
+// another thread create files with the wrong mode.
+mode_t currentUmask() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        const QByteArray text = status.readAll();
+        const qsizetype at = text.indexOf("\nUmask:");
+        if (at >= 0) {
+            const char* first = text.constData() + at + 7;
+            const char* last = text.constData() + text.size();
+            while (first < last && (*first == '\t' || *first == ' '))
+                ++first;
+            unsigned value = 0;
+            const auto parsed = std::from_chars(first, last, value, 8);
+            if (parsed.ec == std::errc() && value <= 0777)
+                return static_cast<mode_t>(value);
+        }
+    }
+    static std::mutex guard;
+    const std::lock_guard<std::mutex> lock(guard);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+QByteArray folderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+QByteArray nameOf(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
+
+// The file a save must replace: the link's target, never the link. A dangling link
+// is followed by hand and the file it names is created, as open(O_CREAT) through the
+// link would.
+Result<QByteArray> resolveTarget(const QByteArray& path) {
+    struct stat st {};
+    if (::stat(path.constData(), &st) == 0) {
+        std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.constData(), nullptr), &std::free);
+        if (!real)
+            return Error{ErrorCode::CannotOpen, errnoDetail(errno)};
+        return QByteArray(real.get());
+    }
+    QByteArray current = path;
+    for (int hop = 0; hop < MaxLinkHops; ++hop) {
+        struct stat link {};
+        if (::lstat(current.constData(), &link) != 0 || !S_ISLNK(link.st_mode))
+            return current;
+        QByteArray next(static_cast<qsizetype>(link.st_size > 0 ? link.st_size : 4096), '\0');
+        const ssize_t byteCount = ::readlink(current.constData(), next.data(), static_cast<size_t>(next.size()));
+        if (byteCount < 0)
+            return Error{ErrorCode::CannotOpen, errnoDetail(errno)};
+        next.truncate(byteCount);
+        current = next.startsWith('/') ? next : folderOf(current) + '/' + next;
+    }
+    return Error{ErrorCode::CannotCreate, errnoDetail(ELOOP)};
+}
+
+Result<std::string> readOpened(int fd, const struct stat& st, const std::function<void(size_t)>& progress) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return Error{ErrorCode::ReadFailed, errnoDetail(errno)};
+    std::string bytes;
+    try {
+        // The size is a hint only: /proc files say 0, a growing file says too little.
+        if (st.st_size > 0)
+            bytes.reserve(static_cast<size_t>(st.st_size));
+        const std::unique_ptr<char[]> chunk(new char[ChunkByteCount]);
+        for (;;) {
+            const ssize_t n = ::read(fd, chunk.get(), ChunkByteCount);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return Error{ErrorCode::ReadFailed, errnoDetail(errno)};
+            if (n == 0)
+                break;
+            bytes.append(chunk.get(), static_cast<size_t>(n));
+            if (progress)
+                progress(bytes.size());
+        }
+    } catch (const std::bad_alloc&) {
+        return Error{ErrorCode::ReadFailed, errnoDetail(ENOMEM)};
+    } catch (const std::length_error&) {
+        return Error{ErrorCode::ReadFailed, errnoDetail(EFBIG)};
+    }
+    return bytes;
+}
+
+Result<std::string> readRegular(const QByteArray& path, const std::function<void(size_t)>& progress,
+                                struct stat& st) {
+    const Descriptor fd(openReadOnly(path));
+    if (fd.get() < 0)
+        return Error{errno == ENOENT ? ErrorCode::NotFound : ErrorCode::CannotOpen, errnoDetail(errno)};
+    if (::fstat(fd.get(), &st) != 0)
+        return Error{ErrorCode::CannotOpen, errnoDetail(errno)};
+    if (!S_ISREG(st.st_mode))
+        return Error{ErrorCode::NotRegularFile, "not a regular file"};
+    return readOpened(fd.get(), st, progress);
+}
+
+// A folder that takes no new file may still hold a file we may write: rewrite that
+// one in place. Not crash-safe, but the only way to save there at all.
+Result<void> rewriteInPlace(const QByteArray& target, const struct stat& locked, const std::string& bytes) {
+    const Descriptor out(::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
+    if (out.get() < 0)
+        return Error{ErrorCode::WriteFailed, errnoDetail(errno)};
+    // Truncate only once it is known to be the file that was checked and locked.
+    struct stat st {};
+    if (::fstat(out.get(), &st) != 0)
+        return Error{ErrorCode::WriteFailed, errnoDetail(errno)};
+    if (st.st_dev != locked.st_dev || st.st_ino != locked.st_ino)
+        return Error{ErrorCode::InUse, "the file was replaced while saving"};
+    if (::ftruncate(out.get(), 0) != 0 || !writeAll(out.get(), bytes) || !fsyncRetrying(out.get()))
+        return Error{ErrorCode::WriteFailed, errnoDetail(errno)};
+    return {};
+}
+
+struct ReplaceOptions {
+    bool lockTarget = true;
+    mode_t newFileMode = 0666; // before the umask
+    FileLock* keepLock = nullptr;
+};
+
+// The checks an existing target must pass, checked on the descriptor so the file
+// checked is the file locked.
+Result<void> checkExisting(int fd, const QByteArray& target, bool lockTarget, struct stat& st) {
+    if (::fstat(fd, &st) != 0)
+        return Error{ErrorCode::CannotOpen, errnoDetail(errno)};
+    if (!S_ISREG(st.st_mode))
+        return Error{ErrorCode::NotRegularFile, "not a regular file"};
+    if (!isWritableByUser(QFile::decodeName(target)))
+        return Error{ErrorCode::ReadOnly, errnoDetail(EACCES)};
+    if (lockTarget && !flockRetrying(fd, LOCK_EX | LOCK_NB)) {
+        if (errno == EWOULDBLOCK)
+            return Error{ErrorCode::InUse, "in use by another window or program"};
+        return Error{ErrorCode::LockFailed, errnoDetail(errno)};
+    }
+    return {};
+}
+
+Result<void> replaceFile(const QString& path, const std::string& bytes, const ReplaceOptions& options) {
+    const Result<QByteArray> resolved = resolveTarget(QFile::encodeName(path));
+    if (!resolved)
+        return resolved.error();
+    const QByteArray& target = *resolved;
+    const QByteArray name = nameOf(target);
+    if (name.isEmpty())
+        return Error{ErrorCode::InvalidArgument, "no file name"};
+
+    // Held to the end: another instance that saves now finds the file in use.
+    Descriptor existing(openReadOnly(target));
+    struct stat st {};
+    if (existing.get() >= 0) {
+        const Result<void> usable = checkExisting(existing.get(), target, options.lockTarget, st);
+        if (!usable)
+            return usable;
+    } else if (errno == ENOTDIR) {
+        return Error{ErrorCode::CannotCreate, errnoDetail(errno)};
+    } else if (errno != ENOENT) {
+        return Error{ErrorCode::CannotOpen, errnoDetail(errno)};
+    }
+    const bool exists = existing.get() >= 0;
+
+    const QByteArray folder = folderOf(target);
+    QByteArray tempPath = folder + "/." + name + ".XXXXXX";
+    Descriptor temp(::mkostemp(tempPath.data(), O_CLOEXEC));
+    if (temp.get() < 0) {
+        const int error = errno;
+        if (exists && (error == EACCES || error == EPERM || error == EROFS)) {
+            Result<void> written = rewriteInPlace(target, st, bytes);
+            // Downgrading can lose the lock for a moment; the save stands either way.
+            if (written && options.keepLock && flockRetrying(existing.get(), LOCK_SH | LOCK_NB))
+                *options.keepLock = LockHandover::adopt(existing.release());
+            return written;
+        }
+        return Error{ErrorCode::CannotCreate, errnoDetail(error)};
+    }
+    TemporaryName cleanup(tempPath);
+
+    // Keep the group a shared file was given; failing that it simply becomes ours.
+    if (exists) {
+        [[maybe_unused]] const int kept = ::fchown(temp.get(), static_cast<uid_t>(-1), st.st_gid);
+    }
+    const mode_t mode = exists ? (st.st_mode & 07777) : (options.newFileMode & 0777 & ~currentUmask());
+    if (::fchmod(temp.get(), mode) != 0 || !writeAll(temp.get(), bytes) || !fsyncRetrying(temp.get()))
+        return Error{ErrorCode::WriteFailed, errnoDetail(errno)};
+
+    // Locked while nobody else can know the name yet, so the new contents are never unlocked.
+    Descriptor newLock(options.keepLock ? ::open(tempPath.constData(), O_RDONLY | O_CLOEXEC) : -1);
+    if (options.keepLock && (newLock.get() < 0 || !flockRetrying(newLock.get(), LOCK_SH | LOCK_NB)))
+        return Error{ErrorCode::LockFailed, errnoDetail(errno)};
+    if (::close(temp.release()) != 0)
+        return Error{ErrorCode::WriteFailed, errnoDetail(errno)};
+    if (::rename(tempPath.constData(), target.constData()) != 0)
+        return Error{ErrorCode::WriteFailed, errnoDetail(errno)};
+    cleanup.dismiss();
+
+    // The new name is in place already; a folder that cannot be flushed is no failure of the save.
+    const Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0)
+        fsyncRetrying(dir.get());
+    if (options.keepLock)
+        *options.keepLock = LockHandover::adopt(newLock.release());
+    return {};
+}
+
+} // namespace
+
+Result<std::string> readRegularFile(const QString& path, std::function<void(size_t bytesRead)> progress) {
+    struct stat st {};
+    return readRegular(QFile::encodeName(path), progress, st);
+}
+
+FileLock::~FileLock() { release(); }
+
+FileLock::FileLock(FileLock&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+    if (this != &other) {
+        release();
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+FileLock FileLock::shared(const QString& path) {
+    Descriptor fd(openReadOnly(QFile::encodeName(path)));
+    if (fd.get() < 0 || !flockRetrying(fd.get(), LOCK_SH | LOCK_NB))
+        return FileLock();
+    return FileLock(fd.release());
+}
+
+void FileLock::release() {
+    if (m_fd >= 0)
+        ::close(std::exchange(m_fd, -1));
+}
+
+bool isInUse(const QString& path) {
+    const Descriptor fd(openReadOnly(QFile::encodeName(path)));
+    return fd.get() < 0 || !flockRetrying(fd.get(), LOCK_EX | LOCK_NB);
+}
+
+Result<void> writeFileSafely(const QString& path, const std::string& bytes) {
+    return replaceFile(path, bytes, ReplaceOptions{});
+}
+
+Result<FileLock> writeFileSafelyAndLock(const QString& path, const std::string& bytes) {
+    FileLock lock;
+    ReplaceOptions options;
+    options.keepLock = &lock;
+    Result<void> written = replaceFile(path, bytes, options);
+    if (!written)
+        return written.error();
+    return lock;
+}
+
+Result<void> copyFileSafely(const QString& from, const QString& to) {
+    struct stat source {};
+    const Result<std::string> bytes = readRegular(QFile::encodeName(from), {}, source);
+    if (!bytes)
+        return bytes.error();
+    ReplaceOptions options;
+    options.lockTarget = false;
+    // A new copy is no more readable than its source, as with cp.
+    options.newFileMode = source.st_mode & 0777;
+    return replaceFile(to, *bytes, options);
+}
+
+bool sameFile(const QString& a, const QString& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0
+           && ::stat(QFile::encodeName(b).constData(), &second) == 0
+           && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+} // namespace DataFileAccess

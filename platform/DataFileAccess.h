@@ -1,0 +1,72 @@
+#pragma once
+
+#include "Result.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+// Reading, locking and safely replacing data and template files.
+namespace DataFileAccess {
+
+// The whole file. Anything but a regular file (a folder, a FIFO, a device) is refused
+// before a byte is read, so it can neither hang nor confuse the caller. Codes:
+// NotFound, CannotOpen, NotRegularFile, ReadFailed. progress gets the running total
+// after each chunk.
+Result<std::string> readRegularFile(const QString& path, std::function<void(size_t bytesRead)> progress = {});
+
+// The "document open in this window" lock: a shared flock, so other instances may
+// still read the file but cannot take it exclusively to save over it.
+class FileLock {
+public:
+    FileLock() = default;
+    ~FileLock();
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&& other) noexcept;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    // Not held when the file cannot be opened or someone holds it exclusively.
+    static FileLock shared(const QString& path);
+
+    bool held() const { return m_fd >= 0; }
+    void release();
+
+private:
+    explicit FileLock(int fd) : m_fd(fd) {}
+    friend class LockHandover;
+
+    int m_fd = -1;
+};
+
+// Whether another window or program holds a lock on the file. A file that cannot be
+// opened counts as in use too, as a failed exclusive open does on Windows.
+bool isInUse(const QString& path);
+
+// Replaces the file so that a failure at any point leaves the old one untouched: a
+// temporary file beside it is written, flushed and renamed over it. A symbolic link
+// (or chain) is followed and the file it names is replaced; a dangling one gets that
+// file created. While it works it holds an exclusive lock on the old file and drops
+// it on return, so this fails with InUse when any window has the file open,
+// including a FileLock of this process: release yours first. Other codes:
+// NotRegularFile, ReadOnly, CannotCreate, WriteFailed. Where the folder takes no new
+// file but the file itself is writable, the file is rewritten in place instead,
+// which a crash can leave half written.
+Result<void> writeFileSafely(const QString& path, const std::string& bytes);
+
+// As writeFileSafely, and hands back a shared FileLock on the new contents, taken
+// before they appear under the path, so no other instance can slip in between the
+// save and the lock. In the in-place case another program may, very rarely, take the
+// file in the moment the lock changes over; the save stands and held() says false.
+Result<FileLock> writeFileSafelyAndLock(const QString& path, const std::string& bytes);
+
+// Copies a regular file (a backup copy), replacing `to` as writeFileSafely does but
+// without asking for its lock: a backup is ours to overwrite.
+Result<void> copyFileSafely(const QString& from, const QString& to);
+
+// Same device and inode after following links; false when either is missing.
+bool sameFile(const QString& a, const QString& b);
+
+} // namespace DataFileAccess

@@ -1,0 +1,80 @@
+#include "Process.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// A started program runs on its own; give it a moment to leave its mark.
+bool appearsWithin(const QString& path, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!QFile::exists(path)) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+class ProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_touch = QStandardPaths::findExecutable(QStringLiteral("touch"));
+        if (m_touch.isEmpty())
+            GTEST_SKIP() << "no touch program to start";
+    }
+
+    QTemporaryDir m_dir;
+    QString m_touch;
+};
+
+TEST_F(ProcessTest, TheScriptedLauncherRecordsCallsAndStartsNothing) {
+    const QString marker = m_dir.filePath(QStringLiteral("started"));
+    {
+        Process::ScriptedLauncher launcher;
+        EXPECT_TRUE(Process::startDetached(m_touch, {marker}));
+        EXPECT_TRUE(Process::startDetached(QStringLiteral("/no/such/program"), {}));
+        EXPECT_TRUE(Process::startDetached(QStringLiteral("lp"), {QStringLiteral("-d"), QStringLiteral("x y")}));
+
+        ASSERT_EQ(launcher.calls.size(), 3u);
+        EXPECT_EQ(launcher.calls[0].program, m_touch);
+        EXPECT_EQ(launcher.calls[0].arguments, QStringList{marker});
+        EXPECT_EQ(launcher.calls[1].program, QStringLiteral("/no/such/program"));
+        EXPECT_EQ(launcher.calls[1].arguments, QStringList());
+        EXPECT_EQ(launcher.calls[2].arguments, (QStringList{QStringLiteral("-d"), QStringLiteral("x y")}));
+        EXPECT_FALSE(appearsWithin(marker, std::chrono::milliseconds(300)));
+    }
+    EXPECT_FALSE(Process::startDetached(QStringLiteral("/no/such/program"), {}))
+        << "the real launcher is back once the scripted one is gone";
+}
+
+TEST_F(ProcessTest, ArgumentsReachTheProgramUntouchedByAnyShell) {
+    const QStringList names = {
+        QStringLiteral("two words"),
+        QStringLiteral("$(touch injected);`x`"),
+        QStringLiteral("'quoted' \"twice\""),
+        QStringLiteral("*"),
+    };
+    QStringList paths;
+    for (const QString& name : names)
+        paths << m_dir.filePath(name);
+    ASSERT_TRUE(Process::startDetached(m_touch, paths));
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(appearsWithin(m_dir.filePath(name), std::chrono::seconds(5)));
+    }
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), names.size())
+        << "nothing but the named files was made";
+}
+
+} // namespace
