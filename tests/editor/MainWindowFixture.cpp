@@ -43,6 +43,14 @@ TMainForm1& MainWindowFixture::start(const QStringList& arguments) {
     return *m_window;
 }
 
+TMainForm1& MainWindowFixture::startOn(const QStringList& arguments) {
+    m_window = std::make_unique<TMainForm1>(parseCommandLine(arguments, QDir::currentPath()));
+    m_window->show();
+    [&] { QVERIFY(QTest::qWaitForWindowExposed(m_window.get())); }();
+    [&] { QTRY_VERIFY(m_window->windowTitle().endsWith(QStringLiteral(" - Quillbox"))); }();
+    return *m_window;
+}
+
 bool MainWindowFixture::closeWindow() {
     const bool closed = m_window->close();
     if (closed)

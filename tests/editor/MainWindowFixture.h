@@ -24,6 +24,8 @@ protected:
     static IniFile settings();
     static void writeSettings(const QByteArray& text);
     TMainForm1& start(const QStringList& arguments = {});
+    // Started on a document: returns once its first show has run to the end.
+    TMainForm1& startOn(const QStringList& arguments);
     bool closeWindow();
 
     // Lets the event loop wait once, so the idle handler runs.

@@ -1,0 +1,420 @@
+#include "Cp932Codec.h"
+#include "DataFileAccess.h"
+#include "ExtMemo.h"
+#include "FileDialog.h"
+#include "MainUnit1.h"
+#include "MainWindowFixture.h"
+#include "MessageBox.h"
+#include "NodeData.h"
+#include "OutlineTreeView.h"
+#include "Process.h"
+#include "ProgramPaths.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// Text as the input method commits it.
+void commitText(QWidget* widget, const QString& text) {
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(widget, &commit);
+}
+
+QByteArray fixture(const char* name) { return bytesOf(QStringLiteral(QUILLBOX_FIXTURES "/") + QLatin1String(name)); }
+
+// A hand-made document: two memos under a category, the second selected, slot 2 set on it.
+QByteArray handMade() {
+    return Cp932Codec::fromUtf8("Quillbox Data File\r\nVersion 1.10\r\n\r\n::CurrentNode::\r\n3\r\n\r\n::Bookmarks::\r\n"
+                                "None\r\nNone\r\n3\r\nNone\r\nNone\r\nNone\r\nNone\r\nNone\r\nNone\r\nNone\r\n"
+                                "\r\n::Page::\r\n0\r\nnotes\r\n4\r\n4\r\nTRUE\r\nbegin{{\r\n}}end\r\n"
+                                "\r\n::Page::\r\n1\r\n分類\r\n1\r\n1\r\nTRUE\r\nbegin{{\r\n}}end\r\n"
+                                "\r\n::Page::\r\n2\r\n一つ目\r\n2\r\n2\r\nFALSE\r\nbegin{{\r\n本文です\r\n}}end\r\n"
+                                "\r\n::Page::\r\n2\r\n二つ目\r\n3\r\n3\r\nFALSE\r\nbegin{{\r\n結論\r\n二行目\r\n}}end\r\n"
+                                "\r\n::Page::\r\n0\r\nPaper Folder\r\n0\r\n0\r\nFALSE\r\nbegin{{\r\n}}end\r\n")
+        .c_str();
+}
+
+} // namespace
+
+// Opening, saving and leaving documents through the real window, with files in a
+// folder of the test's own.
+class DocumentTest : public MainWindowFixture {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_files;
+    QString pathOf(const char* name) const { return m_files->filePath(QLatin1String(name)); }
+    QString documentTitle(TMainForm1& w) { return Cp932Codec::decode(w.tree().getFirstNode()->text()); }
+
+private Q_SLOTS:
+    void init() {
+        initFixture();
+        m_files = std::make_unique<QTemporaryDir>();
+    }
+    void cleanup() {
+        cleanupFixture();
+        m_files.reset();
+    }
+
+    void aHandMadeDocumentEditedSavedAndReopenedKeepsEverything() {
+        const QString path = pathOf("notes.qxd");
+        writeFile(path, handMade());
+        {
+            TMainForm1& w = startOn({path});
+            QCOMPARE(w.windowTitle(), path + QStringLiteral(" - Quillbox"));
+            QCOMPARE(w.tree().count(), 5);
+            OutlineNode* second = w.tree().item(3);
+            QCOMPARE(w.tree().selected(), second);
+            QCOMPARE(w.memoPane()->text(), Cp932Codec::fromUtf8("結論\r\n二行目\r\n"));
+            QCOMPARE(second->stateIndex(), 3); // slot 2
+            QCOMPARE(w.action("N26")->text(), QStringLiteral("&2 二つ目\tCtrl+2"));
+            QVERIFY(DataFileAccess::isInUse(path)); // held while open
+
+            // Saved without a change, the file keeps its bytes.
+            QTest::keyClick(w.memoPane(), Qt::Key_S, Qt::ControlModifier);
+            QCOMPARE(bytesOf(path), handMade());
+
+            w.memoPane()->setFocus();
+            w.memoPane()->setSelStart(w.memoPane()->GetTextLength());
+            commitText(w.memoPane(), QStringLiteral("追加"));
+            w.titleEdit()->setFocus();
+            w.titleEdit()->selectAll();
+            commitText(w.titleEdit(), QStringLiteral("新しい題"));
+            QVERIFY(w.state().FModified);
+            QTest::keyClick(w.titleEdit(), Qt::Key_S, Qt::ControlModifier);
+            QVERIFY(!w.state().FModified);
+            MessageBox::ScriptedResponder none;
+            QVERIFY(closeWindow());
+            QVERIFY(none.requests().empty()); // saved: no question
+        }
+        QVERIFY(!DataFileAccess::isInUse(path));
+        TMainForm1& again = startOn({path});
+        QCOMPARE(again.tree().count(), 5);
+        QCOMPARE(again.tree().selected(), again.tree().item(3));
+        QCOMPARE(Cp932Codec::decode(again.tree().item(3)->text()), QStringLiteral("新しい題"));
+        QCOMPARE(again.memoPane()->text(), Cp932Codec::fromUtf8("結論\r\n二行目\r\n追加\r\n"));
+        QCOMPARE(again.tree().item(3)->stateIndex(), 3);
+        QVERIFY(again.tree().item(1)->expanded());
+    }
+
+    void saveAsToAPlaceThatCannotBeWrittenKeepsTheOldName() {
+        const QString path = pathOf("plan.qxd");
+        writeFile(path, fixture("plan.qxd"));
+        TMainForm1& w = startOn({path});
+        const QString title = w.windowTitle();
+        w.state().FModified = true;
+        MessageBox::ScriptedResponder messages;
+        FileDialog::ScriptedResponder dialogs;
+        dialogs.queuePath(pathOf("missing/folder/other.qxd"));
+        QVERIFY(!w.SaveAs1Click());
+        QCOMPARE(messages.requests().size(), size_t(1));
+        QCOMPARE(messages.requests()[0].caption, QStringLiteral("ファイル I/O エラー"));
+        QCOMPARE(w.state().FFileName, path);
+        QCOMPARE(w.windowTitle(), title);
+        QCOMPARE(documentTitle(w), QStringLiteral("plan"));
+        QCOMPARE(w.state().FMRUList.value(0), path);
+        QVERIFY(w.state().FModified);
+        QVERIFY(DataFileAccess::isInUse(path)); // the old file is still this window's
+
+        dialogs.queuePath(pathOf("copy.qxd"));
+        QVERIFY(w.SaveAs1Click());
+        QCOMPARE(w.state().FFileName, pathOf("copy.qxd"));
+        QCOMPARE(documentTitle(w), QStringLiteral("copy"));
+        QVERIFY(!DataFileAccess::isInUse(path));
+        QVERIFY(DataFileAccess::isInUse(pathOf("copy.qxd")));
+        QVERIFY(bytesOf(pathOf("copy.qxd")).contains("\r\ncopy\r\n4\r\n4\r\n"));
+        messages.queue(MessageBox::Button::No);
+    }
+
+    void leavingAChangedDocumentAsks() {
+        struct Case {
+            const char* name;
+            bool noConfirm;
+            bool named;
+            MessageBox::Button answer;
+            bool saveDialogAccepted;
+            bool replaced;  // a new untitled document shows
+            bool fileSaved;
+        };
+        const Case cases[] = {
+            {"without questions a named document is saved", true, true, MessageBox::Button::Ok, false, true, true},
+            {"Yes saves", false, true, MessageBox::Button::Yes, false, true, true},
+            {"No drops the changes", false, true, MessageBox::Button::No, false, true, false},
+            {"Cancel keeps the document", false, true, MessageBox::Button::Cancel, false, false, false},
+            {"Yes and a cancelled save dialog keeps it", false, false, MessageBox::Button::Yes, false, false, false},
+            {"Yes and a named save goes on", false, false, MessageBox::Button::Yes, true, true, true},
+        };
+        for (const Case& c : cases) {
+            const QString path = pathOf("plan.qxd");
+            writeFile(path, fixture("plan.qxd"));
+            QFile::remove(pathOf("saved.qxd"));
+            TMainForm1& w = c.named ? startOn({path}) : start();
+            w.state().FNoConfirm = c.noConfirm;
+            OutlineNode* memo = c.named ? w.tree().item(1) : userNode(w, "A", "x");
+            clickNode(w, memo);
+            w.memoPane()->setFocus();
+            QTest::keyClicks(w.memoPane(), QStringLiteral("z"));
+            runIdle();
+            QVERIFY2(w.state().FModified, c.name);
+            MessageBox::ScriptedResponder messages;
+            if (!c.noConfirm)
+                messages.queue(c.answer);
+            FileDialog::ScriptedResponder dialogs;
+            if (c.saveDialogAccepted)
+                dialogs.queuePath(pathOf("saved.qxd"));
+            QTest::keyClick(w.memoPane(), Qt::Key_N, Qt::ControlModifier);
+            QVERIFY2(messages.requests().size() == (c.noConfirm ? 0u : 1u), c.name);
+            QVERIFY2((w.state().FFileName == QLatin1String("Untitled") && w.tree().count() == 2) == c.replaced, c.name);
+            QVERIFY2(w.state().FModified == !c.replaced, c.name);
+            const QString target = c.named ? path : pathOf("saved.qxd");
+            const bool saved = bytesOf(target).contains("\r\naz\r\n") || bytesOf(target).contains("\r\nzx\r\n") ||
+                               bytesOf(target).contains("\r\nxz\r\n") || bytesOf(target).contains("\r\nza\r\n");
+            QVERIFY2(saved == c.fileSaved, c.name);
+            w.state().FModified = false;
+            m_window.reset();
+        }
+    }
+
+    void aFileHeldByAnotherProcessAsksBeforeOpeningReadOnly() {
+        const QString path = pathOf("plan.qxd");
+        writeFile(path, fixture("plan.qxd"));
+        QProcess holder; // another program holding the file as an open document does
+        holder.start(QStringLiteral("flock"), {QStringLiteral("--shared"), path, QStringLiteral("sleep"), QStringLiteral("30")});
+        QVERIFY(holder.waitForStarted());
+        QTRY_VERIFY(DataFileAccess::isInUse(path));
+        TMainForm1& w = start();
+        MessageBox::ScriptedResponder messages;
+        FileDialog::ScriptedResponder dialogs;
+        messages.queue(MessageBox::Button::No);
+        dialogs.queuePath(path);
+        w.tbOpenClick();
+        QCOMPARE(messages.requests().size(), size_t(1));
+        QCOMPARE(messages.requests()[0].caption, QStringLiteral("ファイルは使用中です..."));
+        QCOMPARE(messages.requests()[0].text,
+                 QStringLiteral("ファイル ") + path +
+                     QStringLiteral(" は\r\n別の Quillbox または他のユーザーによって編集されています。\r\n"
+                                    "このファイルを読み取り専用で開きますか？"));
+        QCOMPARE(w.state().FFileName, QStringLiteral("Untitled"));
+
+        messages.queue(MessageBox::Button::Yes);
+        dialogs.queuePath(path);
+        w.tbOpenClick();
+        QCOMPARE(w.state().FFileName, path);
+        QVERIFY(w.state().FReadOnly);
+        QVERIFY(w.windowTitle().endsWith(QStringLiteral(" [ReadOnly] - Quillbox")));
+        QVERIFY(!w.commands().isEnabled("NewMemo"));
+        // The save goes nowhere while the other holds the file.
+        w.state().FReadOnly = false;
+        QVERIFY(!w.SaveDataFile(path));
+        QCOMPARE(messages.requests().back().caption, QStringLiteral("ファイル I/O エラー"));
+        QCOMPARE(bytesOf(path), fixture("plan.qxd"));
+        holder.kill();
+        holder.waitForFinished();
+    }
+
+    void openingTheOwnFileAgainAsksNothing() {
+        const QString path = pathOf("plan.qxd");
+        writeFile(path, fixture("plan.qxd"));
+        TMainForm1& w = startOn({path});
+        MessageBox::ScriptedResponder messages;
+        FileDialog::ScriptedResponder dialogs;
+        dialogs.queuePath(path);
+        w.tbOpenClick();
+        QVERIFY(messages.requests().empty());
+        QVERIFY(!w.state().FReadOnly);
+        QVERIFY(DataFileAccess::isInUse(path));
+        // A cancelled dialog gives the lock back.
+        w.tbOpenClick();
+        QCOMPARE(dialogs.requests().back().caption, QStringLiteral("Quillbox文書を開く"));
+        QVERIFY(dialogs.requests().back().showReadOnlyBox);
+        QVERIFY(DataFileAccess::isInUse(path));
+    }
+
+    void aReadOnlyFileOpensReadOnlyAndUnlocked() {
+        const QString path = pathOf("plan.qxd");
+        writeFile(path, fixture("plan.qxd"));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+        MessageBox::ScriptedResponder messages;
+        TMainForm1& w = startOn({path});
+        QVERIFY(w.state().FReadOnly);
+        QVERIFY(!DataFileAccess::isInUse(path));
+        QVERIFY(w.titleEdit()->isReadOnly());
+        for (const char* name : {"NewCategory", "NewMemo", "Template1", "tbNewMemo", "Save1"})
+            QVERIFY2(!w.commands().isEnabled(name), name);
+        // The command line's open counts as read-only requested: no notice.
+        QVERIFY(messages.requests().empty());
+
+        FileDialog::ScriptedResponder dialogs;
+        dialogs.queuePath(path);
+        w.tbOpenClick();
+        QCOMPARE(messages.requests().size(), size_t(0)); // the read-only attribute: opened read-only at once
+        // Closing a read-only document gives a writable untitled one back.
+        w.tbCloseClick();
+        QVERIFY(!w.state().FReadOnly);
+        QVERIFY(w.commands().isEnabled("NewMemo"));
+        QVERIFY(!w.titleEdit()->isReadOnly());
+    }
+
+    void filesTheReaderRefusesLeaveAnUntitledDocument() {
+        struct Case {
+            const char* name;
+            QByteArray bytes;
+            QString caption;
+            QString text;
+            MessageBox::Icon icon;
+            bool opened;
+        };
+        const QByteArray plan = fixture("plan.qxd");
+        const Case cases[] = {
+            {"a text file", "just text\r\n", QStringLiteral("ファイルエラー"),
+             QStringLiteral("Quillbox のデータファイルではありません。"), MessageBox::Icon::Information, false},
+            {"an empty file", "", QStringLiteral("ファイルエラー"), QStringLiteral("ファイルにデータが含まれていません。"),
+             MessageBox::Icon::Information, false},
+            {"damaged", plan.left(plan.indexOf("::Page::")) + "::Page::\r\nabc\r\n", QStringLiteral("ファイルエラー"),
+             QStringLiteral("データファイルの読み込み中にエラーが発生しました。\r\nファイルが壊れている可能性があります。"),
+             MessageBox::Icon::Error, false},
+            {"ends inside a page", plan.left(plan.size() - 7), QStringLiteral("ファイルエラー"),
+             QStringLiteral("ファイルの途中でデータが終わっています。"), MessageBox::Icon::Information, true},
+        };
+        for (const Case& c : cases) {
+            const QString path = pathOf("input.qxd");
+            writeFile(path, c.bytes);
+            TMainForm1& w = start();
+            w.state().FBackupFile = true;
+            w.state().FBackupFolder = m_files->path();
+            w.state().FMRUList = {path, pathOf("other.qxd")};
+            MessageBox::ScriptedResponder messages;
+            FileDialog::ScriptedResponder dialogs;
+            dialogs.queuePath(path);
+            w.tbOpenClick();
+            QVERIFY2(messages.requests().size() == 1, c.name);
+            QCOMPARE(messages.requests()[0].caption, c.caption);
+            QCOMPARE(messages.requests()[0].text, c.text);
+            QCOMPARE(messages.requests()[0].icon, c.icon);
+            QVERIFY2((w.state().FFileName == path) == c.opened, c.name);
+            QVERIFY2(w.state().FMRUList.contains(path) == c.opened, c.name);
+            if (!c.opened) {
+                QCOMPARE(w.tree().count(), 2);
+                QVERIFY2(!DataFileAccess::isInUse(path), c.name);
+            }
+            QVERIFY2(!QFile::exists(pathOf("input.~qx")), c.name); // no backup of a file read only in part
+            m_window.reset();
+        }
+    }
+
+    void aGoodReadMakesTheBackupCopy() {
+        const QString path = pathOf("plan.qxd");
+        writeFile(path, fixture("plan.qxd"));
+        QTemporaryDir backups;
+        writeSettings(("[Quillbox]\r\nBackupFile=1\r\nBackupFolder=" + backups.path().toLocal8Bit() + "\r\n"));
+        startOn({path});
+        QCOMPARE(bytesOf(backups.filePath(QStringLiteral("plan.~qx"))), fixture("plan.qxd"));
+    }
+
+    void theRecentListShowsNineAndOpensByItsPath() {
+        QByteArray mru = "[FileMRU]\r\n";
+        for (int i = 0; i < 12; ++i)
+            mru += QByteArray::number(i) + "=" + pathOf("R&D").toLocal8Bit() + QByteArray::number(i) + ".qxd\r\n";
+        writeSettings(mru);
+        const QString path = pathOf("plan.qxd");
+        writeFile(path, fixture("plan.qxd"));
+        TMainForm1& w = startOn({path});
+        QCOMPARE(w.state().FMRUList.size(), 13);
+        QMenu* reopen = w.menu("Reopen1");
+        QCOMPARE(reopen->actions().size(), 9);
+        QVERIFY(w.action("Reopen1")->isEnabled());
+        QCOMPARE(reopen->actions()[0]->text(), QStringLiteral("&1 ") + pathOf("R&&D") + QStringLiteral("0.qxd"));
+        QCOMPARE(reopen->actions()[0]->data().toString(), pathOf("R&D") + QStringLiteral("0.qxd"));
+        QCOMPARE(reopen->actions()[8]->data().toString(), pathOf("R&D") + QStringLiteral("8.qxd"));
+
+        // A recent file that is gone leaves the list; the menu then starts with the first entry.
+        MessageBox::ScriptedResponder messages;
+        reopen->actions()[0]->trigger();
+        QCOMPARE(messages.requests().size(), size_t(1));
+        QCOMPARE(messages.requests()[0].caption, QStringLiteral("ファイルエラー"));
+        QCOMPARE(w.state().FFileName, path);
+        QCOMPARE(reopen->actions()[0]->data().toString(), path);
+        QCOMPARE(reopen->actions().size(), 9);
+
+        // Paths match exactly: another spelling is another file.
+        w.AddToMRU(path.toUpper());
+        QCOMPARE(w.state().FMRUList.count(path), 1);
+        QCOMPARE(w.state().FMRUList.value(0), path.toUpper());
+    }
+
+    void aDroppedFileOpensWhereverItLands() {
+        const QString path = pathOf("plan.qxd");
+        const QString text = pathOf("notes.txt");
+        writeFile(path, fixture("plan.qxd"));
+        writeFile(text, "plain text\r\n");
+        TMainForm1& w = start();
+        const auto drop = [&](QWidget* target, const QStringList& files) {
+            QMimeData data;
+            QList<QUrl> urls;
+            for (const QString& file : files)
+                urls << QUrl::fromLocalFile(file);
+            data.setUrls(urls);
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(target, &enter);
+            QVERIFY(enter.isAccepted());
+            QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(target, &dropped);
+            QVERIFY(dropped.isAccepted());
+        };
+        drop(w.memoPane()->viewport(), {path, text});
+        QTRY_COMPARE(w.state().FFileName, path);
+
+        MessageBox::ScriptedResponder messages;
+        drop(w.titleEdit(), {text});
+        QTRY_COMPARE(messages.requests().size(), size_t(1));
+        QCOMPARE(messages.requests()[0].text, QStringLiteral("Quillbox のデータファイルではありません。"));
+        QCOMPARE(w.state().FFileName, QStringLiteral("Untitled"));
+    }
+
+    void newWindowsStartOurProgramWithArguments() {
+        TMainForm1& w = start();
+        Process::ScriptedLauncher launcher;
+        FileDialog::ScriptedResponder dialogs;
+        dialogs.queuePath(pathOf("a b.qxd"), true);
+        w.Open2Click();
+        QCOMPARE(dialogs.requests()[0].caption, QStringLiteral("別ウィンドウでファイルを開く"));
+        QCOMPARE(launcher.calls.size(), size_t(1));
+        QCOMPARE(launcher.calls[0].program, ProgramPaths::executablePath());
+        QCOMPARE(launcher.calls[0].arguments, QStringList({"-R", "-N", pathOf("a b.qxd")}));
+        w.tbOpenClick(); // cancelled
+        QCOMPARE(dialogs.requests()[1].caption, QStringLiteral("ファイルを開く"));
+    }
+};
+
+int main(int argc, char** argv) {
+    DocumentTest test;
+    return runMainWindowTests(argc, argv, test);
+}
+
+#include "DocumentTest.moc"
