@@ -1,7 +1,15 @@
 #include "Cp932Codec.h"
 #include "DataFile.h"
+#include "ExtMemo.h"
+#include "MainUnit1.h"
+#include "OutlineTreeView.h"
 #include "NodeData.h"
 #include "OutlineTree.h"
+#include "WidgetBench.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -89,5 +97,36 @@ void BM_ReadPeakMemory(benchmark::State& state) {
     state.counters["peak_over_file"] = ratio;
 }
 BENCHMARK(BM_ReadPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The whole open through the window: the file read, the tree filled and shown, the
+// window painted again.
+void BM_OpenThroughWindow(benchmark::State& state) {
+    QTemporaryDir folder;
+    qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
+    const QString path = folder.filePath(QStringLiteral("large.qxd"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return state.SkipWithError("cannot write the document");
+        file.write(documentBytes().data(), static_cast<qint64>(documentBytes().size()));
+    }
+    TMainForm1 window(CommandLine{});
+    window.resize(800, 600);
+    window.show();
+    while (window.tree().count() != 2)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    for (auto _ : state) {
+        PaintWatcher watcher;
+        window.treePane()->viewport()->installEventFilter(&watcher);
+        window.OpenDocument(path, false);
+        waitForPaint(watcher, 5000);
+        window.treePane()->viewport()->removeEventFilter(&watcher);
+        state.PauseTiming();
+        state.counters["nodes"] = window.tree().count();
+        window.NewDocument(); // not timed: leaving the document
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenThroughWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
