@@ -155,7 +155,9 @@ bool TMainForm1::LoadDataFile(const QString& fileName) {
             OutlineNode* node = (*read.bookmarks)[static_cast<size_t>(slot)] >= 0
                                     ? m_tree.item((*read.bookmarks)[static_cast<size_t>(slot)])
                                     : nullptr;
-            if (!node || node->level() == 0)
+            // A top-level node or one already in an earlier slot leaves the slot empty.
+            if (!node || node->level() == 0 ||
+                std::find(m_state.FBookmarks.begin(), m_state.FBookmarks.end(), node) != m_state.FBookmarks.end())
                 continue;
             m_state.FBookmarks[static_cast<size_t>(slot)] = node;
             m_tree.setStateIndex(node, slot + 1);
@@ -163,6 +165,9 @@ bool TMainForm1::LoadDataFile(const QString& fileName) {
                            QStringLiteral("&%1 ").arg(slot) + menuTextOf(Cp932Codec::decode(node->text())));
         }
     }
+    // The slot list exists only while a bookmark is set.
+    if (std::all_of(m_state.FBookmarks.begin(), m_state.FBookmarks.end(), [](OutlineNode* n) { return !n; }))
+        m_state.FBookmarks.clear();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "Cp932Codec.h"
 #include "ExtMemo.h"
 #include "IniValues.h"
+#include "LongPath.h"
 #include "NodeIcons.h"
 #include "OutlineModel.h"
 #include "OutlineTreeView.h"
@@ -83,7 +84,7 @@ void TMainForm1::FormCreate() {
     m_state.FPopupNode = nullptr;
     m_state.FMRUList.clear();
 
-    m_state.FProgramFolder = ProgramPaths::programFolder();
+    m_state.FProgramFolder = ExpandLongPath(ProgramPaths::programFolder());
     m_state.FIniFile = std::make_unique<IniFile>(ProgramPaths::editorSettingsPath());
     const IniFile& ini = *m_state.FIniFile;
 
