@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
+#include <QTimer>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -28,6 +29,12 @@ TMainForm1::TMainForm1(CommandLine commandLine, QWidget* parent)
     attachTreeHandlers();
     connectBindings();
     buildCommands();
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(50);
+    connect(Timer1, &QTimer::timeout, this, &TMainForm1::Timer1Timer);
+    TreePane->onDragOver = [this](QPoint at) { return TreePaneDragOver(at); };
+    TreePane->onDragDrop = [this](QPoint at) { TreePaneDragDrop(at); };
+    TreePane->onEndDrag = [this] { TreePaneEndDrag(); };
     FormCreate();
 }
 
@@ -237,7 +244,7 @@ void TMainForm1::InitNewTree() {
 
 void TMainForm1::TreePaneDeletion(OutlineNode* node) {
     // The record goes with the node; the bookmark slots must not keep pointing at it.
-    std::replace(m_state.FBookmarks.begin(), m_state.FBookmarks.end(), node, static_cast<OutlineNode*>(nullptr));
+    RemoveBookmarksOf(node);
     const bool byMouse = m_state.FPopupByMouse;
     // Later commands must act on the selection, not on a node that is gone.
     if (m_state.FPopupNode == node) {

@@ -29,7 +29,9 @@ class QKeyEvent;
 class QLabel;
 class QMenu;
 class QLineEdit;
+class QTimer;
 class QToolBar;
+class TCollectionContainer;
 
 
 class QSplitter;
@@ -71,6 +73,54 @@ public:
     void MemoPaneEnter();
     void MemoPaneExit();
     void ChangeFocus1Click();
+
+    // Node commands
+    void tbNewCategoryClick();
+    void pmTrayCategoryClick();
+    void tbNewMemoClick();
+    void NewChildMemoClick();
+    void tbNewResultClick();
+    void SetNewTitle(const QString& title);
+    void tbExchange1Click();
+    void tbExchange2Click();
+    void tbDeleteClick();
+    void tbNodeDownClick();
+    void tbNodeUpClick();
+    void tbLevelUpClick();
+    void tbLevelDownClick();
+    void LevelUpChildrenClick();
+    void LevelDnSiblingsClick();
+    void tbPageDnClick();
+    void tbPageUpClick();
+    void LowerPageClick();
+    void UpperPageClick();
+    void CollapseTreeClick();
+    void ExpandAllTreeClick();
+    void CollapseAllTreeClick();
+    bool TreePaneDragOver(QPoint viewportPos);
+    void TreePaneDragDrop(QPoint viewportPos);
+    void TreePaneEndDrag();
+    void Timer1Timer();
+
+    // The node clipboard
+    void CopyNodesToClipboard(OutlineNode* node);
+    void CollectNodes(OutlineNode* root, TCollectionContainer& container);
+    // False when the clipboard's block could not be read.
+    bool PasteNodesFromClipboard();
+    void InsertCollectedNodes(const TCollectionContainer& container);
+    void TreeCopyClick();
+    void TreeCutClick();
+    void TreePasteClick();
+
+    // Bookmarks
+    void BookmarkItemClick();
+    // Jumps to a set slot, or sets an empty one on `target`.
+    void BookmarkSlotClick(int slot, OutlineNode* target);
+    OutlineNode* bookmarkOf(int slot) const;
+    void FormKeyUp(int virtualKey, Qt::KeyboardModifiers modifiers);
+    void FormKeyUp(const QKeyEvent* event);
+    void RemoveBookmarksOf(OutlineNode* node);
+    void BookListClick();
 
     // Commands, menus and popups
     void pmTreePopup(OutlineNode* node);
@@ -199,6 +249,12 @@ private:
     bool acceptsDrop(const QMimeData* data) const;
     bool filterDrop(QEvent* event);
     class ProgressDisplay;
+    void createNode(int kind, int titleIndex, bool asChild);
+    void exchangeKinds(int first, int second);
+    void moveAfter(OutlineNode* node, OutlineNode* after);
+    void stepTo(OutlineNode* neighbour);
+    void collapseSubtree(OutlineNode* root);
+    void saveTreeStateForAll();
 
     CommandLine m_commandLine;
     MainFormState m_state;
@@ -235,6 +291,7 @@ private:
     QWidget* Panel4 = nullptr;
     QWidget* Panel5 = nullptr;
     QWidget* Panel6 = nullptr;
+    QTimer* Timer1 = nullptr; // scrolls the tree while a dragged node is near its edge
     QMenu* pmTree = nullptr;
     QMenu* pmMemo = nullptr;
     QMenu* pmToolbar = nullptr;

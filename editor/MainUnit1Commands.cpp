@@ -36,10 +36,14 @@ public:
         : QObject(window), m_window(window), m_dispatch(std::move(dispatch)) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !watched->isWidgetType())
             return false;
-        // A popup, a dialog or another window has keys of its own.
-        if (static_cast<QWidget*>(watched)->window() != m_window)
+        // A popup, a dialog or another window has keys of its own; and an event passed
+        // on to the parents of the control that had it is not seen twice.
+        auto* widget = static_cast<QWidget*>(watched);
+        const QWidget* focus = QApplication::focusWidget();
+        if (widget->window() != m_window || (focus && focus != widget && widget->isAncestorOf(focus)))
             return false;
         return m_dispatch(static_cast<QKeyEvent*>(event));
     }
@@ -199,7 +203,7 @@ QAction* TMainForm1::makeItem(QMenu* menu, const CommandSpec& row) {
     if (row.flags & DisabledAtStart)
         m_commands.setEnabled(row.name, false);
     const std::string handler = row.handler;
-    connect(item, &QAction::triggered, this, [this, handler] { runHandler(handler); });
+    connect(item, &QAction::triggered, this, [this, handler, item] { runHandler(handler, item); });
     menu->addAction(item);
     m_actions[row.name] = item;
     refreshAction(item);
@@ -246,7 +250,7 @@ void TMainForm1::buildToolbars() {
             if (button.disabledAtStart)
                 m_commands.setEnabled(button.name, false);
             const std::string handler = button.handler;
-            connect(item, &QAction::triggered, this, [this, handler] { runHandler(handler); });
+            connect(item, &QAction::triggered, this, [this, handler, item] { runHandler(handler, item); });
             bar->addAction(item);
             m_actions[button.name] = item;
             if (auto* tool = qobject_cast<QToolButton*>(bar->widgetForAction(item))) {
@@ -279,6 +283,36 @@ void TMainForm1::registerHandlers() {
     installHandler("SaveAs1Click", [this] { SaveAs1Click(); });
     installHandler("tbCloseClick", [this] { tbCloseClick(); });
     installHandler("RestoreTreeStateClick", [this] { RestoreTreeStateClick(); });
+    const std::pair<const char*, void (TMainForm1::*)()> nodeCommands[] = {
+        {"tbNewCategoryClick", &TMainForm1::tbNewCategoryClick},
+        {"pmTrayCategoryClick", &TMainForm1::pmTrayCategoryClick},
+        {"tbNewMemoClick", &TMainForm1::tbNewMemoClick},
+        {"NewChildMemoClick", &TMainForm1::NewChildMemoClick},
+        {"tbNewResultClick", &TMainForm1::tbNewResultClick},
+        {"tbExchange1Click", &TMainForm1::tbExchange1Click},
+        {"tbExchange2Click", &TMainForm1::tbExchange2Click},
+        {"tbDeleteClick", &TMainForm1::tbDeleteClick},
+        {"tbNodeUpClick", &TMainForm1::tbNodeUpClick},
+        {"tbNodeDownClick", &TMainForm1::tbNodeDownClick},
+        {"tbLevelUpClick", &TMainForm1::tbLevelUpClick},
+        {"tbLevelDownClick", &TMainForm1::tbLevelDownClick},
+        {"LevelUpChildrenClick", &TMainForm1::LevelUpChildrenClick},
+        {"LevelDnSiblingsClick", &TMainForm1::LevelDnSiblingsClick},
+        {"tbPageUpClick", &TMainForm1::tbPageUpClick},
+        {"tbPageDnClick", &TMainForm1::tbPageDnClick},
+        {"UpperPageClick", &TMainForm1::UpperPageClick},
+        {"LowerPageClick", &TMainForm1::LowerPageClick},
+        {"ExpandAllTreeClick", &TMainForm1::ExpandAllTreeClick},
+        {"CollapseAllTreeClick", &TMainForm1::CollapseAllTreeClick},
+        {"CollapseTreeClick", &TMainForm1::CollapseTreeClick},
+        {"TreeCutClick", &TMainForm1::TreeCutClick},
+        {"TreeCopyClick", &TMainForm1::TreeCopyClick},
+        {"TreePasteClick", &TMainForm1::TreePasteClick},
+        {"BookmarkItemClick", &TMainForm1::BookmarkItemClick},
+        {"BookListClick", &TMainForm1::BookListClick},
+    };
+    for (const auto& [name, command] : nodeCommands)
+        installHandler(name, [this, command = command] { (this->*command)(); });
 }
 
 void TMainForm1::applyMenuIcons(bool shown) {
@@ -383,6 +417,10 @@ void TMainForm1::SetMenuCaption(const std::string& name, const QString& caption)
 }
 
 bool TMainForm1::dispatchShortCut(QKeyEvent* event) {
+    if (event->type() == QEvent::KeyRelease) {
+        FormKeyUp(event); // the window previews every key-up of its controls
+        return false;
+    }
     const KeyCodes::ShortCut shortCut = KeyCodes::fromQt(event->key(), event->modifiers());
     if (shortCut == 0)
         return false;

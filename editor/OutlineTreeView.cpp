@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -202,6 +203,8 @@ void OutlineTreeView::mousePressEvent(QMouseEvent* event) {
         const QPoint pos = event->position().toPoint();
         const QModelIndex index = indexAt(pos);
         OutlineNode* node = m_model ? m_model->nodeOf(index) : nullptr;
+        m_leftPressed = event->button() == Qt::LeftButton && node && !isOnExpandButton(index, pos);
+        m_leftPressAt = pos;
         // An expand button opens or closes the branch without selecting it.
         if (m_tree && node && node != m_tree->selected() && !isOnExpandButton(index, pos)) {
             if (!m_tree->select(node)) {
@@ -217,6 +220,13 @@ void OutlineTreeView::mousePressEvent(QMouseEvent* event) {
 }
 
 void OutlineTreeView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && m_dragging) {
+        endDrag(true, event->position().toPoint());
+        event->accept();
+        return;
+    }
+    if (event->button() == Qt::LeftButton)
+        m_leftPressed = false;
     if (event->button() != Qt::RightButton) {
         QTreeView::mouseReleaseEvent(event);
         return;
@@ -266,12 +276,67 @@ void OutlineTreeView::drawRow(QPainter* painter, const QStyleOptionViewItem& opt
 }
 
 void OutlineTreeView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    if (m_leftPressed && !m_dragging && (event->buttons() & Qt::LeftButton) &&
+        (pos - m_leftPressAt).manhattanLength() >= QApplication::startDragDistance()) {
+        m_dragging = true;
+        grabMouse();
+    }
+    if (m_dragging) {
+        const bool accept = onDragOver && onDragOver(pos);
+        viewport()->setCursor(accept ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+        event->accept();
+        return;
+    }
     // Moving with a button held must not drag the selection along the rows.
     if (event->buttons() != Qt::NoButton) {
         event->accept();
         return;
     }
     QTreeView::mouseMoveEvent(event);
+}
+
+void OutlineTreeView::keyPressEvent(QKeyEvent* event) {
+    if (m_dragging && event->key() == Qt::Key_Escape) {
+        endDrag(false, {});
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void OutlineTreeView::endDrag(bool drop, QPoint viewportPos) {
+    m_dragging = false;
+    m_leftPressed = false;
+    releaseMouse();
+    viewport()->unsetCursor();
+    if (drop && onDragDrop)
+        onDragDrop(viewportPos);
+    if (onEndDrag)
+        onEndDrag();
+}
+
+OutlineTreeView::HitArea OutlineTreeView::hitTest(QPoint viewportPos, OutlineNode** node) const {
+    const QModelIndex index = indexAt(viewportPos);
+    OutlineNode* hit = m_model ? m_model->nodeOf(index) : nullptr;
+    if (node)
+        *node = hit;
+    if (!hit)
+        return HitArea::Nowhere;
+    const QRect item = visualRect(index);
+    const int x = viewportPos.x();
+    if (x < item.left()) {
+        const bool hasButton = hit->hasChildren() && (rootIsDecorated() || hit->parent());
+        return hasButton && x >= item.left() - indentation() ? HitArea::Button : HitArea::Indent;
+    }
+    const QRect label = unclippedLabelRect(hit);
+    if (x >= label.left())
+        return x <= label.right() ? HitArea::Label : HitArea::RightOfLabel;
+    const int iconWidth = iconSize().isValid() ? iconSize().width() : 16;
+    const bool hasState = hit->stateIndex() > 0;
+    if (hasState && x < item.left() + iconWidth)
+        return HitArea::StateImage;
+    return HitArea::Icon;
 }
 
 QModelIndex OutlineTreeView::moveCursor(CursorAction cursorAction,

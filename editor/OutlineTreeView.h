@@ -44,6 +44,17 @@ public:
     std::function<void(OutlineNode* node, QPoint globalPos)> onRightClick;
     // Every other button press, after the view has handled it.
     std::function<void(Qt::MouseButton button)> onMouseDown;
+    // Where a point lies on a row, as the tree control's hit test tells it.
+    enum class HitArea { Nowhere, Indent, Button, StateImage, Icon, Label, RightOfLabel };
+    HitArea hitTest(QPoint viewportPos, OutlineNode** node) const;
+
+    // Dragging the selected node: a left press on a node moved past the drag distance
+    // starts it, the release drops it, Escape abandons it. The hooks get viewport points.
+    std::function<bool(QPoint viewportPos)> onDragOver; // whether a drop would be taken
+    std::function<void(QPoint viewportPos)> onDragDrop;
+    std::function<void()> onEndDrag;
+    bool isDragging() const { return m_dragging; }
+
     // Marks the node a popup menu is for, without selecting it; nullptr clears.
     void setPopupHighlight(OutlineNode* node);
     OutlineNode* popupHighlight() const { return m_popupHighlight; }
@@ -54,6 +65,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     QItemSelectionModel::SelectionFlags
@@ -91,6 +103,11 @@ private:
     bool m_selectionPending = false; // changed inside an update bracket
     bool m_revealPending = false;
     bool m_toolTips = true;
+    void endDrag(bool drop, QPoint viewportPos);
+
+    bool m_leftPressed = false;
+    bool m_dragging = false;
+    QPoint m_leftPressAt;
     bool m_rightPressed = false;
     QPoint m_rightPressAt;
     OutlineNode* m_popupHighlight = nullptr;

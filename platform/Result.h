@@ -18,6 +18,7 @@ enum class ErrorCode {
     ReadOnly,
     InUse,          // another window or program holds the file's lock
     CannotCreate,   // no new file can be made there (missing or closed folder)
+    Malformed,      // bytes that break their format's rules
 };
 
 struct Error {
