@@ -280,7 +280,6 @@ void OutlineTreeView::mouseMoveEvent(QMouseEvent* event) {
     if (m_leftPressed && !m_dragging && (event->buttons() & Qt::LeftButton) &&
         (pos - m_leftPressAt).manhattanLength() >= QApplication::startDragDistance()) {
         m_dragging = true;
-        grabMouse();
     }
     if (m_dragging) {
         const bool accept = onDragOver && onDragOver(pos);
@@ -308,7 +307,6 @@ void OutlineTreeView::keyPressEvent(QKeyEvent* event) {
 void OutlineTreeView::endDrag(bool drop, QPoint viewportPos) {
     m_dragging = false;
     m_leftPressed = false;
-    releaseMouse();
     viewport()->unsetCursor();
     if (drop && onDragDrop)
         onDragDrop(viewportPos);

@@ -2,6 +2,7 @@
 #include "MainUnit1.h"
 #include "NodeClipboardFormat.h"
 #include "NodeData.h"
+#include "OutlineTreeView.h"
 #include "TestEnvironment.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QSocketNotifier>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -63,10 +65,39 @@ int holdCopiedSubtree() {
 
 } // namespace
 
-// A subtree copied in one editor window pastes in another program's window.
-class ClipboardX11Test : public QObject {
+// What only a real X server shows: a subtree copied in one editor window pastes in
+// another program's window; a drag made with the real mouse moves a node.
+class EditorX11Test : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void aNodeDraggedWithTheMouseMoves() {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("xdotool is not installed");
+        std::unique_ptr<TMainForm1> window(startWindow());
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        OutlineTree& tree = window->tree();
+        OutlineNode* target = tree.addChild(tree.getFirstNode(), "Target", std::make_unique<TNodeData>());
+        OutlineNode* moved = tree.addChild(tree.getFirstNode(), "Moved", std::make_unique<TNodeData>());
+        tree.setExpanded(tree.getFirstNode(), true);
+        QTest::qWait(200);
+        QWidget* port = window->treePane()->viewport();
+        const QPoint from = port->mapToGlobal(window->treePane()->labelRect(moved).center());
+        const QPoint to = port->mapToGlobal(window->treePane()->labelRect(target).center());
+        const auto xdotool = [](const QStringList& arguments) {
+            QProcess::execute(QStringLiteral("xdotool"), arguments);
+            QTest::qWait(100);
+        };
+        xdotool({"mousemove", QString::number(from.x()), QString::number(from.y())});
+        xdotool({"mousedown", "1"});
+        for (int step = 1; step <= 5; ++step) {
+            const QPoint at = from + (to - from) * step / 5;
+            xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
+        }
+        xdotool({"mouseup", "1"});
+        QTRY_COMPARE(moved->parent(), target);
+        QVERIFY(!window->treePane()->isDragging());
+    }
+
     void aSubtreeCopiedInOneEditorPastesInAnother() {
         QProcess other;
         other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -103,8 +134,8 @@ int main(int argc, char** argv) {
     Application::install();
     if (argc > 1 && std::string(argv[1]) == "--hold")
         return holdCopiedSubtree();
-    ClipboardX11Test test;
+    EditorX11Test test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "ClipboardX11Test.moc"
+#include "EditorX11Test.moc"
