@@ -77,6 +77,19 @@ void appendLine(std::string& out, std::string_view line) {
     out += "\r\n";
 }
 
+// The next node in pre-order and its level, kept along the walk: asking each node for
+// its level would climb to the top every time.
+OutlineNode* nextWithLevel(OutlineNode* node, int& level) {
+    if (node->hasChildren()) {
+        ++level;
+        return node->getFirstChild();
+    }
+    for (; node; node = node->parent(), --level)
+        if (OutlineNode* sibling = node->getNextSibling())
+            return sibling;
+    return nullptr;
+}
+
 // Keeps a kind the tree knows for a user node.
 int userKind(int32_t value) { return value >= nkCategory && value <= nkResult ? value : nkMemo; }
 
@@ -170,8 +183,8 @@ std::string write(const OutlineTree& tree, const std::vector<OutlineNode*>* book
     }
 
     int index = 0;
-    for (OutlineNode* node = tree.getFirstNode(); node; node = node->getNext(), ++index) {
-        const int level = node->level();
+    int level = 0;
+    for (OutlineNode* node = tree.getFirstNode(); node; node = nextWithLevel(node, level), ++index) {
         appendLine(out, {});
         appendLine(out, PageMarker);
         appendNumber(out, level);

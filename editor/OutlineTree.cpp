@@ -38,7 +38,18 @@ OutlineNode* nextSiblingOfSelfOrAncestor(const OutlineNode* node) {
 OutlineNode::OutlineNode(Key, OutlineTree* tree, std::string text, std::unique_ptr<TNodeData> data)
     : m_tree(tree), m_data(std::move(data)), m_text(std::move(text)) {}
 
-OutlineNode::~OutlineNode() = default;
+OutlineNode::~OutlineNode() {
+    // A deep chain would recurse once a level: the subtree is taken apart level by
+    // level, each node freed with no children left.
+    std::vector<std::unique_ptr<OutlineNode>> pending = std::move(m_children);
+    while (!pending.empty()) {
+        std::unique_ptr<OutlineNode> node = std::move(pending.back());
+        pending.pop_back();
+        for (std::unique_ptr<OutlineNode>& child : node->m_children)
+            pending.push_back(std::move(child));
+        node->m_children.clear();
+    }
+}
 
 const std::vector<std::unique_ptr<OutlineNode>>& OutlineNode::siblings() const {
     return m_parent ? m_parent->m_children : m_tree->m_topLevel;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <pthread.h>
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -333,4 +334,45 @@ TEST(DataFile, NumbersAreStrict) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(DataFile::parseNumber(c.line), c.value);
     }
+}
+
+namespace {
+
+// Runs `work` on a thread with a small stack, where a recursion once per level of a
+// deep outline would overflow.
+template <typename Work> void onSmallStack(Work work) {
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 256 * 1024);
+    pthread_t thread;
+    auto run = [](void* argument) -> void* {
+        (*static_cast<Work*>(argument))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, &work), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+} // namespace
+
+TEST(DataFile, ADeepChainIsReadWrittenAndFreedWithoutRecursion) {
+    constexpr int Depth = 20000;
+    std::string bytes = Header + Document;
+    for (int level = 1; level <= Depth; ++level)
+        bytes += page(std::to_string(level), "n", "2", {"t"});
+    bytes += PaperFolder;
+    std::string written;
+    DataFile::ReadStatus status = ReadStatus::Damaged;
+    int count = 0;
+    onSmallStack([&] {
+        OutlineTree tree;
+        status = DataFile::read(bytes, tree).status;
+        count = tree.count();
+        written = DataFile::write(tree, nullptr);
+    });
+    EXPECT_EQ(status, ReadStatus::Complete);
+    EXPECT_EQ(count, Depth + 2);
+    EXPECT_EQ(written.size(), bytes.size()); // only the current node differs: 0 for 1
+    EXPECT_NE(written.find("\r\n20000\r\nn\r\n2\r\n2\r\n"), std::string::npos);
 }
