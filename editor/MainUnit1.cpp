@@ -6,6 +6,7 @@
 #include "OutlineModel.h"
 #include "OutlineTreeView.h"
 #include "RetEdit.h"
+#include "SeekDlg.h"
 #include "WaitCursor.h"
 
 #include <QApplication>
@@ -213,6 +214,10 @@ OutlineNode* TMainForm1::AppendSiblingNode(int kind, const std::string& title) {
 }
 
 void TMainForm1::ClearTree() {
+    // Hits of the document left mean nothing in the next one.
+    if (SeekDialog)
+        SeekDialog->ClearResults();
+    m_seekRoot = nullptr;
     detachTreeHandlers();
     m_state.FClearing = true;
     {
@@ -253,6 +258,8 @@ void TMainForm1::TreePaneDeletion(OutlineNode* node) {
     }
     if (TreePane->popupHighlight() == node)
         TreePane->setPopupHighlight(nullptr);
+    if (m_seekRoot == node)
+        m_seekRoot = nullptr;
     m_lineCounts.erase(node);
     if (m_state.FClearing || byMouse)
         return;

@@ -9,6 +9,7 @@
 #include "MessageBox.h"
 #include "OutlineTree.h"
 #include "RetEdit.h"
+#include "HTSearch.h"
 #include "TemplateList.h"
 
 #include <QMainWindow>
@@ -32,6 +33,8 @@ class QLineEdit;
 class QTimer;
 class QToolBar;
 class TCollectionContainer;
+class TSeekDialog;
+struct TSeekResultRec;
 
 
 class QSplitter;
@@ -121,6 +124,38 @@ public:
     void FormKeyUp(const QKeyEvent* event);
     void RemoveBookmarksOf(OutlineNode* node);
     void BookListClick();
+
+    // Find and replace
+    enum FindOption : uint16_t {
+        foForward = 0x0001,
+        foIgnoreCRLF = 0x0004,
+        foTitle = 0x0008,
+        foBody = 0x0010,
+        foMatchCase = 0x0020,
+        foIgnoreWidth = 0x0040,
+        foWholePage = 0x0100,
+        foWholeWord = 0x0800,
+    };
+    // The last find request, kept while the program runs (the never-shown find dialogs).
+    struct FindRequest {
+        QString FindText;
+        uint16_t Options = 0x0105;
+    };
+    enum class FindSender { None, FindButton, FindNext, FindPrev };
+    FindRequest& findDialog1() { return m_findDialog1; }
+    FindRequest& findDialog2() { return m_findDialog2; }
+    static unsigned searchOptionsOf(uint16_t word);
+    void tbFindClick();
+    void FindDialog1Find(FindSender sender);
+    void FindNext1Click();
+    void FindPrev1Click();
+    bool ConfirmWrapSearch(bool forward);
+    void ShowTitleMatch();
+    // True when the text has no further hit and the walk goes on with the next node.
+    bool FindInMemo(const SearchPattern& pattern, unsigned options);
+    void Replace1Click();
+    void ReplaceSeekHit(const TSeekResultRec& hit, const std::string& replacement);
+    bool isSearchBusy() const { return m_searchBusy; }
 
     // Commands, menus and popups
     void pmTreePopup(OutlineNode* node);
@@ -249,6 +284,17 @@ private:
     bool acceptsDrop(const QMimeData* data) const;
     bool filterDrop(QEvent* event);
     class ProgressDisplay;
+    void repeatFind(bool forward);
+    void closeFindForm();
+    std::string memoSelectionBytes() const;
+    void keepDialogOffHit(QWidget* dialog, int above, int below, int endByte);
+    friend class TSeekDialog;
+    // Search and replace: the dialog's search, its hits checked before they are used.
+    bool collectHits(TSeekDialog& dialog, bool again = false);
+    OutlineNode* hitNode(const TSeekDialog& dialog, int32_t nodeIndex) const;
+    static bool hitHolds(const SearchPattern& pattern, const std::string& text, const TSeekResultRec& hit);
+    void replaceHits(TSeekDialog& dialog, const std::vector<int>& rows, const std::string& replacement);
+    void viewHit(TSeekDialog& dialog, int row);
     void createNode(int kind, int titleIndex, bool asChild);
     void exchangeKinds(int first, int second);
     void moveAfter(OutlineNode* node, OutlineNode* after);
@@ -275,7 +321,11 @@ private:
     bool m_inIdle = false;
     bool m_clipboardHasText = false;  // cached on each clipboard change, never asked in idle
     bool m_clipboardHasNodes = false;
-    QString m_findText;               // the find dialog's text, once it exists
+    FindRequest m_findDialog1;
+    FindRequest m_findDialog2{QString(), 0x0005};
+    SearchHit m_titleHit;            // where the last title hit lies
+    bool m_searchBusy = false;       // a search or replace is running and lets events in
+    OutlineNode* m_seekRoot = nullptr; // the node the replace dialog's search started from
     bool m_shown = false;
     bool m_closing = false;
 

@@ -310,6 +310,10 @@ void TMainForm1::registerHandlers() {
         {"TreePasteClick", &TMainForm1::TreePasteClick},
         {"BookmarkItemClick", &TMainForm1::BookmarkItemClick},
         {"BookListClick", &TMainForm1::BookListClick},
+        {"tbFindClick", &TMainForm1::tbFindClick},
+        {"FindNext1Click", &TMainForm1::FindNext1Click},
+        {"FindPrev1Click", &TMainForm1::FindPrev1Click},
+        {"Replace1Click", &TMainForm1::Replace1Click},
     };
     for (const auto& [name, command] : nodeCommands)
         installHandler(name, [this, command = command] { (this->*command)(); });
@@ -388,6 +392,11 @@ void TMainForm1::runHandler(const std::string& handler, QAction* sender) {
     const auto found = m_handlerFunctions.find(handler);
     if (found == m_handlerFunctions.end())
         return;
+    // A search that lets events in is not to see its document change under it.
+    if (m_searchBusy) {
+        beep();
+        return;
+    }
     // The menus were enabled for the selected node; a popup may have aimed the command elsewhere.
     const HandlerSpec* entry = findHandler(handler);
     if (entry && !targetAllows(entry->rule)) {

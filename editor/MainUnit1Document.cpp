@@ -106,7 +106,7 @@ void TMainForm1::NewDocument() {
     ResetToUntitled();
     MemoPane->ClearUndo();
     MemoPaneSelectionChange();
-    m_findText.clear();
+    m_findDialog1.FindText.clear();
     m_commands.setEnabled("RestoreTreeState", false);
     m_state.FModified = false;
 }

@@ -3,7 +3,9 @@
 #include "Cp932Codec.h"
 #include "ExtMemo.h"
 #include "IniValues.h"
+#include "FindForm.h"
 #include "LongPath.h"
+#include "SeekDlg.h"
 #include "NodeIcons.h"
 #include "OutlineModel.h"
 #include "OutlineTreeView.h"
@@ -327,6 +329,8 @@ void TMainForm1::closeEvent(QCloseEvent* event) {
 }
 
 bool TMainForm1::FormCloseQuery() {
+    if (m_searchBusy)
+        return false; // the search ends first; closing then works
     if (!SaveQuestion())
         return false;
     setAcceptDrops(false);
@@ -389,7 +393,12 @@ void TMainForm1::writeSettingsAtClose() {
 }
 
 void TMainForm1::FormClose() {
-    // The modeless dialogs (search and replace, find, new node) close here once they exist.
+    // The modeless dialogs close with the window, in this order (the new-node dialog
+    // joins them when it exists).
+    if (SeekDialog)
+        SeekDialog->close();
+    if (FindForm1)
+        FindForm1->close();
 }
 
 void TMainForm1::FormDestroy() {

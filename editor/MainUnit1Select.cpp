@@ -221,8 +221,8 @@ void TMainForm1::AppIdle() {
     if (MemoPane->isModified() && !m_state.FModified)
         m_state.FModified = true;
     setPanelText(1, m_state.FModified ? QStringLiteral("変更") : QString());
-    m_commands.setEnabled("FindNext1", !m_findText.isEmpty());
-    m_commands.setEnabled("FindPrev1", !m_findText.isEmpty());
+    m_commands.setEnabled("FindNext1", !m_findDialog1.FindText.isEmpty());
+    m_commands.setEnabled("FindPrev1", !m_findDialog1.FindText.isEmpty());
     m_inIdle = false;
 }
 

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <iterator>
+
 QIcon nodeKindIcon(int kind) {
     struct KindIcon {
         const char* file;
@@ -18,9 +20,15 @@ QIcon nodeKindIcon(int kind) {
     };
     if (kind < nkPaperFolder || kind > nkDocument)
         return {};
-    const KindIcon& icon = icons[kind];
-    const QIcon ours(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon.file)));
-    return QIcon::fromTheme(QLatin1String(icon.theme), ours);
+    // Made once: a theme lookup for every row of a long list adds up.
+    static QIcon made[std::size(icons)];
+    QIcon& cached = made[kind];
+    if (cached.isNull()) {
+        const KindIcon& icon = icons[kind];
+        const QIcon ours(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon.file)));
+        cached = QIcon::fromTheme(QLatin1String(icon.theme), ours);
+    }
+    return cached;
 }
 
 QIcon bookmarkIcon(int stateIndex) {

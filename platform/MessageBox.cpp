@@ -74,6 +74,10 @@ Button show(QWidget* parent, const Request& request) {
                                     : 0;
     box->setDefaultButton(standardButton(buttons[defaultIndex]));
     box->setEscapeButton(box->button(standardButton(escapeAnswer(request.buttons))));
+    if (request.topLeft) {
+        box->adjustSize();
+        box->move(*request.topLeft);
+    }
     const int result = box->exec();
     if (box)
         box->deleteLater();

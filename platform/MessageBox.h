@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -22,12 +24,13 @@ struct Request {
     Icon icon = Icon::None;
     Buttons buttons = Buttons::Ok;
     int defaultButton = 0; // 0-based among the buttons, as MB_DEFBUTTON1..3
+    std::optional<QPoint> topLeft; // on the screen; else centred on the parent
 };
 
 Button show(QWidget* parent, const Request& request);
 inline Button show(QWidget* parent, const QString& text, const QString& caption, Icon icon,
                    Buttons buttons = Buttons::Ok, int defaultButton = 0) {
-    return show(parent, Request{text, caption, icon, buttons, defaultButton});
+    return show(parent, Request{text, caption, icon, buttons, defaultButton, {}});
 }
 
 using Responder = std::function<Button(const Request&)>;

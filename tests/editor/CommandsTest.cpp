@@ -398,18 +398,17 @@ private Q_SLOTS:
         TMainForm1& w = start();
         OutlineNode* node = userNode(w, "A", "text");
         clickNode(w, node);
-        QVERIFY(w.commands().isEnabled("Find1"));
-        QVERIFY(!w.action("Find1")->isEnabled());
-        QVERIFY(!w.action("tbFind")->isEnabled());
-        w.installHandler("tbFindClick", [] {});
-        QVERIFY(w.action("Find1")->isEnabled());
-        QVERIFY(w.action("tbFind")->isEnabled());
-        w.commands().setEnabled("Find1", false);
-        QVERIFY(!w.action("Find1")->isEnabled());
+        QVERIFY(w.commands().isEnabled("InsertDate"));
+        QVERIFY(!w.action("InsertDate")->isEnabled());
+        QVERIFY(!w.action("InsertDate2")->isEnabled());
+        w.installHandler("tbDateInsertClick", [] {});
+        QVERIFY(w.action("InsertDate")->isEnabled());
+        w.commands().setEnabled("InsertDate", false);
+        QVERIFY(!w.action("InsertDate")->isEnabled());
 
         // The table says which commands exist; the window has exactly those.
         for (const CommandTable::HandlerSpec& handler : CommandTable::handlers()) {
-            if (std::string(handler.name) == "tbFindClick")
+            if (std::string(handler.name) == "tbDateInsertClick")
                 continue;
             QVERIFY2(w.hasHandler(handler.name) == handler.built, handler.name);
         }

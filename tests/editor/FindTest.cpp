@@ -1,0 +1,361 @@
+#include "Beep.h"
+#include "Cp932Codec.h"
+#include "ExtMemo.h"
+#include "FindForm.h"
+#include "IniFile.h"
+#include "MainUnit1.h"
+#include "MainWindowFixture.h"
+#include "MessageBox.h"
+#include "NodeData.h"
+#include "OutlineTreeView.h"
+#include "SearchHistory.h"
+#include "SeekDlg.h"
+#include "WinRoll.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QtTest>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string sjis(const char* utf8) { return Cp932Codec::fromUtf8(utf8); }
+
+OutlineNode* memo(TMainForm1& w, OutlineNode* parent, const char* title, const std::string& text) {
+    OutlineNode* node = w.tree().addChild(parent, sjis(title), std::make_unique<TNodeData>());
+    node->data()->MemoStr = text;
+    w.tree().setImageIndex(node, nkMemo);
+    w.tree().setSelectedIndex(node, nkMemo);
+    return node;
+}
+
+} // namespace
+
+// Find and search-and-replace through the real window and dialogs.
+class FindTest : public MainWindowFixture {
+    Q_OBJECT
+
+    TFindForm1& openFind(TMainForm1& w, const QString& text) {
+        w.tbFindClick();
+        TFindForm1* form = FindForm1;
+        [&] { QVERIFY(form); }();
+        form->FindEdit->setEditText(text);
+        return *form;
+    }
+
+private Q_SLOTS:
+    void init() { initFixture(); }
+    void cleanup() {
+        if (FindForm1)
+            FindForm1->close();
+        if (SeekDialog)
+            SeekDialog->close();
+        cleanupFixture();
+    }
+
+    void findWalksTheTextsAndAsksToWrap() {
+        TMainForm1& w = start();
+        OutlineNode* doc = w.tree().getFirstNode();
+        OutlineNode* a = memo(w, doc, "A", "xx abc\r\n");
+        OutlineNode* b = memo(w, doc, "B", "abc abc\r\n");
+        w.tree().setExpanded(doc, true);
+        clickNode(w, a);
+        w.tree().select(doc);
+        TFindForm1& form = openFind(w, QStringLiteral("abc"));
+        QVERIFY(form.FindButton->isEnabled());
+        MessageBox::ScriptedResponder messages;
+        QTest::mouseClick(form.FindButton, Qt::LeftButton);
+        QCOMPARE(w.tree().selected(), a);
+        QCOMPARE(w.memoPane()->selStart(), 3);
+        QCOMPARE(w.memoPane()->selLength(), 3);
+        w.FindNext1Click();
+        QCOMPARE(w.tree().selected(), b);
+        QCOMPARE(w.memoPane()->selStart(), 0);
+        w.FindNext1Click();
+        QCOMPARE(w.memoPane()->selStart(), 4);
+        QVERIFY(messages.requests().empty());
+
+        // Past the last hit: the wrap question, placed by the window; Yes starts over.
+        messages.queue(MessageBox::Button::Yes);
+        const int beeps = beepCount();
+        w.FindNext1Click();
+        QCOMPARE(messages.requests().size(), size_t(1));
+        QCOMPARE(messages.requests()[0].text,
+                 QStringLiteral("ファイルの終わりまで検索しました。 ファイルの先頭から検索を続行しますか？"));
+        QCOMPARE(messages.requests()[0].buttons, MessageBox::Buttons::YesNo);
+        QVERIFY(messages.requests()[0].topLeft.has_value());
+        QCOMPARE(*messages.requests()[0].topLeft, w.frameGeometry().topLeft() + QPoint(60, 60));
+        QCOMPARE(beepCount(), beeps + 1);
+        QCOMPARE(w.tree().selected(), a);
+        QCOMPARE(w.memoPane()->selStart(), 3);
+
+        // Backward from the first hit, and No at the start: the find ends without another beep.
+        messages.queue(MessageBox::Button::No);
+        const int before = beepCount();
+        w.FindPrev1Click();
+        QCOMPARE(messages.requests().back().text,
+                 QStringLiteral("ファイルの先頭まで検索しました。 ファイルの終わりから検索を続行しますか？"));
+        QCOMPARE(beepCount(), before + 1); // the question's own beep only
+    }
+
+    void titlesAreFoundPlainlyAndSelectedInTheTitleBox() {
+        TMainForm1& w = start();
+        OutlineNode* doc = w.tree().getFirstNode();
+        memo(w, doc, "first", "nothing\r\n");
+        OutlineNode* hit = memo(w, doc, "表示abc", "other\r\n");
+        w.tree().setExpanded(doc, true);
+        w.tree().select(doc);
+        TFindForm1& form = openFind(w, QStringLiteral("abc"));
+        form.cbTitle->setChecked(true);
+        form.cbBody->setChecked(false);
+        form.cbTitleClick();
+        QVERIFY(form.FindButton->isEnabled());
+        form.FindButtonClick();
+        QCOMPARE(w.tree().selected(), hit);
+        QCOMPARE(w.titleEdit()->selectionStart(), 2); // after the two double-byte characters
+        QCOMPARE(w.titleEdit()->selectedText(), QStringLiteral("abc"));
+
+        // Case always counts in titles.
+        MessageBox::ScriptedResponder messages;
+        messages.queue(MessageBox::Button::No);
+        w.tree().select(doc);
+        form.FindEdit->setEditText(QStringLiteral("ABC"));
+        form.FindButtonClick();
+        QCOMPARE(messages.requests().size(), size_t(1)); // only the wrap question: no title matched
+
+        // Neither titles nor texts: nothing to find with.
+        if (!FindForm1)
+            openFind(w, QStringLiteral("abc"));
+        FindForm1->cbTitle->setChecked(false);
+        FindForm1->cbBody->setChecked(false);
+        FindForm1->cbTitleClick();
+        QVERIFY(!FindForm1->FindButton->isEnabled());
+    }
+
+    void theShownPageOnlyClosesTheDialogWithABeepWhenNothingIsLeft() {
+        TMainForm1& w = start();
+        OutlineNode* node = memo(w, w.tree().getFirstNode(), "A", sjis("ＡＢＣ and ABC\r\n"));
+        w.tree().setExpanded(w.tree().getFirstNode(), true);
+        clickNode(w, node);
+        TFindForm1& form = openFind(w, QStringLiteral("abc"));
+        form.rbCurrentPage->setChecked(true);
+        QVERIFY(!form.cbTitle->isEnabled());
+        form.cbMatchByte->setChecked(true); // full-width letters match too
+        form.FindButtonClick();
+        QCOMPARE(w.memoPane()->selStart(), 0);
+        QCOMPARE(w.memoPane()->selLength(), 6);
+        w.FindNext1Click();
+        QCOMPARE(w.memoPane()->selStart(), 11);
+        const int beeps = beepCount();
+        w.FindNext1Click();
+        QCOMPARE(beepCount(), beeps + 1);
+        QTRY_VERIFY(!FindForm1);
+    }
+
+    void theSeedIsAtMostSixtyFourBytesOfWholeCharacters() {
+        TMainForm1& w = start();
+        std::string text = std::string(63, 'x') + sjis("漢字");
+        OutlineNode* node = memo(w, w.tree().getFirstNode(), "A", text);
+        w.tree().setExpanded(w.tree().getFirstNode(), true);
+        clickNode(w, node);
+        w.memoPane()->setSelection(0, static_cast<int>(text.size()));
+        w.tbFindClick();
+        QCOMPARE(FindForm1->FindEdit->currentText(), QString(63, u'x'));
+    }
+
+    void historiesKeepSixteenTextsWithoutGapsOrBreaks() {
+        QStringList items;
+        for (int i = 0; i < 17; ++i)
+            SearchHistory::rememberSearch(items, QStringLiteral("text %1").arg(i));
+        QCOMPARE(SearchHistory::rememberSearch(items, QStringLiteral("two\r\nlines")), -1);
+        SearchHistory::rememberSearch(items, QStringLiteral("TEXT 3")); // another spelling: both kept
+        QCOMPARE(items.value(0), QStringLiteral("TEXT 3"));
+        QVERIFY(items.contains(QStringLiteral("text 3")));
+        SearchHistory::rememberSearch(items, QStringLiteral("text 5")); // the same: moved up
+        QCOMPARE(items.count(QStringLiteral("text 5")), 1);
+        items.insert(2, QString());
+        IniFile ini(settingsPath());
+        SearchHistory::write(ini, "FindHistory", items);
+        const IniFile back(settingsPath());
+        QCOMPARE(back.readSectionValues("FindHistory").size(), size_t(16));
+        QCOMPARE(back.readString("FindHistory", "Text0"), std::string("text 5"));
+        QCOMPARE(back.readString("FindHistory", "Text2"), std::string("text 16")); // the empty entry left no gap
+        QCOMPARE(SearchHistory::read(back, "FindHistory").size(), 16);
+
+        QStringList replacements = {QStringLiteral("Old"), QStringLiteral("x")};
+        SearchHistory::rememberReplacement(replacements, QStringLiteral("old"));
+        QCOMPARE(replacements, QStringList({"old", "x"})); // as typed, never the other spelling
+    }
+
+    void replaceAllRewritesEveryTextOnceAndSavesIt() {
+        TMainForm1& w = start();
+        OutlineNode* doc = w.tree().getFirstNode();
+        OutlineNode* a = memo(w, doc, "A", sjis("猫と猫\r\n"));
+        OutlineNode* b = memo(w, doc, "B", sjis("犬\r\n猫\r\n"));
+        memo(w, a, "C", sjis("猫の話\r\n"));
+        w.tree().setExpanded(doc, true);
+        clickNode(w, b);
+        w.Replace1Click();
+        TSeekDialog& dialog = *SeekDialog;
+        dialog.FindEdit->setEditText(QStringLiteral("猫"));
+        dialog.ReplEdit->setEditText(QStringLiteral("ねこ"));
+        QTest::mouseClick(dialog.SeekButton, Qt::LeftButton);
+        QCOMPARE(dialog.resultCount(), 4);
+        QCOMPARE(dialog.StatusLabel->text(), QStringLiteral("4ヶ所あります"));
+        QVERIFY(dialog.ReplAllButton->isEnabled());
+        const int beeps = beepCount();
+        QTest::mouseClick(dialog.ReplAllButton, Qt::LeftButton);
+        QCOMPARE(beepCount(), beeps + 1);
+        QCOMPARE(dialog.StatusLabel->text(), QStringLiteral("すべてを置き換えました"));
+        QCOMPARE(a->data()->MemoStr, sjis("ねことねこ\r\n"));
+        QCOMPARE(w.memoPane()->text(), sjis("犬\r\nねこ\r\n")); // the shown node shows it
+        QCOMPARE(dialog.resultCount(), 0);
+        QVERIFY(w.state().FModified);
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("r.qxd"));
+        QVERIFY(w.SaveDataFile(path));
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        QVERIFY(bytes.contains(QByteArray(sjis("ねこの話\r\n").c_str())));
+        QVERIFY(!bytes.contains(QByteArray(sjis("猫").c_str())));
+    }
+
+    void replaceSelectedHandlesTwoHitsInOneNodeAndSearchesAgain() {
+        TMainForm1& w = start();
+        OutlineNode* a = memo(w, w.tree().getFirstNode(), "A", "ab ab ab\r\n");
+        w.tree().setExpanded(w.tree().getFirstNode(), true);
+        clickNode(w, a);
+        w.Replace1Click();
+        TSeekDialog& dialog = *SeekDialog;
+        dialog.FindEdit->setEditText(QStringLiteral("ab"));
+        dialog.ReplEdit->setEditText(QStringLiteral("xyz"));
+        dialog.SeekButtonClick();
+        QCOMPARE(dialog.resultCount(), 3);
+        QItemSelectionModel* selection = dialog.ResultList->selectionModel();
+        selection->select(dialog.ResultList->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        selection->select(dialog.ResultList->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QVERIFY(dialog.ReplaceButton->isEnabled());
+        dialog.ReplaceButtonClick();
+        QCOMPARE(a->data()->MemoStr, std::string("xyz ab xyz\r\n"));
+        QCOMPARE(dialog.resultCount(), 1); // searched again
+        QCOMPARE(dialog.ReplEdit->itemText(0), QStringLiteral("xyz"));
+
+        // Replacing the last one: nothing left, the dialog starts over.
+        selection->select(dialog.ResultList->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        dialog.ReplaceButtonClick();
+        QCOMPARE(dialog.StatusLabel->text(), QStringLiteral("すべてを置き換えました"));
+        QCOMPARE(dialog.FindEdit->currentText(), QString());
+    }
+
+    void aSkippedLineBreakGoesWithTheHit() {
+        TMainForm1& w = start();
+        OutlineNode* a = memo(w, w.tree().getFirstNode(), "A", "one ab\r\ncd two\r\n");
+        w.tree().setExpanded(w.tree().getFirstNode(), true);
+        clickNode(w, a);
+        w.Replace1Click();
+        TSeekDialog& dialog = *SeekDialog;
+        dialog.cbIgnoreCRLF->setChecked(true);
+        dialog.FindEdit->setEditText(QStringLiteral("abcd"));
+        dialog.ReplEdit->setEditText(QStringLiteral("X"));
+        dialog.SeekButtonClick();
+        QCOMPARE(dialog.resultCount(), 1);
+        QCOMPARE(dialog.results()[0].Length, 6);
+        dialog.ReplAllButtonClick();
+        QCOMPARE(a->data()->MemoStr, std::string("one X two\r\n"));
+    }
+
+    void staleHitsAreDroppedAndNothingTypedIsLost() {
+        TMainForm1& w = start();
+        OutlineNode* doc = w.tree().getFirstNode();
+        OutlineNode* a = memo(w, doc, "A", "cat\r\n");
+        OutlineNode* b = memo(w, doc, "B", "cat cat\r\n");
+        OutlineNode* c = memo(w, doc, "C", "a cat\r\n");
+        w.tree().setExpanded(doc, true);
+        clickNode(w, b);
+        w.Replace1Click();
+        TSeekDialog& dialog = *SeekDialog;
+        dialog.FindEdit->setEditText(QStringLiteral("cat"));
+        dialog.ReplEdit->setEditText(QStringLiteral("dog"));
+        dialog.SeekButtonClick();
+        QCOMPARE(dialog.resultCount(), 4);
+        // After the search: A goes, and the shown memo is edited before its hits.
+        w.state().FNoConfirm = true;
+        w.tree().deleteNode(a);
+        clickNode(w, b);
+        w.memoPane()->setFocus();
+        w.memoPane()->setSelection(0, 0);
+        QTest::keyClicks(w.memoPane(), QStringLiteral("x"));
+        const int beeps = beepCount();
+        dialog.ReplAllButtonClick();
+        QVERIFY(beepCount() >= beeps + 1);
+        QCOMPARE(b->data()->MemoStr, std::string("xcat cat\r\n")); // moved hits are not applied blindly
+        QCOMPARE(c->data()->MemoStr, std::string("a cat\r\n"));    // its index now names B: stale too
+        QCOMPARE(w.memoPane()->text(), std::string("xcat cat\r\n"));
+    }
+
+    void aReadOnlyDocumentOnlySearches() {
+        TMainForm1& w = start();
+        OutlineNode* a = memo(w, w.tree().getFirstNode(), "A", "cat\r\n");
+        w.tree().setExpanded(w.tree().getFirstNode(), true);
+        clickNode(w, a);
+        w.state().FReadOnly = true;
+        w.Replace1Click();
+        TSeekDialog& dialog = *SeekDialog;
+        QVERIFY(!dialog.ReplEdit->isEnabled());
+        dialog.FindEdit->setEditText(QStringLiteral("cat"));
+        dialog.SeekButtonClick();
+        QCOMPARE(dialog.resultCount(), 1);
+        dialog.ResultList->selectionModel()->select(dialog.ResultList->model()->index(0, 0),
+                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QVERIFY(!dialog.ReplaceButton->isEnabled());
+        QVERIFY(!dialog.ReplAllButton->isEnabled());
+        QVERIFY(dialog.ViewButton->isEnabled());
+        dialog.ReplAllButtonClick();
+        QCOMPARE(a->data()->MemoStr, std::string("cat\r\n"));
+    }
+
+    void viewShowsTheHitWithTheDialogRolledUp() {
+        TMainForm1& w = start();
+        OutlineNode* doc = w.tree().getFirstNode();
+        memo(w, doc, "A", "nothing\r\n");
+        OutlineNode* b = memo(w, doc, "B", "some dog here\r\n");
+        w.tree().setExpanded(doc, true);
+        w.tree().select(doc);
+        w.Replace1Click();
+        TSeekDialog& dialog = *SeekDialog;
+        dialog.FindEdit->setEditText(QStringLiteral("dog"));
+        dialog.SeekButtonClick();
+        dialog.ResultList->selectionModel()->select(dialog.ResultList->model()->index(0, 0),
+                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        dialog.ResultList->setCurrentIndex(dialog.ResultList->model()->index(0, 0));
+        dialog.ViewButtonClick();
+        QCOMPARE(w.tree().selected(), b);
+        QCOMPARE(w.memoPane()->selStart(), 5);
+        QCOMPARE(w.memoPane()->selLength(), 3);
+        QVERIFY(dialog.WinRoller1->Roller());
+        QVERIFY(w.commands().isEnabled("RestoreTreeState"));
+        // Opening it again unrolls it.
+        w.Replace1Click();
+        QVERIFY(!dialog.WinRoller1->Roller());
+    }
+};
+
+int main(int argc, char** argv) {
+    FindTest test;
+    return runMainWindowTests(argc, argv, test);
+}
+
+#include "FindTest.moc"
