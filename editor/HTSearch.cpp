@@ -376,7 +376,7 @@ SearchHit SearchPattern::findBackward(const Byte* text, std::size_t byteCount, l
                 continue;
             const std::size_t at = static_cast<std::size_t>(start);
             if (!starts.contains(at) ||
-                isVoicedUnit(text[at - 1], text[at]))
+                (isVoicedUnit(text[at - 1], text[at]) && starts.contains(at - 1)))
                 --start;
         }
     } else {

@@ -233,6 +233,37 @@ private Q_SLOTS:
         QVERIFY(!bytes.contains(QByteArray(sjis("猫").c_str())));
     }
 
+    void replaceAllOnADocumentSavesExactlyTheReplacedBytes() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("animals.qxd"));
+        QVERIFY(QFile::copy(QStringLiteral(QUILLBOX_FIXTURES "/animals.qxd"), path));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        QFile original(path);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray before = original.readAll();
+        original.close();
+        TMainForm1& w = startOn({path});
+        w.Replace1Click();
+        TSeekDialog& dialog = *SeekDialog;
+        dialog.FindEdit->setEditText(QStringLiteral("猫"));
+        dialog.ReplEdit->setEditText(QStringLiteral("ねこ"));
+        dialog.SeekButtonClick();
+        QCOMPARE(dialog.resultCount(), 5); // texts only: the title "猫について" is no hit
+        dialog.ReplAllButtonClick();
+        QVERIFY(w.tbSaveClick());
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray after = saved.readAll();
+        // Titles keep their text; every text hit, in every node, is replaced.
+        QByteArray expected = before;
+        const QByteArray cat(sjis("猫").c_str());
+        const QByteArray title(sjis("猫について").c_str());
+        expected.replace(title, "\x01");
+        expected.replace(cat, QByteArray(sjis("ねこ").c_str()));
+        expected.replace("\x01", title);
+        QCOMPARE(after, expected);
+    }
+
     void replaceSelectedHandlesTwoHitsInOneNodeAndSearchesAgain() {
         TMainForm1& w = start();
         OutlineNode* a = memo(w, w.tree().getFirstNode(), "A", "ab ab ab\r\n");
