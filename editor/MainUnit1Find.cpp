@@ -60,8 +60,12 @@ void TMainForm1::tbFindClick() {
     m_state.FBodyMatch = false;
     m_state.FTitleMatch = false;
     form.show();
-    // Centred on the main window.
+    // Centred on the main window, and the typing goes to it.
     form.move(frameGeometry().center() - form.rect().center());
+    form.raise();
+    form.activateWindow();
+    form.FindEdit->setFocus();
+    form.FindEdit->lineEdit()->selectAll();
 }
 
 std::string TMainForm1::memoSelectionBytes() const {

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFontInfo>
+#include <QLineEdit>
 #include <QRadioButton>
 
 #include <algorithm>
@@ -51,6 +52,9 @@ void TMainForm1::Replace1Click() {
     }
     dialog.show();
     dialog.move(frameGeometry().center() - dialog.rect().center());
+    dialog.raise();
+    dialog.activateWindow();
+    dialog.FindEdit->setFocus();
 }
 
 namespace {
