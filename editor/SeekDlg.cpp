@@ -277,16 +277,15 @@ void TSeekDialog::ResultListSelectItem() {
 
 void TSeekDialog::setBusy(bool busy) {
     // While a search runs and lets events in, only closing the dialog is offered.
-    for (QWidget* w : std::initializer_list<QWidget*>{FindEdit, ReplEdit, cbMatchCase, cbMatchByte, cbIgnoreCRLF,
-                                                      cbWholeWord, rbWholePage, rbCurrentTree, rbCurrentPage,
-                                                      ResultList, SeekButton, ReplaceButton, ReplAllButton,
-                                                      ViewButton, InitButton})
-        w->setProperty("busyWasEnabled", busy ? QVariant(w->isEnabled()) : w->property("busyWasEnabled"));
-    for (QWidget* w : std::initializer_list<QWidget*>{FindEdit, ReplEdit, cbMatchCase, cbMatchByte, cbIgnoreCRLF,
-                                                      cbWholeWord, rbWholePage, rbCurrentTree, rbCurrentPage,
-                                                      ResultList, SeekButton, ReplaceButton, ReplAllButton,
-                                                      ViewButton, InitButton})
-        w->setEnabled(busy ? false : w->property("busyWasEnabled").toBool());
+    const std::initializer_list<QWidget*> controls = {FindEdit,      ReplEdit,      cbMatchCase,   cbMatchByte,
+                                                      cbIgnoreCRLF,  cbWholeWord,   rbWholePage,   rbCurrentTree,
+                                                      rbCurrentPage, ResultList,    SeekButton,    ReplaceButton,
+                                                      ReplAllButton, ViewButton,    InitButton};
+    for (QWidget* control : controls) {
+        if (busy)
+            control->setProperty("busyWasEnabled", control->isEnabled());
+        control->setEnabled(busy ? false : control->property("busyWasEnabled").toBool());
+    }
 }
 
 void TSeekDialog::SeekButtonClick() { search(false); }
