@@ -98,6 +98,24 @@ private Q_SLOTS:
         QVERIFY(!window->treePane()->isDragging());
     }
 
+    void ctrlAltArrowsReachTheWindow() {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("xdotool is not installed");
+        std::unique_ptr<TMainForm1> window(startWindow());
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        OutlineTree& tree = window->tree();
+        OutlineNode* a = tree.addChild(tree.getFirstNode(), "A", std::make_unique<TNodeData>());
+        tree.addChild(tree.getFirstNode(), "B", std::make_unique<TNodeData>());
+        tree.setExpanded(tree.getFirstNode(), true);
+        tree.select(a);
+        window->activateWindow();
+        QTRY_VERIFY(window->isActiveWindow());
+        window->treePane()->setFocus();
+        // The window manager must leave these to the program (the tests' openbox has no key bindings).
+        QProcess::execute(QStringLiteral("xdotool"), {"key", "--clearmodifiers", "ctrl+alt+Down"});
+        QTRY_COMPARE(a->index(), 1);
+    }
+
     void aSubtreeCopiedInOneEditorPastesInAnother() {
         QProcess other;
         other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
