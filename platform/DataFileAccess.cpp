@@ -1,5 +1,7 @@
 #include "DataFileAccess.h"
 
+#include "PosixFile.h"
+
 #include "FileAccess.h"
 
 #include <QByteArray>
@@ -31,27 +33,15 @@ public:
 
 namespace {
 
+using PosixFile::Descriptor;
+using PosixFile::fsyncRetrying;
+using PosixFile::writeAll;
+
 constexpr size_t ChunkByteCount = size_t(1) << 20;
 constexpr int MaxLinkHops = 40; // the kernel's own limit
 
 std::string errnoDetail(int error) { return std::strerror(error); }
 
-// Closes the descriptor (and so drops its flock) on every way out.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
 
 // Unlinks a temporary file on every way out but the successful rename.
 class TemporaryName {
@@ -82,30 +72,7 @@ bool flockRetrying(int fd, int operation) {
     return true;
 }
 
-bool writeAll(int fd, const std::string& bytes) {
-    size_t byteOffset = 0;
-    while (byteOffset < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + byteOffset, bytes.size() - byteOffset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        byteOffset += static_cast<size_t>(n);
-    }
-    return true;
-}
 
-bool fsyncRetrying(int fd) {
-    while (::fsync(fd) != 0) {
-        if (errno != EINTR)
-            return false;
-    }
-    return true;
-}
 
 // /proc tells the umask without the window in which a set-and-restore would make
 // another thread create files with the wrong mode.

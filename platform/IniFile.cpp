@@ -1,5 +1,7 @@
 #include "IniFile.h"
 
+#include "PosixFile.h"
+
 #include "FileAccess.h"
 
 #include <QByteArray>
@@ -16,6 +18,10 @@
 
 namespace {
 
+using PosixFile::Descriptor;
+using PosixFile::fsyncRetrying;
+using PosixFile::writeAll;
+
 bool hasLineBreakOrNul(std::string_view s) {
     return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
@@ -24,35 +30,7 @@ std::string errnoText(const char* what, const QString& path) {
     return std::string(what) + " " + path.toStdString() + ": " + std::strerror(errno);
 }
 
-// Closes the descriptor (and so drops its flock) on every way out.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
 
-private:
-    int m_fd;
-};
-
-bool writeAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
 
 Result<std::string> readAll(const QByteArray& path) {
     Descriptor fd(::open(path.constData(), O_RDONLY | O_CLOEXEC));
