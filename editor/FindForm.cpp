@@ -1,5 +1,6 @@
 #include "FindForm.h"
 
+#include "DialogParts.h"
 #include "IniFile.h"
 #include "MainUnit1.h"
 #include "ProgramPaths.h"
@@ -23,14 +24,7 @@ QPointer<TFindForm1> FindForm1;
 
 namespace {
 
-// A hint's short part is the tooltip; the long one is kept for the status text.
-template <typename Widget> Widget* hinted(Widget* widget, const char* hint, int helpContext) {
-    const QString text = QString::fromUtf8(hint);
-    widget->setToolTip(text.section(u'|', 0, 0));
-    widget->setStatusTip(text.section(u'|', 1));
-    widget->setProperty("helpContext", helpContext);
-    return widget;
-}
+using DialogParts::hinted;
 
 } // namespace
 
@@ -121,20 +115,9 @@ TFindForm1::TFindForm1(TMainForm1& mainForm)
     buttons->addStretch(1);
     outer->addLayout(buttons);
 
-    // Keys of the form's hidden menu: roll up and down.
-    auto* rollUp = new QAction(QStringLiteral("RollUp"), this);
-    rollUp->setObjectName(QStringLiteral("RollUp1"));
-    rollUp->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_PageUp));
-    auto* rollDown = new QAction(QStringLiteral("RollDn"), this);
-    rollDown->setObjectName(QStringLiteral("RollDn1"));
-    rollDown->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_PageDown));
-    addAction(rollUp);
-    addAction(rollDown);
-    connect(rollUp, &QAction::triggered, this, &TFindForm1::RollUp1Click);
-    connect(rollDown, &QAction::triggered, this, &TFindForm1::RollDn1Click);
-
     WinRoller1 = new TWinRoller(this);
     WinRoller1->SetEnabled(true);
+    DialogParts::addRollKeys(this, [this] { RollUp1Click(); }, [this] { RollDn1Click(); });
     connect(FindEdit, &QComboBox::editTextChanged, this, &TFindForm1::FindEditChange);
     connect(cbTitle, &QCheckBox::clicked, this, &TFindForm1::cbTitleClick);
     connect(cbBody, &QCheckBox::clicked, this, &TFindForm1::cbTitleClick);

@@ -2,6 +2,7 @@
 
 #include "Beep.h"
 #include "Cp932Codec.h"
+#include "DialogParts.h"
 #include "IniFile.h"
 #include "MainUnit1.h"
 #include "NodeIcons.h"
@@ -31,14 +32,7 @@ QPointer<TSeekDialog> SeekDialog;
 
 namespace {
 
-template <typename Widget> Widget* hinted(Widget* widget, const char* name, const char* hint, int helpContext) {
-    const QString text = QString::fromUtf8(hint);
-    widget->setObjectName(QLatin1String(name));
-    widget->setToolTip(text.section(u'|', 0, 0));
-    widget->setStatusTip(text.section(u'|', 1));
-    widget->setProperty("helpContext", helpContext);
-    return widget;
-}
+using DialogParts::hinted;
 
 QStringList itemsOf(const QComboBox* box) {
     QStringList items;
@@ -177,18 +171,9 @@ TSeekDialog::TSeekDialog(TMainForm1& mainForm)
         b->setEnabled(false);
     outer->addLayout(buttons);
 
-    auto* rollUp = new QAction(QStringLiteral("RollUp"), this);
-    rollUp->setObjectName(QStringLiteral("RollUp1"));
-    rollUp->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_PageUp));
-    auto* rollDown = new QAction(QStringLiteral("RollDn"), this);
-    rollDown->setObjectName(QStringLiteral("RollDn1"));
-    rollDown->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_PageDown));
-    addAction(rollUp);
-    addAction(rollDown);
     WinRoller1 = new TWinRoller(this);
     WinRoller1->SetEnabled(true);
-    connect(rollUp, &QAction::triggered, this, [this] { WinRoller1->SetRoller(true); });
-    connect(rollDown, &QAction::triggered, this, [this] { WinRoller1->SetRoller(false); });
+    DialogParts::addRollKeys(this, [this] { WinRoller1->SetRoller(true); }, [this] { WinRoller1->SetRoller(false); });
 
     connect(FindEdit, &QComboBox::editTextChanged, this, &TSeekDialog::FindEditChange);
     connect(SeekButton, &QPushButton::clicked, this, &TSeekDialog::SeekButtonClick);
