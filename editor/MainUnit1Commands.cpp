@@ -442,6 +442,14 @@ bool TMainForm1::dispatchShortCut(QKeyEvent* event) {
         event->accept();
         return true;
     }
+    // Alt with a letter is a menu key, never typing: as on Windows, an Alt+letter that
+    // opens no menu leaves the memo and the title box alone.
+    const Qt::KeyboardModifiers held = event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
+    if (held == Qt::AltModifier && !event->text().isEmpty() && event->text().at(0).isPrint() &&
+        (QApplication::focusWidget() == MemoPane || QApplication::focusWidget() == TitleEdit)) {
+        event->accept();
+        return true;
+    }
     return false;
 }
 

@@ -540,6 +540,14 @@ private Q_SLOTS:
         QCOMPARE(pages, 1);
         QVERIFY(w.treePane()->hasFocus());
 
+        // Alt with a letter that opens no menu types nothing.
+        memo->setFocus();
+        const std::string before = memo->text();
+        QTest::keyClick(memo, Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(memo->text(), before);
+        QTest::keyClick(memo, Qt::Key_S, Qt::ShiftModifier);
+        QCOMPARE(memo->text().size(), before.size() + 1);
+
         // A key whose item is not offered reaches the control.
         memo->setFocus();
         QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
