@@ -156,6 +156,8 @@ public:
     void Replace1Click();
     void ReplaceSeekHit(const TSeekResultRec& hit, const std::string& replacement);
     bool isSearchBusy() const { return m_searchBusy; }
+    // How often a long search lets events in, in milliseconds.
+    void setSearchEventInterval(int milliseconds) { m_searchEventInterval = milliseconds; }
 
     // Commands, menus and popups
     void pmTreePopup(OutlineNode* node);
@@ -325,6 +327,7 @@ private:
     FindRequest m_findDialog2{QString(), 0x0005};
     SearchHit m_titleHit;            // where the last title hit lies
     bool m_searchBusy = false;       // a search or replace is running and lets events in
+    int m_searchEventInterval = 100;
     OutlineNode* m_seekRoot = nullptr; // the node the replace dialog's search started from
     bool m_shown = false;
     bool m_closing = false;

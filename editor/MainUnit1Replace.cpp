@@ -87,7 +87,7 @@ bool TMainForm1::collectHits(TSeekDialog& dialog, bool again) {
                              node->imageIndex(), contextOf(text, static_cast<size_t>(from), hit.start, hit.length));
             from = hit.start + hit.length;
             // The dialog answers now and then, not at every hit.
-            if (sinceEvents.elapsed() >= 100) {
+            if (sinceEvents.elapsed() >= m_searchEventInterval) {
                 dialog.setStatus(QStringLiteral("検索中...： ") + QString::number(count));
                 QApplication::processEvents();
                 sinceEvents.restart();

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 #include <QtTest>
 
@@ -356,6 +357,40 @@ private Q_SLOTS:
         QVERIFY(dialog.ViewButton->isEnabled());
         dialog.ReplAllButtonClick();
         QCOMPARE(a->data()->MemoStr, std::string("cat\r\n"));
+    }
+
+    void aSearchThatLetsEventsInKeepsTheDocumentStill() {
+        TMainForm1& w = start();
+        OutlineNode* doc = w.tree().getFirstNode();
+        for (int i = 0; i < 20; ++i)
+            memo(w, doc, "M", "hit hit\r\n");
+        w.tree().setExpanded(doc, true);
+        w.tree().select(doc);
+        w.setSearchEventInterval(0); // events at every hit
+        w.Replace1Click();
+        TSeekDialog& dialog = *SeekDialog;
+        dialog.FindEdit->setEditText(QStringLiteral("hit"));
+        const int count = w.tree().count();
+        int refused = -1;
+        bool closed = false;
+        // While the search runs: a command that would replace the document, and closing the window.
+        QTimer::singleShot(0, &w, [&] {
+            const int beeps = beepCount();
+            w.runHandler("tbNewClick");
+            refused = beepCount() - beeps;
+            closed = w.close();
+        });
+        dialog.SeekButtonClick();
+        QCOMPARE(refused, 1);
+        QVERIFY(!closed);
+        QCOMPARE(w.tree().count(), count);
+        QCOMPARE(dialog.resultCount(), 40);
+
+        // Closed while it searches, the dialog ends the search.
+        QTimer::singleShot(0, &dialog, [&] { dialog.close(); });
+        dialog.SeekButtonClick();
+        QTRY_VERIFY(!SeekDialog);
+        QVERIFY(!w.isSearchBusy());
     }
 
     void viewShowsTheHitWithTheDialogRolledUp() {
