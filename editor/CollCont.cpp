@@ -329,7 +329,7 @@ bool readCollection(StreamReader& in, std::vector<TNodeData>& collection) {
         if (!readItem(in, items))
             return false;
     }
-    // Like the original reader: a second, empty Collection leaves the first one alone.
+    // As the component-stream reader does: a second, empty Collection leaves the first alone.
     if (!items.empty())
         collection = std::move(items);
     return true;

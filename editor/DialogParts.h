@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAction>
+#include <QCheckBox>
 #include <QKeySequence>
 #include <QString>
 #include <QWidget>
@@ -24,6 +25,27 @@ template <typename Widget> Widget* hinted(Widget* widget, const char* hint, int 
 template <typename Widget> Widget* hinted(Widget* widget, const char* name, const char* hint, int helpContext) {
     widget->setObjectName(QLatin1String(name));
     return hinted(widget, hint, helpContext);
+}
+
+// The four search options both dialogs offer, with their captions, hints and help.
+struct OptionBoxes {
+    QCheckBox* matchCase;
+    QCheckBox* matchByte;
+    QCheckBox* ignoreCRLF;
+    QCheckBox* wholeWord;
+};
+
+inline OptionBoxes makeOptionBoxes(QWidget* parent) {
+    const auto check = [parent](const char* name, const char* caption, const char* hint, int help) {
+        return hinted(new QCheckBox(QString::fromUtf8(caption), parent), name, hint, help);
+    };
+    return {check("cbMatchCase", "大文字/小文字を区別する(&C)",
+                  "大文字/小文字を区別して検索|大文字/小文字を区別して検索します", 154),
+            check("cbMatchByte", "全角/半角を区別しない(&S)", "全角/半角を区別せずに検索|全角/半角を区別せずに検索します",
+                  225),
+            check("cbIgnoreCRLF", "改行/スペースを無視する(&L)",
+                  "改行/スペースを無視して検索|改行/スペースを無視して検索します", 226),
+            check("cbWholeWord", "単語単位で探す(&O)", "単語単位で検索|単語単位で検索します", 227)};
 }
 
 // The hidden menu's keys: Ctrl+PgUp rolls the dialog up, Ctrl+PgDn down.

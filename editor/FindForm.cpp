@@ -55,13 +55,11 @@ TFindForm1::TFindForm1(TMainForm1& mainForm)
         box->setObjectName(QLatin1String(name));
         return box;
     };
-    cbMatchCase = check("cbMatchCase", "大文字/小文字を区別する(&C)",
-                        "大文字/小文字を区別して検索|大文字/小文字を区別して検索します", 154);
-    cbMatchByte = check("cbMatchByte", "全角/半角を区別しない(&S)",
-                        "全角/半角を区別せずに検索|全角/半角を区別せずに検索します", 225);
-    cbIgnoreCRLF = check("cbIgnoreCRLF", "改行/スペースを無視する(&L)",
-                         "改行/スペースを無視して検索|改行/スペースを無視して検索します", 226);
-    cbWholeWord = check("cbWholeWord", "単語単位で探す(&O)", "単語単位で検索|単語単位で検索します", 227);
+    const DialogParts::OptionBoxes options = DialogParts::makeOptionBoxes(this);
+    cbMatchCase = options.matchCase;
+    cbMatchByte = options.matchByte;
+    cbIgnoreCRLF = options.ignoreCRLF;
+    cbWholeWord = options.wholeWord;
     checks->addWidget(cbMatchCase, 0, 0);
     checks->addWidget(cbMatchByte, 0, 1);
     checks->addWidget(cbIgnoreCRLF, 1, 0);

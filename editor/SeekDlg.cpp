@@ -85,17 +85,12 @@ TSeekDialog::TSeekDialog(TMainForm1& mainForm)
 
     auto* conditions = new QHBoxLayout;
     auto* checks = new QGridLayout;
-    const auto check = [this](const char* name, const char* caption, const char* hint, int help) {
-        return hinted(new QCheckBox(QString::fromUtf8(caption), this), name, hint, help);
-    };
     checks->addWidget(new QLabel(QStringLiteral("検索条件："), this), 0, 0);
-    cbMatchCase = check("cbMatchCase", "大文字/小文字を区別する(&C)",
-                        "大文字/小文字を区別して検索|大文字/小文字を区別して検索します", 154);
-    cbMatchByte = check("cbMatchByte", "全角/半角を区別しない(&S)",
-                        "全角/半角を区別せずに検索|全角/半角を区別せずに検索します", 225);
-    cbIgnoreCRLF = check("cbIgnoreCRLF", "改行/スペースを無視する(&L)",
-                         "改行/スペースを無視して検索|改行/スペースを無視して検索します", 226);
-    cbWholeWord = check("cbWholeWord", "単語単位で探す(&O)", "単語単位で検索|単語単位で検索します", 227);
+    const DialogParts::OptionBoxes options = DialogParts::makeOptionBoxes(this);
+    cbMatchCase = options.matchCase;
+    cbMatchByte = options.matchByte;
+    cbIgnoreCRLF = options.ignoreCRLF;
+    cbWholeWord = options.wholeWord;
     // One above the other: side by side the captions do not fit beside the scope box.
     checks->addWidget(cbMatchCase, 1, 0);
     checks->addWidget(cbMatchByte, 2, 0);

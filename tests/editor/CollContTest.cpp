@@ -294,7 +294,7 @@ TEST(CollCont, BytesAfterTheEndMarkersAreIgnored) {
     EXPECT_EQ(dump(decoded->Collection), dump(nodes(fixtureRecords())));
 }
 
-TEST(CollCont, VariantsTheOriginalReaderWroteOrAcceptedDecode) {
+TEST(CollCont, VariantsOtherStreamWritersProduceDecode) {
     struct Case {
         const char* name;
         std::string block;
