@@ -1,16 +1,48 @@
 #include "TestEnvironment.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string& madeHome() {
+    static std::string home;
+    return home;
+}
+
+pid_t& makerPid() {
+    static pid_t pid = 0;
+    return pid;
+}
+
+// Several tests fork; only the process that made the folder may take it away.
+void removeHome() {
+    if (::getpid() != makerPid() || madeHome().empty())
+        return;
+    std::error_code ignored;
+    std::filesystem::remove_all(madeHome(), ignored);
+}
+
+} // namespace
 
 std::string isolateHome() {
-    static std::string home;
+    std::string& home = madeHome();
     if (!home.empty())
         return home;
-    char pattern[] = "/tmp/quillbox-test-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    home = made ? made : "/tmp";
+    const char* tmpdir = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") + "/quillbox-test-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        // Going on would let the tests reach the real home folder.
+        std::perror(("isolateHome: " + pattern).c_str());
+        std::exit(EXIT_FAILURE);
+    }
+    home = pattern;
+    makerPid() = ::getpid();
+    std::atexit(removeHome);
     for (const char* sub : {"/config", "/data", "/cache", "/runtime"})
         ::mkdir((home + sub).c_str(), 0700);
     ::setenv("HOME", home.c_str(), 1);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QKeyCombination>
-#include <QKeySequence>
 
 #include <cstdint>
 #include <string>
@@ -9,7 +8,7 @@
 
 // The 16-bit shortcut value: a Windows virtual-key code in the low byte, plus
 // $2000 Shift, $4000 Ctrl, $8000 Alt; 0 is none. Converts to and from Qt keys and
-// the text form "Shift+Ctrl+B".
+// the text form "Shift+Ctrl+B". The QKeySequence form is in KeySequences.h.
 namespace KeyCodes {
 
 using ShortCut = uint16_t;
@@ -30,7 +29,6 @@ ShortCut fromQt(QKeyCombination combination);
 
 // Qt::Key_unknown for 0 or a code Qt has no key for.
 QKeyCombination toQt(ShortCut shortCut);
-QKeySequence toKeySequence(ShortCut shortCut);
 
 // "Shift+Ctrl+Alt+" then the key's name; "" for 0 or a key without a name.
 std::string shortCutToText(ShortCut shortCut);

@@ -172,11 +172,6 @@ QKeyCombination toQt(ShortCut shortCut) {
     return QKeyCombination(modifiers, static_cast<Qt::Key>(key));
 }
 
-QKeySequence toKeySequence(ShortCut shortCut) {
-    const QKeyCombination combination = toQt(shortCut);
-    return combination.key() == Qt::Key_unknown ? QKeySequence() : QKeySequence(combination);
-}
-
 std::string shortCutToText(ShortCut shortCut) {
     const std::string name = keyName(virtualKey(shortCut));
     if (name.empty())

@@ -63,11 +63,7 @@ TEST(KeyCodes, QtKeysMapToVirtualKeys) {
     }
 }
 
-TEST(KeyCodes, ShortCutsBecomeQtKeySequences) {
-    EXPECT_EQ(toKeySequence(scCtrl | 0x53), QKeySequence(Qt::CTRL | Qt::Key_S));
-    EXPECT_EQ(toKeySequence(scShift | scCtrl | 0x42), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_B));
-    EXPECT_EQ(toKeySequence(0x72), QKeySequence(Qt::Key_F3));
-    EXPECT_TRUE(toKeySequence(0).isEmpty());
+TEST(KeyCodes, ShortCutsRoundTripThroughQtKeys) {
     for (ShortCut value : {ShortCut(scCtrl | 0x30), ShortCut(0x2E), ShortCut(scAlt | 0x25), ShortCut(0x65)}) {
         SCOPED_TRACE(value);
         EXPECT_EQ(fromQt(toQt(value)), value);

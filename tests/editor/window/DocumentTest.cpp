@@ -87,7 +87,9 @@ private Q_SLOTS:
         writeFile(path, handMade());
         {
             TMainForm1& w = startOn({path});
-            QCOMPARE(w.windowTitle(), path + QStringLiteral(" - Quillbox"));
+            QCOMPARE(w.state().FFileName, path);
+            // A long temporary folder is shortened in the title; the file name stays.
+            QVERIFY2(w.windowTitle().endsWith(QStringLiteral("/notes.qxd - Quillbox")), qPrintable(w.windowTitle()));
             QCOMPARE(w.tree().count(), 5);
             OutlineNode* second = w.tree().item(3);
             QCOMPARE(w.tree().selected(), second);

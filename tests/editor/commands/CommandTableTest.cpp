@@ -93,8 +93,9 @@ TEST(CommandTable, NodeCommandsCheckTheirTargetWhenTheyRun) {
 
 TEST(CommandTable, MenuImagesHaveOurPictureWhereTheyAreUsed) {
     forEachRow([&](const MenuSpec&, const CommandSpec& row, bool) {
-        if (row.icon >= 0)
+        if (row.icon >= 0) {
             EXPECT_STRNE(menuImage(row.icon).id, "") << row.name;
+        }
     });
     EXPECT_STREQ(menuImage(40).id, "");
     EXPECT_STREQ(menuImage(-1).id, "");
