@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
@@ -426,6 +427,17 @@ void TMainForm1::CoolBar1Resize() {
     TitleEdit->setFixedWidth(std::max(0, CoolBar1->width() - std::max(37, caption)));
 }
 
+namespace {
+
+// A menu, the menu bar or another window holds the focus only for a while; the memo's
+// exit is a move to another control of this window, and it ends the popup target.
+bool isPassingFocusChange(Qt::FocusReason reason) {
+    return reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason ||
+           reason == Qt::ActiveWindowFocusReason;
+}
+
+} // namespace
+
 bool TMainForm1::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if ((type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) &&
@@ -439,7 +451,7 @@ bool TMainForm1::eventFilter(QObject* watched, QEvent* event) {
             MemoPane->EditArea().setWidth(std::max(0, MemoPane->width() - 36));
         else if (type == QEvent::FocusIn)
             MemoPaneEnter();
-        else if (type == QEvent::FocusOut)
+        else if (type == QEvent::FocusOut && !isPassingFocusChange(static_cast<QFocusEvent*>(event)->reason()))
             MemoPaneExit();
         else if (type == QEvent::KeyPress && MemoPaneKeyDown(static_cast<QKeyEvent*>(event)))
             return true;
