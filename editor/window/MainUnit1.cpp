@@ -146,6 +146,9 @@ void TMainForm1::buildLayout() {
 
 void TMainForm1::attachTreeHandlers() {
     m_tree.onChanging = [this](OutlineNode* node) {
+        // Leaving the node stores the memo into a text the search may be reading.
+        if (refuseWhileSearching())
+            return false;
         TreePaneChanging(node);
         return true;
     };

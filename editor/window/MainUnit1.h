@@ -156,6 +156,9 @@ public:
     void Replace1Click();
     void ReplaceSeekHit(const TSeekResultRec& hit, const std::string& replacement);
     bool isSearchBusy() const { return m_searchBusy; }
+    // Beeps and answers true while a search lets events in: every road that changes the
+    // document (commands, drops, drags, title edits, selection changes) asks it first.
+    bool refuseWhileSearching();
     // How often a long search lets events in, in milliseconds.
     void setSearchEventInterval(int milliseconds) { m_searchEventInterval = milliseconds; }
 

@@ -219,7 +219,7 @@ void TMainForm1::ReopenItemClick() {
 }
 
 void TMainForm1::WMDropFiles(const QStringList& files) {
-    if (files.isEmpty())
+    if (files.isEmpty() || refuseWhileSearching())
         return;
     const QString path = QFileInfo(files.first()).absoluteFilePath(); // taken whole
     if (m_state.FModified) {

@@ -319,6 +319,8 @@ void TMainForm1::CollapseAllTreeClick() {
 // ---- dragging ----
 
 bool TMainForm1::TreePaneDragOver(QPoint viewportPos) {
+    if (m_searchBusy)
+        return false;
     const OutlineNode* selected = m_tree.selected();
     TreePane->setToolTips(false);
     const int height = TreePane->viewport()->height();
@@ -338,7 +340,7 @@ void TMainForm1::Timer1Timer() {
 
 void TMainForm1::TreePaneDragDrop(QPoint viewportPos) {
     OutlineNode* dragged = m_tree.selected();
-    if (!dragged || dragged->level() == 0)
+    if (!dragged || dragged->level() == 0 || refuseWhileSearching())
         return;
     OutlineNode* onto = nullptr;
     const OutlineTreeView::HitArea area = TreePane->hitTest(viewportPos, &onto);

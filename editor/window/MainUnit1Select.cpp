@@ -227,7 +227,7 @@ void TMainForm1::AppIdle() {
 }
 
 bool TMainForm1::TreePaneEditing(OutlineNode* node) {
-    const bool allowed = node && node->level() > 0 && !m_state.FReadOnly;
+    const bool allowed = node && node->level() > 0 && !m_state.FReadOnly && !m_searchBusy;
     if (!allowed)
         beep();
     return allowed;

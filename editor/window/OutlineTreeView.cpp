@@ -512,6 +512,15 @@ void OutlineTreeView::readTopItem() {
     guarded("readTopItem", [&] { m_tree->setTopItem(top); });
 }
 
+void OutlineTreeView::commitTitleEdit() {
+    if (state() != EditingState)
+        return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 bool OutlineTreeView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
     OutlineNode* node = m_model ? m_model->nodeOf(index) : nullptr;
     // Only opening an editor asks; the view also calls this for other triggers.

@@ -38,6 +38,8 @@ public:
     std::function<bool(OutlineNode*)> onEditing;
     // Opens the in-place editor on the node's title, when onEditing allows it.
     bool editTitle(OutlineNode* node);
+    // Ends an open in-place edit as Enter would.
+    void commitTitleEdit();
 
     // A right click released without a drag: the node under the mouse, else the
     // selected one. The selection does not move.

@@ -19,13 +19,17 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
+#include <QUrl>
 #include <QtTest>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -391,6 +395,78 @@ private Q_SLOTS:
         dialog.SeekButtonClick();
         QTRY_VERIFY(!SeekDialog);
         QVERIFY(!w.isSearchBusy());
+    }
+
+    void everyRoadThatChangesTheDocumentWaitsForTheSearch() {
+        TMainForm1& w = start();
+        OutlineNode* doc = w.tree().getFirstNode();
+        OutlineNode* first = memo(w, doc, "First", "hit hit\r\n");
+        OutlineNode* second = memo(w, doc, "Second", "hit hit\r\n");
+        for (int i = 0; i < 10; ++i)
+            memo(w, doc, "M", "hit hit\r\n");
+        w.tree().setExpanded(doc, true);
+        w.tree().select(first);
+        w.setSearchEventInterval(0);
+        w.Replace1Click();
+        TSeekDialog& dialog = *SeekDialog;
+        dialog.FindEdit->setEditText(QStringLiteral("hit"));
+        QTemporaryDir files;
+        const QString other = files.filePath(QStringLiteral("other.qxd"));
+        QVERIFY(QFile::copy(QStringLiteral(QUILLBOX_FIXTURES "/plan.qxd"), other));
+        MessageBox::ScriptedResponder messages; // a save question would be answered No
+        for (int i = 0; i < 8; ++i)
+            messages.queue(MessageBox::Button::No);
+        const auto dropFile = [&other](QWidget* target) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(other)});
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(target, &enter);
+            QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(target, &dropped);
+        };
+        OutlineTreeView* view = w.treePane();
+        QWidget* port = view->viewport();
+        const struct Road {
+            const char* name;
+            bool beeps;
+            std::function<void()> run;
+        } roads[] = {
+            {"a file dropped on the window", true, [&] { dropFile(&w); }},
+            {"a file dropped on the memo", true, [&] { dropFile(w.memoPane()->viewport()); }},
+            {"a file dropped on the title box", true, [&] { dropFile(w.titleEdit()); }},
+            {"a node dragged onto another", true,
+             [&] {
+                 const QPoint to = view->labelRect(second).center();
+                 QTest::mousePress(port, Qt::LeftButton, {}, view->labelRect(first).center());
+                 QMouseEvent move(QEvent::MouseMove, QPointF(to), port->mapToGlobal(QPointF(to)), Qt::NoButton,
+                                  Qt::LeftButton, {});
+                 QApplication::sendEvent(port, &move);
+                 QTest::mouseRelease(port, Qt::LeftButton, {}, to);
+             }},
+            {"a click on another node", true, [&] { QTest::mouseClick(port, Qt::LeftButton, {}, view->labelRect(second).center()); }},
+            {"an in-place title edit", true, [&] { view->editTitle(first); }},
+            {"a key in the title box", false, [&] { QTest::keyClick(w.titleEdit(), Qt::Key_X); }},
+        };
+        for (const Road& road : roads) {
+            const int beeps = beepCount();
+            QTimer::singleShot(0, &w, [&] {
+                QVERIFY(w.isSearchBusy());
+                road.run();
+                QCoreApplication::processEvents(); // a drop opens its file from the event queue
+            });
+            dialog.SeekButtonClick();
+            QVERIFY2(!w.isSearchBusy(), road.name);
+            QVERIFY2((beepCount() > beeps) == road.beeps, road.name);
+            QCoreApplication::processEvents();
+            QVERIFY2(w.state().FFileName == QStringLiteral("Untitled"), road.name);
+            QVERIFY2(w.tree().selected() == first, road.name);
+            QVERIFY2(first->parent() == doc && first->index() == 0, road.name);
+            QVERIFY2(first->text() == "First", road.name);
+            QVERIFY2(dialog.resultCount() == 24, road.name);
+        }
+        QCOMPARE(messages.requests().size(), size_t(0));
+        QVERIFY(!view->isDragging());
+        QVERIFY(!w.titleEdit()->isReadOnly());
     }
 
     void viewShowsTheHitWithTheDialogRolledUp() {
