@@ -247,6 +247,7 @@ void TMainForm1::InitNewTree() {
     m_state.FModified = false;
     m_state.FReadOnly = false;
     TitleEdit->setReadOnly(m_state.FReadOnly);
+    TreePane->setDragAllowed(true);
     UpdateMenus(m_tree.selected());
 }
 

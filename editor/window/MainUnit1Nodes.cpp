@@ -340,7 +340,7 @@ void TMainForm1::Timer1Timer() {
 
 void TMainForm1::TreePaneDragDrop(QPoint viewportPos) {
     OutlineNode* dragged = m_tree.selected();
-    if (!dragged || dragged->level() == 0 || refuseWhileSearching())
+    if (!dragged || dragged->level() == 0 || m_state.FReadOnly || refuseWhileSearching())
         return;
     OutlineNode* onto = nullptr;
     const OutlineTreeView::HitArea area = TreePane->hitTest(viewportPos, &onto);

@@ -277,7 +277,7 @@ void OutlineTreeView::drawRow(QPainter* painter, const QStyleOptionViewItem& opt
 
 void OutlineTreeView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
-    if (m_leftPressed && !m_dragging && (event->buttons() & Qt::LeftButton) &&
+    if (m_leftPressed && m_dragAllowed && !m_dragging && (event->buttons() & Qt::LeftButton) &&
         (pos - m_leftPressAt).manhattanLength() >= QApplication::startDragDistance()) {
         m_dragging = true;
     }

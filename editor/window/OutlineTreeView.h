@@ -56,6 +56,8 @@ public:
     std::function<void(QPoint viewportPos)> onDragDrop;
     std::function<void()> onEndDrag;
     bool isDragging() const { return m_dragging; }
+    // Off for a read-only document: a press and move then starts no drag.
+    void setDragAllowed(bool allowed) { m_dragAllowed = allowed; }
 
     // Marks the node a popup menu is for, without selecting it; nullptr clears.
     void setPopupHighlight(OutlineNode* node);
@@ -109,6 +111,7 @@ private:
 
     bool m_leftPressed = false;
     bool m_dragging = false;
+    bool m_dragAllowed = true;
     QPoint m_leftPressAt;
     bool m_rightPressed = false;
     QPoint m_rightPressAt;
