@@ -14,8 +14,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -201,6 +203,54 @@ private Q_SLOTS:
         QStringList replacements = {QStringLiteral("Old"), QStringLiteral("x")};
         SearchHistory::rememberReplacement(replacements, QStringLiteral("old"));
         QCOMPARE(replacements, QStringList({"old", "x"})); // as typed, never the other spelling
+    }
+
+    void everyTextBoxOfTheDialogsKeepsWhatIsTypedWithinItsBytes() {
+        TMainForm1& w = start();
+        openFind(w, QString());
+        w.Replace1Click();
+        QList<QComboBox*> boxes;
+        for (QDialog* dialog : {static_cast<QDialog*>(FindForm1.data()), static_cast<QDialog*>(SeekDialog.data())})
+            for (QComboBox* box : dialog->findChildren<QComboBox*>())
+                if (box->isEditable())
+                    boxes << box;
+        QCOMPARE(boxes.size(), 3); // find; search and replace
+        for (QComboBox* box : boxes) {
+            const QByteArray name = box->objectName().toLatin1();
+            qInfo("%s", name.constData());
+            box->clear();
+            box->addItems({QStringLiteral("target"), QStringLiteral("other")});
+            box->setEditText(QString());
+            box->setFocus();
+            QTest::keyClicks(box->lineEdit(), QStringLiteral("TARGET"));
+            QTest::keyClicks(box->lineEdit(), QStringLiteral("x"));
+            QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
+            QCOMPARE(box->currentText(), QStringLiteral("TARGET"));
+            QTest::keyClick(box->lineEdit(), Qt::Key_Tab); // the focus leaves
+            QCOMPARE(box->currentText(), QStringLiteral("TARGET"));
+            box->setEditText(QString());
+            QTest::keyClicks(box->lineEdit(), QStringLiteral("tar"));
+            QCOMPARE(box->currentText(), QStringLiteral("tar"));
+
+            // 128 bytes: 64 double-byte characters; what would pass the limit is refused,
+            // also in the middle and from a paste.
+            box->setEditText(QString());
+            for (int i = 0; i < 70; ++i) { // committed by the input method one at a time
+                QInputMethodEvent commit;
+                commit.setCommitString(QString(QChar(0x3042)));
+                QApplication::sendEvent(box->lineEdit(), &commit);
+            }
+            QCOMPARE(box->currentText(), QString(64, QChar(0x3042)));
+            box->lineEdit()->setCursorPosition(10);
+            QTest::keyClicks(box->lineEdit(), QStringLiteral("a"));
+            QCOMPARE(box->currentText(), QString(64, QChar(0x3042)));
+            box->setEditText(QStringLiteral("ab"));
+            box->lineEdit()->setCursorPosition(1);
+            QGuiApplication::clipboard()->setText(QString(200, QChar(u'z')));
+            box->lineEdit()->paste();
+            QCOMPARE(box->currentText(), QStringLiteral("a") + QString(126, QChar(u'z')) + QStringLiteral("b"));
+            QCOMPARE(box->lineEdit()->cursorPosition(), 127);
+        }
     }
 
     void replaceAllRewritesEveryTextOnceAndSavesIt() {
