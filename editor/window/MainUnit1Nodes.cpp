@@ -326,7 +326,9 @@ bool TMainForm1::TreePaneDragOver(QPoint viewportPos) {
     const int height = TreePane->viewport()->height();
     if (viewportPos.y() < 6 || viewportPos.y() >= height - 6) {
         m_state.FDragScrollDir = viewportPos.y() < 6 ? 0 : 1;
-        Timer1->start();
+        // Started once: a restart at every move would keep it from firing while the pointer moves.
+        if (!Timer1->isActive())
+            Timer1->start();
     } else {
         Timer1->stop();
     }

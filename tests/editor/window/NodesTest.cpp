@@ -20,7 +20,9 @@
 #include <QMenu>
 #include <QPainter>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -484,6 +486,31 @@ private Q_SLOTS:
         QTest::keyClick(w.memoPane(), Qt::Key_7, Qt::ControlModifier);
         QCOMPARE(w.bookmarkOf(7), w.tree().item(1));
         QVERIFY(!w.state().FModified);
+    }
+
+    void aDragMovingAlongTheTreesEdgeScrollsIt() {
+        TMainForm1& w = start();
+        OutlineNode* doc = w.tree().getFirstNode();
+        for (int i = 0; i < 200; ++i)
+            w.tree().addChild(doc, "N" + std::to_string(i), std::make_unique<TNodeData>());
+        w.tree().setExpanded(doc, true);
+        OutlineTreeView* view = w.treePane();
+        QWidget* port = view->viewport();
+        OutlineNode* dragged = doc->getFirstChild();
+        clickNode(w, dragged);
+        QTest::mousePress(port, Qt::LeftButton, {}, view->labelRect(dragged).center());
+        QScrollBar* bar = view->verticalScrollBar();
+        const int before = bar->value();
+        // The pointer keeps moving near the bottom edge, faster than the scroll timer's beat.
+        for (int i = 0; i < 30; ++i) {
+            const QPoint at(20 + i % 2, port->height() - 3);
+            QMouseEvent move(QEvent::MouseMove, QPointF(at), port->mapToGlobal(QPointF(at)), Qt::NoButton,
+                             Qt::LeftButton, {});
+            QApplication::sendEvent(port, &move);
+            QTest::qWait(20);
+        }
+        QVERIFY(bar->value() > before);
+        QTest::keyClick(view, Qt::Key_Escape);
     }
 
     void withoutSlotsATopLevelSelectionSetsNoBookmarkEvenForThePopupsNode() {
