@@ -363,9 +363,11 @@ void TMainForm1::writeSettingsAtClose() {
         {colors.Transfered(), "icTFText", "icTFBack", "icTFLine"},
     };
     const Result<void> written = ini.update([&](IniDocument& doc) {
-        if (states & Qt::WindowMaximized) {
+        // Minimised from the maximised state holds both flags: nothing of the bounds is written.
+        if (states & Qt::WindowMinimized) {
+        } else if (states & Qt::WindowMaximized) {
             doc.setValue("Window", "Maximized", "1");
-        } else if (!(states & Qt::WindowMinimized)) {
+        } else {
             doc.setValue("Window", "Maximized", "0");
             doc.setValue("Window", "WinX", IniValues::formatInteger(position.x()));
             doc.setValue("Window", "WinY", IniValues::formatInteger(position.y()));

@@ -131,6 +131,15 @@ private Q_SLOTS:
         QCOMPARE(ini.readString("Window", "Tree"), std::string("150"));
     }
 
+    void closingMinimisedFromMaximisedWritesNoFlag() {
+        writeSettings("[Window]\r\nWinX=10\r\nWinY=20\r\nWinW=640\r\nWinH=480\r\nMaximized=0\r\n");
+        TMainForm1& w = start();
+        w.setWindowState(Qt::WindowMaximized | Qt::WindowMinimized);
+        QTRY_VERIFY(w.isMinimized());
+        QVERIFY(closeWindow());
+        QCOMPARE(settings().readString("Window", "Maximized"), std::string("0"));
+    }
+
     void closingMaximisedWritesOnlyTheFlag() {
         writeSettings("[Window]\r\nWinX=10\r\nWinY=20\r\nWinW=640\r\nWinH=480\r\n");
         TMainForm1& w = start();
