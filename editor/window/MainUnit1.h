@@ -63,6 +63,7 @@ public:
     // Selection road
     void TreePaneChanging(OutlineNode* node);
     void TreePaneChange(OutlineNode* node);
+    void loadMemoOf(OutlineNode* node);
     void UpdateMenus(OutlineNode* node);
     void SetDocumentCaption(const QString& name);
     void AppIdle();

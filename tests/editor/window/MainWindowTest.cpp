@@ -431,6 +431,8 @@ private Q_SLOTS:
         for (int line = 1; line <= 12; ++line)
             text += "line\r\n";
         OutlineNode* node = userNode(w, "A", text);
+        OutlineNode* other = userNode(w, "B", "one\r\ntwo\r\n");
+        other->data()->SelPos = 7;
         clickNode(w, node);
         TExtMemo* memo = w.memoPane();
         memo->setFocus();
@@ -439,6 +441,14 @@ private Q_SLOTS:
         QCOMPARE(w.statusPanel(4)->text(), QStringLiteral(" 12：  1"));
         QTest::keyClick(memo, Qt::Key_Right);
         QCOMPARE(w.statusPanel(4)->text(), QStringLiteral(" 12：  2"));
+
+        // A node loaded while the memo keeps the focus: its caret and a fresh undo at once.
+        QTest::keyClicks(memo, QStringLiteral("x"));
+        QVERIFY(w.commands().isEnabled("Undo1"));
+        w.tree().select(other);
+        QVERIFY(memo->hasFocus());
+        QCOMPARE(w.statusPanel(4)->text(), QStringLiteral("  2：  3"));
+        QVERIFY(!w.commands().isEnabled("Undo1"));
 
         QCOMPARE(w.statusPanel(3)->text(), QStringLiteral("挿入"));
         QTest::keyClick(memo, Qt::Key_Insert);
