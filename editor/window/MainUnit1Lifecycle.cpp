@@ -176,6 +176,7 @@ void TMainForm1::applyPaneLooks() {
     TreePane->setProperty("showButtons", !readBoolean(ini, "TreePane", "NoButtons"));
     TreePane->setMouseTracking(readBoolean(ini, "TreePane", "HotTrack"));
     m_state.FTreeToolTips = !readBoolean(ini, "TreePane", "NoChipHint");
+    TreePane->setToolTips(m_state.FTreeToolTips);
 
     TitleEdit->setFont(fontFromSettings(ini, "TitleEdit"));
     applyColors(TitleEdit, ini, "TitleEdit");

@@ -97,6 +97,15 @@ private Q_SLOTS:
         QVERIFY(documentRow.data(Qt::DecorationRole).value<QIcon>().isNull());
     }
 
+    void noChipHintSwitchesTheTreesTitleTipsOffFromTheStart() {
+        for (const bool off : {false, true}) {
+            writeSettings(off ? "[TreePane]\r\nNoChipHint=1\r\n" : "");
+            TMainForm1& w = start();
+            QCOMPARE(w.treePane()->toolTips(), !off);
+            QVERIFY(closeWindow());
+        }
+    }
+
     void closingWritesTheWindowAndTheMemoSettings() {
         TMainForm1& w = start();
         w.move(120, 90);
