@@ -419,7 +419,11 @@ void TMainForm1::resizeEvent(QResizeEvent* event) {
 
 void TMainForm1::FormResize() {
     MemoPane->EditArea().setWidth(std::max(0, MemoPane->width() - 36));
-    m_statusPanels[0]->setFixedWidth(std::max(0, width() - 236));
+    // The other panels' widths and the bevels between them (7 pixels) leave panel 0 the rest.
+    int others = 7;
+    for (size_t i = 1; i < m_statusPanels.size(); ++i)
+        others += m_statusPanels[i]->maximumWidth();
+    m_statusPanels[0]->setFixedWidth(std::max(0, width() - others));
     m_statusPanels[0]->setText(QStringLiteral("%1x%2").arg(width()).arg(height()));
 }
 

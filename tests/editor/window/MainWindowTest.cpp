@@ -459,6 +459,14 @@ private Q_SLOTS:
         QCOMPARE(w.statusPanel(4)->text(), QStringLiteral("  2：  3"));
         QVERIFY(!w.commands().isEnabled("Undo1"));
 
+        // Six-digit lines and columns fit the panel; panel 0 takes what the others leave.
+        QLabel* caret = w.statusPanel(4);
+        QVERIFY(caret->fontMetrics().horizontalAdvance(QStringLiteral("123456：123456")) <= caret->contentsRect().width());
+        int others = 0;
+        for (int i = 1; i < 6; ++i)
+            others += w.statusPanel(i)->width();
+        QCOMPARE(w.statusPanel(0)->width(), w.width() - others - 7);
+
         QCOMPARE(w.statusPanel(3)->text(), QStringLiteral("挿入"));
         QTest::keyClick(memo, Qt::Key_Insert);
         QCOMPARE(w.statusPanel(3)->text(), QStringLiteral("上書き"));
