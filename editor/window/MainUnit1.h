@@ -188,6 +188,7 @@ public:
     // Lifecycle
     void FormCreate();
     void FormShow();
+    void startFormShow();
     void FormActivate();
     bool FormCloseQuery();
     void FormClose();
@@ -334,6 +335,7 @@ private:
     int m_searchEventInterval = 100;
     OutlineNode* m_seekRoot = nullptr; // the node the replace dialog's search started from
     bool m_shown = false;
+    bool m_formShowStarted = false;
     bool m_closing = false;
 
     OutlineTreeView* TreePane = nullptr;

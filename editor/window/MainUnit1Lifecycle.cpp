@@ -29,6 +29,7 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 namespace {
 
@@ -233,8 +234,21 @@ void TMainForm1::showEvent(QShowEvent* event) {
         return;
     m_shown = true;
     releaseSplash();
-    // The first-show work may pump events and open message boxes: not inside the show event.
-    QTimer::singleShot(0, this, &TMainForm1::FormShow);
+    // The first-show work may pump events and open message boxes: not inside the show
+    // event, and after the window's first paint, which follows its first expose. A window
+    // that is never exposed (started minimised) waits a moment at most.
+    if (QWindow* window = windowHandle())
+        window->installEventFilter(this);
+    QTimer::singleShot(500, this, &TMainForm1::startFormShow);
+}
+
+void TMainForm1::startFormShow() {
+    if (m_formShowStarted)
+        return;
+    m_formShowStarted = true;
+    if (QWindow* window = windowHandle())
+        window->removeEventFilter(this);
+    FormShow();
 }
 
 void TMainForm1::FormShow() {
@@ -447,6 +461,10 @@ bool isPassingFocusChange(Qt::FocusReason reason) {
 
 bool TMainForm1::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+        QTimer::singleShot(0, this, &TMainForm1::startFormShow); // once the exposed window has painted
+        return QMainWindow::eventFilter(watched, event);
+    }
     if ((type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) &&
         (watched == MemoPane->viewport() || watched == TitleEdit || watched == TreePane->viewport()) &&
         filterDrop(event))

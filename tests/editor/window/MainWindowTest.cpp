@@ -232,6 +232,30 @@ private Q_SLOTS:
         QCOMPARE(responder.requests()[0].icon, MessageBox::Icon::Information);
     }
 
+    void aMessageAtStartComesAfterTheWindowsFirstPaint() {
+        // Paints of the main window's panes, seen before any of its widgets is made.
+        struct PaintWatch : QObject {
+            bool painted = false;
+            bool eventFilter(QObject* watched, QEvent* event) override {
+                auto* widget = qobject_cast<QWidget*>(watched);
+                if (event->type() == QEvent::Paint && widget && qobject_cast<TMainForm1*>(widget->window()))
+                    painted = true;
+                return false;
+            }
+        } watch;
+        qApp->installEventFilter(&watch);
+        bool paintedFirst = false;
+        MessageBox::setResponder([&](const MessageBox::Request&) {
+            paintedFirst = watch.painted;
+            return MessageBox::Button::Ok;
+        });
+        TMainForm1& w = start({QStringLiteral("-N"), QStringLiteral("/nowhere/at/all.qxd")});
+        QTRY_COMPARE(w.windowTitle(), QStringLiteral("Untitled - Quillbox"));
+        MessageBox::setResponder({});
+        qApp->removeEventFilter(&watch);
+        QVERIFY(paintedFirst);
+    }
+
     void theObsoleteSwitchShowsItsNotice() {
         MessageBox::ScriptedResponder responder;
         TMainForm1& w = start({QStringLiteral("-s")});
