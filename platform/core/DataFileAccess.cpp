@@ -242,8 +242,11 @@ Result<void> replaceFile(const QString& path, const std::string& bytes, const Re
         [[maybe_unused]] const int kept = ::fchown(temp.fd(), static_cast<uid_t>(-1), st.st_gid);
     }
     const mode_t mode = exists ? (st.st_mode & 07777) : (options.newFileMode & 0777 & ~currentUmask());
-    if (::fchmod(temp.fd(), mode) != 0 || !writeAll(temp.fd(), bytes) || !fsyncRetrying(temp.fd())
-        || !temp.commit())
+    if (::fchmod(temp.fd(), mode) != 0 || !writeAll(temp.fd(), bytes) || !fsyncRetrying(temp.fd()))
+        return Error{ErrorCode::WriteFailed, errnoDetail(errno)};
+    if (options.keepLock && !temp.isLocked())
+        return Error{ErrorCode::LockFailed, errnoDetail(ENOLCK)};
+    if (!temp.commit())
         return Error{ErrorCode::WriteFailed, errnoDetail(errno)};
     // The temporary file was locked from its creation, so the new contents are never unlocked.
     if (options.keepLock)

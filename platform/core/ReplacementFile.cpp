@@ -2,6 +2,7 @@
 
 #include "PosixFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <ctime>
@@ -31,7 +32,7 @@ std::string randomSuffix() {
     unsigned char random[SuffixCharCount];
     if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
         // No entropy yet this early after boot: a clash only costs another attempt.
-        static unsigned counter = 0;
+        static std::atomic<unsigned> counter{0};
         timespec now {};
         ::clock_gettime(CLOCK_MONOTONIC, &now);
         std::uint64_t mix = static_cast<std::uint64_t>(now.tv_nsec) ^ (std::uint64_t(::getpid()) << 32) ^ ++counter;
@@ -152,11 +153,17 @@ bool ReplacementFile::createNamed() {
             closeKeepingErrno(m_fd);
             return false;
         }
-        // Another writer's clean-up may have taken the file between its creation and
-        // the lock: then it is gone or going, and a fresh one is made.
-        struct stat st {};
-        if (lockShared(m_lock) && ::fstat(m_lock, &st) == 0 && st.st_nlink > 0)
+        if (lockShared(m_lock)) {
+            // Another writer's clean-up may have removed the file before the lock.
+            struct stat st {};
+            if (::fstat(m_lock, &st) == 0 && st.st_nlink > 0)
+                return true;
+        } else if (errno != EWOULDBLOCK) {
+            // A file system without locks: the file is written unguarded, as it always was there.
+            closeKeepingErrno(m_lock);
             return true;
+        }
+        // Taken by a clean-up, so gone or going: a fresh one is made.
         closeKeepingErrno(m_lock);
         closeKeepingErrno(m_fd);
         m_path.clear();

@@ -30,6 +30,8 @@ public:
     // stale temporary files of that name. False, with errno set, leaves the target as
     // it was.
     bool commit();
+    // False only where the file system has no locks.
+    bool isLocked() const { return m_lock >= 0; }
     // After commit: a read-only descriptor on the new file, holding a shared flock.
     int releaseLock();
 
