@@ -1,5 +1,6 @@
 #include "DataFileAccess.h"
 #include "IniFile.h"
+#include "ReplacementFile.h"
 
 #include <QFile>
 #include <QString>
@@ -45,6 +46,21 @@ BENCHMARK(BM_SaveDocument)
     ->Args({4 << 10, 2000})
     ->Args({50 << 20, 0})
     ->Unit(benchmark::kMillisecond);
+
+// What a successful save adds to find the temporary files killed saves left: one look
+// through the folder, here holding state.range(0) other files.
+void BM_RemoveStaleTemporaries(benchmark::State& state) {
+    QTemporaryDir folder;
+    for (int n = 0; n < state.range(0); ++n) {
+        QFile other(folder.filePath(QStringLiteral("other%1.qxd").arg(n)));
+        if (!other.open(QIODevice::WriteOnly))
+            return state.SkipWithError("cannot fill the folder");
+    }
+    const std::string native = QFile::encodeName(folder.path()).toStdString();
+    for (auto _ : state)
+        ReplacementFile::removeStale(native, "plan.qxd");
+}
+BENCHMARK(BM_RemoveStaleTemporaries)->Arg(10)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 // One settings key written, as the options dialog and the close of the program do.
 void BM_WriteSettingsKey(benchmark::State& state) {
