@@ -236,6 +236,29 @@ void TExtMemo::SelectAll() {
     selectAll();
 }
 
+// ---- Offsets into a stored text ----------------------------------------------------------
+
+int TExtMemo::byteOffsetOfStored(std::string_view storedText, int storedByteOffset) {
+    const size_t end = std::min(static_cast<size_t>(std::max(storedByteOffset, 0)), storedText.size());
+    // A lone CR or lone LF is one byte there and a two-byte break here. Neither byte occurs
+    // inside a double-byte character, so the walk needs no character boundaries.
+    int64_t shift = 0;
+    for (size_t i = 0; i < end; ++i) {
+        const char byte = storedText[i];
+        if ((byte == '\r' && (i + 1 >= storedText.size() || storedText[i + 1] != '\n')) ||
+            (byte == '\n' && (i == 0 || storedText[i - 1] != '\r')))
+            ++shift;
+    }
+    return static_cast<int>(std::min<int64_t>(int64_t{storedByteOffset} + shift, INT_MAX));
+}
+
+void TExtMemo::setStoredSelection(std::string_view storedText, int byteOffset, int byteCount) {
+    const int start = byteOffsetOfStored(storedText, byteOffset);
+    const int64_t storedEnd = std::clamp<int64_t>(int64_t{byteOffset} + byteCount, 0, INT_MAX);
+    const int end = byteOffsetOfStored(storedText, static_cast<int>(storedEnd));
+    setSelection(start, end - start);
+}
+
 // ---- Display lines -----------------------------------------------------------------------
 
 void TExtMemo::noteBlocksChanged(int firstBlock, int oldLastBlock, int newLastBlock,

@@ -60,6 +60,12 @@ public:
     void setSelLength(int byteCount);
     void setSelection(int byteOffset, int byteCount);
 
+    // A byte offset into the text as it was given to setText (lone CR or lone LF allowed) as
+    // an offset into the memo, which shows every line break as two bytes.
+    static int byteOffsetOfStored(std::string_view storedText, int storedByteOffset);
+    // setSelection with the stored text's offsets.
+    void setStoredSelection(std::string_view storedText, int byteOffset, int byteCount);
+
     // Display lines; each lays out only the blocks its answer needs.
     int GetCaretLine();
     int GetCaretColumn();

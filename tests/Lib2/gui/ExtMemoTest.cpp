@@ -162,6 +162,44 @@ private Q_SLOTS:
         QCOMPARE(m_memo->textCursor().position(), m_memo->textCursor().selectionEnd()); // caret at the end
     }
 
+    // Every byte of a stored text that is not a line break lands on the same byte in the memo.
+    void storedOffsetsFindTheirBytesInTheMemo_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("lastOffset");
+        QTest::addColumn<int>("lastMemoOffset");
+        QTest::newRow("CR LF only") << QByteArray("ab\r\ncd") << 4 << 4;
+        QTest::newRow("lone LF, lone CR") << QByteArray("a\nb\rc dog") << 6 << 8;
+        QTest::newRow("CR CR LF is two breaks") << QByteArray("x\r\r\ny") << 4 << 5;
+        QTest::newRow("LF CR LF is two breaks") << QByteArray("x\n\r\ny") << 4 << 5;
+        QTest::newRow("leading LF, trailing CR") << QByteArray("\nz\r") << 2 << 3;
+        QTest::newRow("double-byte text between") << QByteArray::fromStdString(sjis("日\n本\r語")) << 6 << 8;
+        QTest::newRow("lead byte before LF") << QByteArray("\x81\nq") << 2 << 3;
+    }
+
+    void storedOffsetsFindTheirBytesInTheMemo() {
+        QFETCH(QByteArray, stored);
+        QFETCH(int, lastOffset);
+        QFETCH(int, lastMemoOffset);
+        const std::string bytes = stored.toStdString();
+        m_memo->setText(bytes);
+        const std::string shown = m_memo->text();
+        for (int i = 0; i < static_cast<int>(bytes.size()); ++i) {
+            if (bytes[static_cast<size_t>(i)] == '\r' || bytes[static_cast<size_t>(i)] == '\n')
+                continue;
+            const int memoOffset = TExtMemo::byteOffsetOfStored(bytes, i);
+            QVERIFY2(memoOffset < static_cast<int>(shown.size()), qPrintable(QString::number(i)));
+            QCOMPARE(shown[static_cast<size_t>(memoOffset)], bytes[static_cast<size_t>(i)]);
+        }
+        QCOMPARE(TExtMemo::byteOffsetOfStored(bytes, lastOffset), lastMemoOffset);
+        QCOMPARE(TExtMemo::byteOffsetOfStored(bytes, static_cast<int>(bytes.size())), static_cast<int>(shown.size()));
+        QCOMPARE(TExtMemo::byteOffsetOfStored(bytes, 0), 0);
+
+        // A range of the stored text selects the same bytes in the memo, its breaks as CR LF.
+        m_memo->setStoredSelection(bytes, lastOffset, static_cast<int>(bytes.size()) - lastOffset);
+        QCOMPARE(m_memo->selStart(), lastMemoOffset);
+        QCOMPARE(m_memo->selStart() + m_memo->selLength(), static_cast<int>(shown.size()));
+    }
+
     void selStartCollapsesAndSelLengthExtends() {
         m_memo->setText(sjis("ab日本\r\ncd"));
         m_memo->setSelection(0, 6);
