@@ -239,7 +239,8 @@ void TExtMemo::SelectAll() {
 // ---- Offsets into a stored text ----------------------------------------------------------
 
 int TExtMemo::byteOffsetOfStored(std::string_view storedText, int storedByteOffset) {
-    const size_t end = std::min(static_cast<size_t>(std::max(storedByteOffset, 0)), storedText.size());
+    const size_t end =
+        std::min(static_cast<size_t>(std::max(storedByteOffset, 0)), storedText.size());
     // A lone CR or lone LF is one byte there and a two-byte break here. Neither byte occurs
     // inside a double-byte character, so the walk needs no character boundaries.
     int64_t shift = 0;

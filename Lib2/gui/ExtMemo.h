@@ -233,6 +233,13 @@ private:
     std::optional<QRect> caretLineRect(int line);
     void repaintCaretLine(int line);
 
+    // The LineSelect strip (ExtMemoLineSelect.cpp).
+    bool lineSelectEvent(QEvent* event);
+    bool isInLineSelectStrip(QPoint widgetPoint) const;
+    int displayLineAt(QPoint widgetPoint);
+    std::pair<int, int> displayLineSpan(int line);
+    void selectDisplayLines(int anchorLine, int line);
+
     TextByteIndex m_byteIndex;
     TEditArea m_editArea{this};
     TEditMarks m_editMarks;
@@ -253,6 +260,8 @@ private:
     bool m_placingInPaint = false;
     bool m_hadSelection = false;
     SelectionSeen m_selectionSeen;
+
+    std::optional<int> m_lineSelectAnchor; // the display line a strip drag started on
 
     std::optional<EditRect> m_editRect;
     bool m_applyingEditRect = false;
