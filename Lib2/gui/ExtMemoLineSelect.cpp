@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QMargins>
 #include <QMouseEvent>
+#include <QPlainTextDocumentLayout>
 #include <QPoint>
 #include <QRect>
 #include <QTextBlock>
@@ -14,6 +15,7 @@
 #include <QTextLine>
 
 #include <algorithm>
+#include <utility>
 
 bool TExtMemo::isInLineSelectStrip(QPoint widgetPoint) const {
     if (!m_lineSelect || m_vertical)
@@ -37,6 +39,8 @@ std::pair<int, int> TExtMemo::displayLineSpan(int line) {
         const int end = document()->characterCount() - 1;
         return {end, end};
     }
+    // The view may have dropped the layout since the lines were counted.
+    qobject_cast<QPlainTextDocumentLayout*>(document()->documentLayout())->ensureBlockLayout(block);
     const QTextLayout* layout = block.layout();
     const int lineInThisBlock =
         std::clamp(line - block.firstLineNumber(), 0, std::max(layout->lineCount() - 1, 0));
