@@ -239,6 +239,7 @@ void TExtMemo::SelectAll() {
 // ---- Offsets into a stored text ----------------------------------------------------------
 
 bool TExtMemo::isLoneBreakAt(std::string_view storedText, size_t byteOffset) {
+    Q_ASSERT(byteOffset < storedText.size());
     const char byte = storedText[byteOffset];
     if (byte == '\r')
         return byteOffset + 1 >= storedText.size() || storedText[byteOffset + 1] != '\n';

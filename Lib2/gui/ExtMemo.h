@@ -13,6 +13,7 @@
 #include <QTextCharFormat>
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
