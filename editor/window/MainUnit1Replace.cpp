@@ -229,12 +229,14 @@ void TMainForm1::viewHit(TSeekDialog& dialog, int row) {
     dialog.WinRoller1->SetRoller(true);
     m_commands.setEnabled("RestoreTreeState", true);
     m_tree.select(node);
-    MemoPane->setSelection(hit.Offset, 0);
+    // The hit was found in the stored text, whose lone line breaks the memo shows as two bytes.
+    const std::string& stored = node->data()->MemoStr;
+    MemoPane->setStoredSelection(stored, hit.Offset, 0);
     MemoPane->ScrollCaret();
-    MemoPane->setSelection(hit.Offset, hit.Length);
+    MemoPane->setStoredSelection(stored, hit.Offset, hit.Length);
     // The rolled-up dialog steps aside from the hit.
     const int lineStep = QFontInfo(MemoPane->font()).pointSize() * MemoPane->logicalDpiY() / 72;
-    const int y = MemoPane->PosFromChar(hit.Offset + hit.Length).y() + lineStep;
+    const int y = MemoPane->PosFromChar(MemoPane->selStart() + MemoPane->selLength()).y() + lineStep;
     const int top = MemoPane->viewport()->mapFromGlobal(dialog.frameGeometry().topLeft()).y();
     const int half = MemoPane->height() / 2;
     if (top - 30 < y && y < top + 50 && y != half)

@@ -543,6 +543,55 @@ private Q_SLOTS:
         w.Replace1Click();
         QVERIFY(!dialog.WinRoller1->Roller());
     }
+
+    // The memo shows a lone CR or lone LF of a stored text as CR LF: View selects the hit's
+    // bytes there, not the stored offsets.
+    void viewSelectsTheHitPastLoneLineBreaks_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("ignoreCRLF");
+        QTest::addColumn<bool>("shownFirst");
+        QTest::addColumn<QByteArray>("selected");
+        QTest::newRow("after a lone LF and a lone CR") << QByteArray("a\nb\rc dog") << QStringLiteral("dog") << false
+                                                       << false << QByteArray("dog");
+        QTest::newRow("in the shown memo, unedited") << QByteArray("a\nb\rc dog") << QStringLiteral("dog") << false
+                                                     << true << QByteArray("dog");
+        QTest::newRow("after CR CR LF") << QByteArray("x\r\r\ny dog\n") << QStringLiteral("dog") << false << false
+                                        << QByteArray("dog");
+        QTest::newRow("across a skipped lone LF") << QByteArray("one ab\ncd two") << QStringLiteral("abcd") << true
+                                                  << false << QByteArray("ab\r\ncd");
+    }
+
+    void viewSelectsTheHitPastLoneLineBreaks() {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, pattern);
+        QFETCH(bool, ignoreCRLF);
+        QFETCH(bool, shownFirst);
+        QFETCH(QByteArray, selected);
+        TMainForm1& w = start();
+        OutlineNode* doc = w.tree().getFirstNode();
+        OutlineNode* other = memo(w, doc, "A", "nothing\r\n");
+        OutlineNode* hit = memo(w, doc, "B", stored.toStdString());
+        w.tree().setExpanded(doc, true);
+        clickNode(w, shownFirst ? hit : other);
+        w.Replace1Click();
+        TSeekDialog& dialog = *SeekDialog;
+        dialog.cbIgnoreCRLF->setChecked(ignoreCRLF);
+        dialog.FindEdit->setEditText(pattern);
+        dialog.SeekButtonClick();
+        QCOMPARE(dialog.resultCount(), 1);
+        const QModelIndex row = dialog.ResultList->model()->index(0, 0);
+        dialog.ResultList->selectionModel()->select(row, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        dialog.ResultList->setCurrentIndex(row);
+        QTest::mouseClick(dialog.ViewButton, Qt::LeftButton);
+        QCOMPARE(w.tree().selected(), hit);
+        TExtMemo* pane = w.memoPane();
+        const std::string shown = pane->text();
+        QCOMPARE(QByteArray::fromStdString(shown.substr(static_cast<size_t>(pane->selStart()),
+                                                        static_cast<size_t>(pane->selLength()))),
+                 selected);
+        QCOMPARE(hit->data()->MemoStr, stored.toStdString()); // only looked at: its bytes stay
+    }
 };
 
 int main(int argc, char** argv) {

@@ -371,6 +371,57 @@ private Q_SLOTS:
         QCOMPARE(w.tree().topLevel(0)->getLastChild()->text(), std::string("A"));
     }
 
+    // A record's selection counts in the memo, where each lone CR or LF is two bytes.
+    void aPastedSelectionIsKeptPastLoneLineBreaks_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("selPos");
+        QTest::addColumn<int>("selLen");
+        QTest::addColumn<int>("keptPos");
+        QTest::addColumn<int>("keptLen");
+        QTest::addColumn<QByteArray>("selected");
+        // In the memo "a" CR LF "b" CR LF "c": 7 bytes.
+        QTest::newRow("up to the end") << QByteArray("a\nb\rc") << 3 << 4 << 3 << 4 << QByteArray("b\r\nc");
+        QTest::newRow("past the end") << QByteArray("a\nb\rc") << 6 << 50 << 6 << 1 << QByteArray("c");
+        QTest::newRow("inside a lone break") << QByteArray("a\nb\rc") << 2 << 2 << 1 << 2 << QByteArray("\r\n");
+        QTest::newRow("lead byte before LF") << QByteArray("\x82\nx") << 3 << 1 << 3 << 1 << QByteArray("x");
+    }
+
+    void aPastedSelectionIsKeptPastLoneLineBreaks() {
+        QFETCH(QByteArray, stored);
+        QFETCH(int, selPos);
+        QFETCH(int, selLen);
+        QFETCH(int, keptPos);
+        QFETCH(int, keptLen);
+        QFETCH(QByteArray, selected);
+        TMainForm1& w = start();
+        auto nodes = build(w, "T");
+        TCollectionContainer block;
+        TNodeData data;
+        data.Caption = "r";
+        data.Level = 1;
+        data.iIndex = data.sIndex = nkMemo;
+        data.MemoStr = stored.toStdString();
+        data.SelPos = selPos;
+        data.SelLen = selLen;
+        block.Collection = {data};
+        const std::string bytes = block.encode();
+        auto* mime = new QMimeData;
+        mime->setData(QString::fromLatin1(NodeClipboardFormat), QByteArray(bytes.data(), qsizetype(bytes.size())));
+        QGuiApplication::clipboard()->setMimeData(mime);
+        w.tree().select(nodes["T"]);
+        w.TreePasteClick();
+        OutlineNode* pasted = nodes["T"]->getFirstChild();
+        QVERIFY(pasted);
+        QCOMPARE(pasted->data()->SelPos, keptPos);
+        QCOMPARE(pasted->data()->SelLen, keptLen);
+        clickNode(w, pasted);
+        TExtMemo* pane = w.memoPane();
+        QCOMPARE(pane->selStart(), keptPos);
+        QCOMPARE(QByteArray::fromStdString(pane->text().substr(static_cast<size_t>(pane->selStart()),
+                                                               static_cast<size_t>(pane->selLength()))),
+                 selected);
+    }
+
     void aBlockFromElsewhereIsKeptInsideTheTarget() {
         TMainForm1& w = start();
         auto nodes = build(w, "T");
