@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+// The keyboard of the X11 tests: layouts switched with setxkbmap, keys typed with xdotool.
+namespace XKeyboard {
+
+inline bool canSwitchLayouts() {
+    for (const char* tool : {"setxkbmap", "xkbcomp", "xdotool"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            return false;
+    return true;
+}
+
+// xdotool types on the XTEST keyboard, device 5 on every X server (it is made with
+// the core devices), and the core keyboard takes on the map of the device that typed
+// last; so both get the layout.
+inline bool setLayout(const QString& layout) {
+    return QProcess::execute(QStringLiteral("setxkbmap"), {layout}) == 0 &&
+           QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("-device"), QStringLiteral("5"), layout}) == 0;
+}
+
+// The layout on a keyboard without the key left of Z, as a 106-key one: the pc symbols
+// give that key bar on its third level, and xdotool types a symbol on the lowest
+// keycode that has it. setxkbmap cannot leave a key out, so xkbcomp loads the map.
+inline bool setLayoutWithoutLessGreaterKey(const QString& layout) {
+    QProcess print;
+    print.start(QStringLiteral("setxkbmap"), {QStringLiteral("-print"), layout});
+    if (!print.waitForFinished() || print.exitCode() != 0)
+        return false;
+    QByteArray keymap = print.readAllStandardOutput();
+    const qsizetype symbols = keymap.indexOf("xkb_symbols");
+    const qsizetype end = symbols < 0 ? -1 : keymap.indexOf('}', symbols);
+    if (end < 0)
+        return false;
+    keymap.insert(end, " replace key <LSGT> { [ less, greater ] }; ");
+    const QString display = qEnvironmentVariable("DISPLAY");
+    for (const QStringList& device : {QStringList{}, QStringList{QStringLiteral("-i"), QStringLiteral("5")}}) {
+        QProcess load;
+        load.start(QStringLiteral("xkbcomp"), QStringList{QStringLiteral("-w0")} + device + QStringList{QStringLiteral("-"), display});
+        load.write(keymap);
+        load.closeWriteChannel();
+        if (!load.waitForFinished() || load.exitCode() != 0)
+            return false;
+    }
+    return true;
+}
+
+// Keys in xdotool's form ("ctrl+shift+7", "underscore"); xdotool adds the Shift a symbol needs.
+inline void typeKeys(const QString& keys) {
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
+}
+
+} // namespace XKeyboard
