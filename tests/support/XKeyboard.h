@@ -56,4 +56,11 @@ inline void typeKeys(const QString& keys) {
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
 }
 
+// Holds the modifiers ("ctrl+shift"), types the key and lets it go before them, as a
+// hand does; xdotool's key lets go in the order it pressed.
+inline void typeKeyHeld(const QString& modifiers, const QString& key) {
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("keydown"), modifiers + QLatin1Char('+') + key,
+                                                  QStringLiteral("keyup"), key, QStringLiteral("keyup"), modifiers});
+}
+
 } // namespace XKeyboard
