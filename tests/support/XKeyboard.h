@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <QtGlobal>
 
 // The keyboard of the X11 tests: layouts switched with setxkbmap, keys typed with xdotool.
@@ -15,14 +19,6 @@ inline bool canSwitchLayouts() {
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
             return false;
     return true;
-}
-
-// xdotool types on the XTEST keyboard, device 5 on every X server (it is made with
-// the core devices), and the core keyboard takes on the map of the device that typed
-// last; so both get the layout.
-inline bool setLayout(const QString& layout) {
-    return QProcess::execute(QStringLiteral("setxkbmap"), {layout}) == 0 &&
-           QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("-device"), QStringLiteral("5"), layout}) == 0;
 }
 
 // The layout on a keyboard without the key left of Z, as a 106-key one: the pc symbols
@@ -51,6 +47,17 @@ inline bool setLayoutWithoutLessGreaterKey(const QString& layout) {
     return true;
 }
 
+// A layout by setxkbmap ("us", "jp"), or "jp106" for jp on a 106-key keyboard.
+// xdotool types on the XTEST keyboard, device 5 on every X server (it is made with
+// the core devices), and the core keyboard takes on the map of the device that typed
+// last; so both get the layout.
+inline bool setLayout(const QString& layout) {
+    if (layout == QLatin1String("jp106"))
+        return setLayoutWithoutLessGreaterKey(QStringLiteral("jp"));
+    return QProcess::execute(QStringLiteral("setxkbmap"), {layout}) == 0 &&
+           QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("-device"), QStringLiteral("5"), layout}) == 0;
+}
+
 // Keys in xdotool's form ("ctrl+shift+7", "underscore"); xdotool adds the Shift a symbol needs.
 inline void typeKeys(const QString& keys) {
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
@@ -62,5 +69,23 @@ inline void typeKeyHeld(const QString& modifiers, const QString& key) {
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("keydown"), modifiers + QLatin1Char('+') + key,
                                                   QStringLiteral("keyup"), key, QStringLiteral("keyup"), modifiers});
 }
+
+// Counts the keys let go on a widget, modifier keys aside, so a test knows that a
+// typed key has been handled through to its release.
+class ReleaseCounter : public QObject {
+public:
+    explicit ReleaseCounter(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyRelease) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta)
+                ++count;
+        }
+        return false;
+    }
+};
 
 } // namespace XKeyboard

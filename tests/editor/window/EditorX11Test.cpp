@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QKeyEvent>
 #include <QMimeData>
 #include <QProcess>
 #include <QSignalSpy>
@@ -67,30 +66,6 @@ int holdCopiedSubtree() {
     QObject::connect(&input, &QSocketNotifier::activated, qApp, &QCoreApplication::quit);
     QTimer::singleShot(30000, qApp, &QCoreApplication::quit);
     return QCoreApplication::exec();
-}
-
-// Counts the keys let go on a widget, modifier keys aside, so a test knows that a
-// typed key has been handled through to its release.
-class ReleaseCounter : public QObject {
-public:
-    explicit ReleaseCounter(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::KeyRelease) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta)
-                ++count;
-        }
-        return false;
-    }
-};
-
-bool switchLayout(const QString& layout) {
-    // "jp106": the jp layout on a keyboard without the key left of Z.
-    return layout == QLatin1String("jp106") ? XKeyboard::setLayoutWithoutLessGreaterKey(QStringLiteral("jp"))
-                                              : XKeyboard::setLayout(layout);
 }
 
 } // namespace
@@ -161,7 +136,7 @@ private Q_SLOTS:
         window->activateWindow();
         QTRY_VERIFY(window->isActiveWindow());
         window->treePane()->setFocus();
-        auto* released = new ReleaseCounter(window->treePane());
+        auto* released = new XKeyboard::ReleaseCounter(window->treePane());
         // A digit per set slot, "-" per empty one whose node shows no digit.
         const auto slots = [&] {
             QString out;
@@ -175,7 +150,7 @@ private Q_SLOTS:
             return out;
         };
         for (const char* layout : {"us", "jp", "us"}) {
-            QVERIFY2(switchLayout(QLatin1String(layout)), layout);
+            QVERIFY2(XKeyboard::setLayout(QLatin1String(layout)), layout);
             for (int digit = 0; digit < 10; ++digit) {
                 tree.select(nodes[static_cast<size_t>(digit)]);
                 const int before = released->count;
@@ -221,7 +196,7 @@ private Q_SLOTS:
         window->activateWindow();
         QTRY_VERIFY(window->isActiveWindow());
         window->treePane()->setFocus();
-        auto* released = new ReleaseCounter(window->treePane());
+        auto* released = new XKeyboard::ReleaseCounter(window->treePane());
         const auto fired = [&] {
             QStringList names;
             for (size_t i = 0; i < spies.size(); ++i)
@@ -255,7 +230,7 @@ private Q_SLOTS:
         for (const Row& row : rows) {
             if (layout != QLatin1String(row.layout)) {
                 layout = QLatin1String(row.layout);
-                QVERIFY2(switchLayout(layout), row.layout);
+                QVERIFY2(XKeyboard::setLayout(layout), row.layout);
             }
             const QString where = layout + QLatin1Char(' ') + QLatin1String(row.keys) + QLatin1String(" -> ");
             const int before = released->count;

@@ -99,9 +99,7 @@ private Q_SLOTS:
         for (const Row& row : rows) {
             if (layout != QLatin1String(row.layout)) {
                 layout = QLatin1String(row.layout);
-                QVERIFY2(layout == QLatin1String("jp106") ? XKeyboard::setLayoutWithoutLessGreaterKey(QStringLiteral("jp"))
-                                                          : XKeyboard::setLayout(layout),
-                         row.layout);
+                QVERIFY2(XKeyboard::setLayout(layout), row.layout);
             }
             const QString where = layout + QLatin1Char(' ') + QLatin1String(row.keys);
             const qsizetype before = recorder.pressed.size();
