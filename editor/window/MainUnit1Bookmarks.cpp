@@ -37,6 +37,10 @@ void TMainForm1::BookmarkItemClick() {
 }
 
 void TMainForm1::BookmarkSlotClick(int slot, OutlineNode* target) {
+    // Without a slot list, the selected node decides, not the popup's target.
+    const OutlineNode* selected = m_tree.selected();
+    if (m_state.FBookmarks.empty() && (!selected || selected->level() == 0))
+        return;
     if (OutlineNode* marked = bookmarkOf(slot)) {
         m_tree.select(marked); // a jump works from any node
         MemoPaneSelectionChange();

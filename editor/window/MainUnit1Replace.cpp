@@ -5,6 +5,7 @@
 #include "Cp932Codec.h"
 #include "ExtMemo.h"
 #include "NodeData.h"
+#include "OutlineTreeView.h"
 #include "SeekDlg.h"
 #include "WinRoll.h"
 
@@ -98,12 +99,16 @@ bool TMainForm1::collectHits(TSeekDialog& dialog, bool again) {
             }
         }
     };
+    TreePane->commitTitleEdit();
     if (OutlineNode* selected = m_tree.selected())
         storeMemoInto(selected);
     // A search run again after a replace keeps its scope, wherever View moved the selection.
     if (!again || !m_seekRoot)
         m_seekRoot = m_tree.selected();
     m_searchBusy = true;
+    // The title box writes into the document at every key.
+    const bool titleWasReadOnly = TitleEdit->isReadOnly();
+    TitleEdit->setReadOnly(true);
     // Indexes are counted along the walk, not asked of each node.
     switch (dialog.m_scope) {
     case TSeekDialog::Scope::WholePage: {
@@ -130,6 +135,7 @@ bool TMainForm1::collectHits(TSeekDialog& dialog, bool again) {
         break;
     }
     m_searchBusy = false;
+    TitleEdit->setReadOnly(titleWasReadOnly);
     return !closed && alive;
 }
 

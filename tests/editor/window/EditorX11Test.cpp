@@ -10,7 +10,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSocketNotifier>
@@ -239,6 +241,46 @@ private Q_SLOTS:
             QCOMPARE(where + fired(), where + QLatin1String(row.command));
             QCOMPARE(tree.selected(), a);
         }
+    }
+
+    void aRealMessageBoxTakingTheFocusKeepsTheRightClickedTarget() {
+        std::unique_ptr<TMainForm1> window(startWindow());
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        OutlineTree& tree = window->tree();
+        OutlineNode* a = tree.addChild(tree.getFirstNode(), "A", std::make_unique<TNodeData>());
+        OutlineNode* b = tree.addChild(tree.getFirstNode(), "B", std::make_unique<TNodeData>());
+        tree.setExpanded(tree.getFirstNode(), true);
+        tree.select(a);
+        window->state().FSaveData = true; // the delete command cuts
+        window->activateWindow();
+        QTRY_VERIFY(window->isActiveWindow());
+
+        QWidget* port = window->treePane()->viewport();
+        const QPoint atB = window->treePane()->labelRect(b).center();
+        QTest::mousePress(port, Qt::RightButton, {}, atB);
+        QTest::mouseRelease(port, Qt::RightButton, {}, atB);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QTest::mouseClick(window->memoPane()->viewport(), Qt::LeftButton);
+        QTRY_VERIFY(window->memoPane()->hasFocus());
+
+        // The confirmation is a real window: it takes the focus before it is answered.
+        bool boxHadFocus = false;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, window.get(), [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isActiveWindow())
+                return;
+            boxHadFocus = !window->memoPane()->hasFocus();
+            answer.stop();
+            box->button(QMessageBox::Yes)->click();
+        });
+        answer.start(50);
+        QTest::keyClick(window->memoPane(), Qt::Key_Delete, Qt::ControlModifier);
+        QVERIFY(boxHadFocus);
+        QCOMPARE(shapeOf(tree.getFirstNode()), window->tree().getFirstNode()->text() + "(A)");
+        QVERIFY(!a->cut());
     }
 
     void aSubtreeCopiedInOneEditorPastesInAnother() {

@@ -8,6 +8,7 @@
 #include "MessageBox.h"
 #include "NodeClipboardFormat.h"
 #include "NodeData.h"
+#include "NodeIcons.h"
 #include "OutlineModel.h"
 #include "OutlineTreeView.h"
 
@@ -15,9 +16,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QImage>
 #include <QMenu>
+#include <QPainter>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -483,6 +488,46 @@ private Q_SLOTS:
         QVERIFY(!w.state().FModified);
     }
 
+    void aDragMovingAlongTheTreesEdgeScrollsIt() {
+        TMainForm1& w = start();
+        OutlineNode* doc = w.tree().getFirstNode();
+        for (int i = 0; i < 200; ++i)
+            w.tree().addChild(doc, "N" + std::to_string(i), std::make_unique<TNodeData>());
+        w.tree().setExpanded(doc, true);
+        OutlineTreeView* view = w.treePane();
+        QWidget* port = view->viewport();
+        OutlineNode* dragged = doc->getFirstChild();
+        clickNode(w, dragged);
+        QTest::mousePress(port, Qt::LeftButton, {}, view->labelRect(dragged).center());
+        QScrollBar* bar = view->verticalScrollBar();
+        const int before = bar->value();
+        // The pointer keeps moving near the bottom edge, faster than the scroll timer's beat.
+        for (int i = 0; i < 30; ++i) {
+            const QPoint at(20 + i % 2, port->height() - 3);
+            QMouseEvent move(QEvent::MouseMove, QPointF(at), port->mapToGlobal(QPointF(at)), Qt::NoButton,
+                             Qt::LeftButton, {});
+            QApplication::sendEvent(port, &move);
+            QTest::qWait(20);
+        }
+        QVERIFY(bar->value() > before);
+        QTest::keyClick(view, Qt::Key_Escape);
+    }
+
+    void withoutSlotsATopLevelSelectionSetsNoBookmarkEvenForThePopupsNode() {
+        TMainForm1& w = start();
+        auto nodes = build(w, "A");
+        w.tree().select(w.tree().getFirstNode());
+        w.state().FPopupNode = nodes["A"];
+        w.state().FPopupByMouse = true;
+        w.BookmarkSlotClick(2, w.TargetNode());
+        QVERIFY(w.state().FBookmarks.empty());
+        QCOMPARE(nodes["A"]->stateIndex(), -1);
+        // With a user node selected the slot is set.
+        clickNode(w, nodes["A"]);
+        w.BookmarkSlotClick(2, w.TargetNode());
+        QCOMPARE(w.bookmarkOf(2), nodes["A"]);
+    }
+
     void theBookmarkListShowsTheSlotsAndAddsTheSelectedNode() {
         TMainForm1& w = start();
         auto nodes = build(w, "A,B");
@@ -498,6 +543,22 @@ private Q_SLOTS:
         QCOMPARE(list->topLevelItemCount(), 10);
         QCOMPARE(list->topLevelItem(1)->text(0), QStringLiteral("A"));
         QCOMPARE(list->topLevelItem(1)->text(1), QString(94, u'x')); // the 95th byte starts a character
+        // A set row shows its slot's digit and its node's kind, an empty row the digit alone.
+        const auto half = [list](int row, int which) {
+            const QImage shown = list->topLevelItem(row)->icon(0).pixmap(QSize(32, 16)).toImage();
+            return shown.copy(which * 16, 0, 16, 16).convertToFormat(QImage::Format_ARGB32);
+        };
+        const auto picture = [](const QIcon& icon) {
+            QImage image(16, 16, QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            icon.paint(&painter, QRect(0, 0, 16, 16));
+            return image;
+        };
+        QCOMPARE(half(1, 0), picture(bookmarkIcon(2)));
+        QCOMPARE(half(1, 1), picture(nodeKindIcon(nodes["A"]->imageIndex())));
+        QCOMPARE(half(0, 0), picture(bookmarkIcon(1)));
+        QCOMPARE(half(0, 1), picture(QIcon()));
         list->setCurrentItem(list->topLevelItem(4));
         form.BookListAddClick();
         QCOMPARE(w.bookmarkOf(4), nodes["B"]);
