@@ -4,6 +4,7 @@
 #include "ExtMemo.h"
 #include "IniValues.h"
 #include "KeyCodes.h"
+#include "KeyEvents.h"
 #include "MenuText.h"
 #include "OutlineTreeView.h"
 #include "RetEdit.h"
@@ -435,7 +436,7 @@ bool TMainForm1::dispatchShortCut(QKeyEvent* event) {
         FormKeyUp(event); // the window previews every key-up of its controls
         return false;
     }
-    const KeyCodes::ShortCut shortCut = KeyCodes::fromQt(event->key(), event->modifiers());
+    const KeyCodes::ShortCut shortCut = KeyCodes::fromKeyEvent(*event);
     if (shortCut == 0)
         return false;
     // In menu order, the first enabled item with the key takes it; Qt would call two
