@@ -291,18 +291,25 @@ private Q_SLOTS:
             QString text;
             MessageBox::Icon icon;
             bool opened;
+            int count;
         };
         const QByteArray plan = fixture("plan.qxd");
         const Case cases[] = {
             {"a text file", "just text\r\n", QStringLiteral("ファイルエラー"),
-             QStringLiteral("Quillbox のデータファイルではありません。"), MessageBox::Icon::Information, false},
+             QStringLiteral("Quillbox のデータファイルではありません。"), MessageBox::Icon::Information, false, 2},
             {"an empty file", "", QStringLiteral("ファイルエラー"), QStringLiteral("ファイルにデータが含まれていません。"),
-             MessageBox::Icon::Information, false},
+             MessageBox::Icon::Information, false, 2},
             {"damaged", plan.left(plan.indexOf("::Page::")) + "::Page::\r\nabc\r\n", QStringLiteral("ファイルエラー"),
              QStringLiteral("データファイルの読み込み中にエラーが発生しました。\r\nファイルが壊れている可能性があります。"),
-             MessageBox::Icon::Error, false},
+             MessageBox::Icon::Error, false, 2},
             {"ends inside a page", plan.left(plan.size() - 7), QStringLiteral("ファイルエラー"),
-             QStringLiteral("ファイルの途中でデータが終わっています。"), MessageBox::Icon::Information, true},
+             QStringLiteral("ファイルの途中でデータが終わっています。"), MessageBox::Icon::Information, true, 3},
+            {"ends before the Paper Folder's page", plan.left(plan.lastIndexOf("::Page::")),
+             QStringLiteral("ファイルエラー"), QStringLiteral("ファイルの途中でデータが終わっています。"),
+             MessageBox::Icon::Information, true, 3},
+            {"ends inside a memo's header lines", plan.left(plan.indexOf("FALSE\r\n") + 7),
+             QStringLiteral("ファイルエラー"), QStringLiteral("ファイルの途中でデータが終わっています。"),
+             MessageBox::Icon::Information, true, 2},
         };
         for (const Case& c : cases) {
             const QString path = pathOf("input.qxd");
@@ -320,11 +327,11 @@ private Q_SLOTS:
             QCOMPARE(messages.requests()[0].text, c.text);
             QCOMPARE(messages.requests()[0].icon, c.icon);
             QVERIFY2((w.state().FFileName == path) == c.opened, c.name);
+            QVERIFY2(w.tree().count() == c.count, c.name);
+            QCOMPARE(w.tree().topLevel(1)->text(), std::string("Paper Folder"));
             QVERIFY2(w.state().FMRUList.contains(path) == c.opened, c.name);
-            if (!c.opened) {
-                QCOMPARE(w.tree().count(), 2);
+            if (!c.opened)
                 QVERIFY2(!DataFileAccess::isInUse(path), c.name);
-            }
             QVERIFY2(!QFile::exists(pathOf("input.~qx")), c.name); // no backup of a file read only in part
             m_window.reset();
         }
