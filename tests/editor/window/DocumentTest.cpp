@@ -125,6 +125,24 @@ private Q_SLOTS:
         QVERIFY(again.tree().item(1)->expanded());
     }
 
+    void tenEmptyBookmarkSlotsAreSavedAsRead() {
+        QByteArray bytes = handMade();
+        bytes.replace("None\r\nNone\r\n3\r\n", "None\r\nNone\r\nNone\r\n");
+        const QString path = pathOf("notes.qxd");
+        writeFile(path, bytes);
+        TMainForm1& w = startOn({path});
+        QCOMPARE(w.state().FBookmarks.size(), size_t(10));
+        QCOMPARE(w.tree().item(3)->stateIndex(), -1);
+        QTest::keyClick(w.memoPane(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(bytesOf(path), bytes);
+
+        // Clearing a slot of the empty list ends it: the file then holds none.
+        QTest::keyClick(w.memoPane(), Qt::Key_5, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(w.state().FBookmarks.empty());
+        QTest::keyClick(w.memoPane(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(bytesOf(path).contains("::Bookmarks::\r\nnil\r\n\r\n::Page::"));
+    }
+
     void saveAsToAPlaceThatCannotBeWrittenKeepsTheOldName() {
         const QString path = pathOf("plan.qxd");
         writeFile(path, fixture("plan.qxd"));
