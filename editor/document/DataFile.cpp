@@ -140,8 +140,10 @@ PageRead readPageHeader(LineReader& reader, bool oldFormat, int previousLevel, i
         page.status = PageRead::Cut;
         return page;
     }
+    // The file's last line may be a cut "begin{{"; an empty one is no part of it.
     if (begin != TextBegin)
-        page.status = reader.atEnd() && TextBegin.starts_with(begin) ? PageRead::Cut : PageRead::Damaged;
+        page.status = reader.atEnd() && !begin.empty() && TextBegin.starts_with(begin) ? PageRead::Cut
+                                                                                       : PageRead::Damaged;
     return page;
 }
 

@@ -254,6 +254,8 @@ TEST(DataFile, DamagedAndForeignFilesAreRefused) {
         {"a wrong begin line at the end", Header + Document + linesOf({"", "::Page::", "1", "A", "2", "2", "FALSE"}) +
                                               "bogus",
          ReadStatus::Damaged},
+        {"an empty begin line at the end", Header + Document + linesOf({"", "::Page::", "1", "A", "2", "2", "FALSE", ""}),
+         ReadStatus::Damaged},
         {"a page marker missing after the Paper Folder", Header + Document + PaperFolder + linesOf({"", "", "1"}),
          ReadStatus::Damaged},
         {"level overflowing 32 bits", Header + Document + page("99999999999", "A", "2") + PaperFolder,
