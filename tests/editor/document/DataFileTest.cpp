@@ -110,6 +110,17 @@ TEST(DataFile, BookmarkSlotsWriteAndReadBack) {
     const DataFile::ReadResult read = DataFile::read(bytes, again);
     ASSERT_TRUE(read.bookmarks.has_value());
     EXPECT_EQ(*read.bookmarks, (std::array<int32_t, 10>{-1, -1, -1, 5, -1, -1, -1, -1, -1, -1}));
+
+    // A list with every slot empty is still a list: ten "None", read back as ten empty slots.
+    const std::vector<OutlineNode*> empty(10, nullptr);
+    const std::string none = DataFile::write(tree, &empty);
+    EXPECT_NE(none.find(linesOf({"::Bookmarks::", "None", "None", "None", "None", "None", "None", "None", "None",
+                                 "None", "None", ""})),
+              std::string::npos);
+    OutlineTree emptyAgain;
+    const DataFile::ReadResult emptyRead = DataFile::read(none, emptyAgain);
+    ASSERT_TRUE(emptyRead.bookmarks.has_value());
+    EXPECT_EQ(*emptyRead.bookmarks, (std::array<int32_t, 10>{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
 }
 
 TEST(DataFile, TextsAreStoredOnWholeCrLfLines) {
