@@ -16,6 +16,13 @@ class QMouseEvent;
 class OutlineTreeView : public QTreeView, private OutlineTreeObserver {
     Q_OBJECT
 public:
+    // Qt lays out each open level of a tree view in a nested call: a release build
+    // overflowed the main thread's 8 MB stack at some 26,000 open levels, and with
+    // 1,000 the open and expand all of a deep chain run in 384 KB. Nodes on this level
+    // and deeper stay closed in the view, whatever the document's expanded flags say;
+    // the document keeps its flags, so the file does too.
+    static constexpr int MaxOpenLevel = 1000;
+
     explicit OutlineTreeView(QWidget* parent);
     ~OutlineTreeView() override;
     OutlineTreeView(const OutlineTreeView&) = delete;
@@ -29,6 +36,10 @@ public:
     OutlineNode* nodeAt(QPoint viewportPos) const;
     // Where the node's title is drawn, in viewport coordinates; empty when hidden.
     QRect labelRect(OutlineNode* node) const;
+    // Its row is in the view: every ancestor expanded and open in the view.
+    static bool isShown(const OutlineNode* node);
+    // Scrolls only to a shown node: Qt's own scrollTo would open every ancestor.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     int indentWidth() const { return indentation(); }
     // A title cut off at the edge shows whole in a tool tip, unless switched off.
     void setToolTips(bool enabled) { m_toolTips = enabled; }
