@@ -16,11 +16,12 @@ class QMouseEvent;
 class OutlineTreeView : public QTreeView, private OutlineTreeObserver {
     Q_OBJECT
 public:
-    // Qt lays out each open level of a tree view in a nested call: a release build
-    // overflowed the main thread's 8 MB stack at some 26,000 open levels, and with
-    // 1,000 the open and expand all of a deep chain run in 384 KB. Nodes on this level
-    // and deeper stay closed in the view, whatever the document's expanded flags say;
-    // the document keeps its flags, so the file does too.
+    // Qt lays out each open level of a tree view in a nested call, some 300 bytes of
+    // stack a level: the main thread's 8 MB overflowed at about 26,000 open levels.
+    // With this bound, opening and expanding a 100,000-level chain runs in a 384 KB
+    // stack, sanitizer build included. Nodes on this level and deeper stay closed in
+    // the view, whatever the document's expanded flags say; the document keeps its
+    // flags, so the file does too.
     static constexpr int MaxOpenLevel = 1000;
 
     explicit OutlineTreeView(QWidget* parent);
