@@ -64,6 +64,9 @@ OutlineNode* OutlineNode::child(int row) const {
 bool OutlineNode::hasAsParent(const OutlineNode* ancestor) const {
     if (!ancestor || ancestor->m_level >= m_level)
         return false;
+    // While the tree is numbered, a subtree is a range of absolute indexes.
+    if (ancestor->m_tree == m_tree && m_tree->m_numbered)
+        return ancestor->m_absoluteIndex < m_absoluteIndex && m_absoluteIndex < ancestor->m_subtreeEnd;
     // Only the ancestor on the other node's level can be it.
     const OutlineNode* walk = m_parent;
     while (walk->m_level > ancestor->m_level)
@@ -221,9 +224,26 @@ void OutlineTree::ensureNumbered() const {
         return;
     m_preOrder.clear();
     m_preOrder.reserve(static_cast<size_t>(m_count));
-    for (OutlineNode* node = getFirstNode(); node; node = node->getNext()) {
+    OutlineNode* node = getFirstNode();
+    while (node) {
         node->m_absoluteIndex = static_cast<int>(m_preOrder.size());
         m_preOrder.push_back(node);
+        if (node->hasChildren()) {
+            node = node->getFirstChild();
+            continue;
+        }
+        // A leaf ends its own subtree and those of the ancestors it is the last node of.
+        const int end = static_cast<int>(m_preOrder.size());
+        for (;;) {
+            node->m_subtreeEnd = end;
+            if (OutlineNode* sibling = node->getNextSibling()) {
+                node = sibling;
+                break;
+            }
+            node = node->m_parent;
+            if (!node)
+                break;
+        }
     }
     m_numbered = true;
 }

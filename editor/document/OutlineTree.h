@@ -73,6 +73,7 @@ private:
     // Kept, not counted up the ancestors: a deep outline asks for it on every node.
     int m_level = 0;
     mutable int m_absoluteIndex = 0; // valid while the tree's numbering is
+    mutable int m_subtreeEnd = 0;    // the absolute index after the last node below
     int m_imageIndex = 0;
     int m_selectedIndex = 0;
     int m_stateIndex = -1;
