@@ -66,7 +66,8 @@ bool OutlineNode::hasAsParent(const OutlineNode* ancestor) const {
         return false;
     // While the tree is numbered, a subtree is a range of absolute indexes.
     if (ancestor->m_tree == m_tree && m_tree->m_numbered)
-        return ancestor->m_absoluteIndex < m_absoluteIndex && m_absoluteIndex < ancestor->m_subtreeEnd;
+        return ancestor->m_absoluteIndex < m_absoluteIndex &&
+               m_absoluteIndex < m_tree->m_subtreeEnds[static_cast<size_t>(ancestor->m_absoluteIndex)];
     // Only the ancestor on the other node's level can be it.
     const OutlineNode* walk = m_parent;
     while (walk->m_level > ancestor->m_level)
@@ -224,6 +225,7 @@ void OutlineTree::ensureNumbered() const {
         return;
     m_preOrder.clear();
     m_preOrder.reserve(static_cast<size_t>(m_count));
+    m_subtreeEnds.assign(static_cast<size_t>(m_count), 0);
     OutlineNode* node = getFirstNode();
     while (node) {
         node->m_absoluteIndex = static_cast<int>(m_preOrder.size());
@@ -235,7 +237,7 @@ void OutlineTree::ensureNumbered() const {
         // A leaf ends its own subtree and those of the ancestors it is the last node of.
         const int end = static_cast<int>(m_preOrder.size());
         for (;;) {
-            node->m_subtreeEnd = end;
+            m_subtreeEnds[static_cast<size_t>(node->m_absoluteIndex)] = end;
             if (OutlineNode* sibling = node->getNextSibling()) {
                 node = sibling;
                 break;
@@ -378,6 +380,7 @@ void OutlineTree::clear() {
     m_count = 0;
     m_numbered = false;
     m_preOrder = {};
+    m_subtreeEnds = {};
     doomed.clear();
     notify([&](OutlineTreeObserver& o) { o.nodesRemoved(nullptr, 0, lastRow); });
     if (hadSelection)
@@ -425,7 +428,7 @@ void OutlineTree::setSelectedIndex(OutlineNode* node, int index) {
 void OutlineTree::setStateIndex(OutlineNode* node, int index) {
     if (!node || node->m_stateIndex == index)
         return;
-    node->m_stateIndex = index;
+    node->m_stateIndex = static_cast<int16_t>(index);
     notify([node](OutlineTreeObserver& o) { o.nodeChanged(node); });
 }
 

@@ -2,6 +2,7 @@
 
 #include "NodeData.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -73,10 +74,10 @@ private:
     // Kept, not counted up the ancestors: a deep outline asks for it on every node.
     int m_level = 0;
     mutable int m_absoluteIndex = 0; // valid while the tree's numbering is
-    mutable int m_subtreeEnd = 0;    // the absolute index after the last node below
     int m_imageIndex = 0;
     int m_selectedIndex = 0;
-    int m_stateIndex = -1;
+    // A bookmark digit, -1 to 10: narrow, so that a node fits a smaller heap block.
+    int16_t m_stateIndex = -1;
     bool m_cut = false;
     bool m_expanded = false; // only ever true while the node has children
 };
@@ -230,7 +231,9 @@ private:
     OutlineNode* m_selected = nullptr;
     OutlineNode* m_topItem = nullptr;
     int m_count = 0;
-    mutable std::vector<OutlineNode*> m_preOrder; // by absolute index, while m_numbered
+    // By absolute index, while m_numbered: the node, and the index after its subtree.
+    mutable std::vector<OutlineNode*> m_preOrder;
+    mutable std::vector<int> m_subtreeEnds;
     mutable bool m_numbered = false;
     int m_updateDepth = 0;
     int m_notifyDepth = 0;
