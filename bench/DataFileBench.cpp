@@ -217,6 +217,6 @@ void BM_OpenAndCloseDeepChainThroughWindow(benchmark::State& state) {
     state.counters["open_s"] = openSeconds / runs;
     state.counters["close_s"] = closeSeconds / runs;
 }
-BENCHMARK(BM_OpenAndCloseDeepChainThroughWindow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenAndCloseDeepChainThroughWindow)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
