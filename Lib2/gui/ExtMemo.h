@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExtMemoOptions.h"
+#include "KeptLineBytes.h"
 #include "TextByteIndex.h"
 
 #include <QFont>
@@ -46,9 +47,11 @@ public:
     explicit TExtMemo(QWidget* parent = nullptr);
     ~TExtMemo() override;
 
-    // Lines joined with CR LF.
+    // Lines joined with CR LF. A line holding the characters of a loaded line gives back the
+    // bytes it was loaded from.
     std::string text() const;
     // Lines split at CR LF, lone CR or lone LF. A load: one undo step, modified flag cleared.
+    // A long line is shown as several blocks, joined without a line break.
     void setText(std::string_view bytes);
     int GetTextLength() const { return m_byteIndex.totalByteCount(); }
 
@@ -161,6 +164,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    QMimeData* createMimeDataFromSelection() const override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
@@ -179,6 +183,12 @@ private:
 
     void onContentsChange(int position, int charsRemoved, int charsAdded);
     void rebuildByteIndex();
+    void noteLinesSharingKeptOnes();
+    // Cuts blocks first..last longer than `limitChars` into joined display blocks.
+    void cutLongBlocks(int firstBlock, int lastBlock, int limitChars, bool joinPreviousEdit);
+    // Keys that would step over or delete a join alone act on the character beyond it.
+    void stepOverJoin(QKeyEvent* event);
+    void afterTyping();
     void noteBlocksChanged(int firstBlock, int oldLastBlock, int newLastBlock, int blockDelta);
 
     bool layoutPrefixIntact() const;
@@ -228,6 +238,7 @@ private:
     void repaintCaretLine(int line);
 
     TextByteIndex m_byteIndex;
+    KeptLineBytes m_keptLines;
     TEditArea m_editArea{this};
     TEditMarks m_editMarks;
     TImeColors m_imeColors{this};

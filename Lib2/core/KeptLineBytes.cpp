@@ -1,0 +1,68 @@
+#include "KeptLineBytes.h"
+
+#include "Cp932Codec.h"
+
+#include <QHashFunctions>
+
+#include <algorithm>
+
+bool KeptLineBytes::encodesBack(std::string_view bytes, QStringView text) {
+    // Single bytes decode one to one; only a line with a pair can come back otherwise.
+    if (std::none_of(bytes.begin(), bytes.end(), [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; }))
+        return true;
+    return Cp932Codec::encode(text) == bytes;
+}
+
+void KeptLineBytes::clear() {
+    m_lines.clear();
+    m_linesOfHash.clear();
+    m_charCounts.clear();
+}
+
+void KeptLineBytes::keep(int line, std::string_view bytes, QStringView text) {
+    if (Cp932Codec::encode(text).size() == bytes.size())
+        add(line, std::string(bytes), text);
+}
+
+bool KeptLineBytes::mayShare(QStringView text) const {
+    return m_charCounts.count(text.size()) > 0 && m_linesOfHash.count(hashOf(text)) > 0;
+}
+
+void KeptLineBytes::noteLine(int line, QStringView text) {
+    const auto group = m_linesOfHash.find(hashOf(text));
+    if (group != m_linesOfHash.end() &&
+        std::any_of(group->second.begin(), group->second.end(), [&](size_t i) { return m_lines[i].line == line; }))
+        return; // kept already
+    add(line, Cp932Codec::encode(text), text);
+}
+
+void KeptLineBytes::add(int line, std::string bytes, QStringView text) {
+    m_linesOfHash[hashOf(text)].push_back(m_lines.size());
+    m_lines.push_back({line, std::move(bytes), text.size()});
+    m_charCounts.insert(text.size());
+}
+
+void KeptLineBytes::finish() {
+    for (auto& [hash, lines] : m_linesOfHash)
+        std::sort(lines.begin(), lines.end(),
+                  [this](size_t a, size_t b) { return m_lines[a].line < m_lines[b].line; });
+}
+
+size_t KeptLineBytes::hashOf(QStringView text) { return qHash(text, 0); }
+
+const std::string* KeptLineBytes::Writer::take(QStringView line) {
+    const size_t hash = hashOf(line);
+    const auto group = m_kept.m_linesOfHash.find(hash);
+    if (group == m_kept.m_linesOfHash.end())
+        return nullptr;
+    size_t& passed = m_taken[hash];
+    // A hash only finds the lines; the characters decide.
+    for (size_t i = passed; i < group->second.size(); ++i) {
+        const Line& loaded = m_kept.m_lines[group->second[i]];
+        if (loaded.charCount == line.size() && Cp932Codec::decode(loaded.bytes) == line) {
+            passed = i + 1;
+            return &loaded.bytes;
+        }
+    }
+    return nullptr;
+}
