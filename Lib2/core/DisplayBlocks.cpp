@@ -8,10 +8,11 @@ namespace {
 
 bool isBlank(char16_t unit) { return unit == u' ' || unit == u'\t' || unit == 0x3000; }
 
-// Both walks below: `next(at)` gives the end of the character starting at `at`, `blankAt(at)`
-// whether it is a blank. The cut lands on a character boundary by construction.
-template <typename Offset, typename Next, typename BlankAt>
-std::vector<Offset> cuts(Offset size, int maxChars, Next&& next, BlankAt&& blankAt) {
+// Both walks below: `next(at)` gives the end of the character starting at `at` (with a raw
+// lead byte, of what it stays with), `unitsOf(at, end)` its UTF-16 units, `blankAt(at)`
+// whether it is a blank. A cut lands between two such steps by construction.
+template <typename Offset, typename Next, typename UnitsOf, typename BlankAt>
+std::vector<Offset> cuts(Offset size, int maxChars, Next&& next, UnitsOf&& unitsOf, BlankAt&& blankAt) {
     std::vector<Offset> result;
     maxChars = std::max(maxChars, 1);
     const int blankWindow = maxChars / 4;
@@ -20,10 +21,14 @@ std::vector<Offset> cuts(Offset size, int maxChars, Next&& next, BlankAt&& blank
         Offset end = start;
         Offset afterBlank = 0;
         int chars = 0;
-        while (end < size && chars < maxChars) {
+        while (end < size) {
+            const Offset stepEnd = next(end);
+            const int units = unitsOf(end, stepEnd);
+            if (chars > 0 && chars + units > maxChars)
+                break;
             const bool blank = blankAt(end);
-            end = next(end);
-            ++chars;
+            end = stepEnd;
+            chars += units;
             if (blank && chars >= maxChars - blankWindow)
                 afterBlank = end;
         }
@@ -44,19 +49,19 @@ namespace DisplayBlocks {
 std::vector<size_t> cutsInBytes(std::string_view line, int maxChars) {
     const auto byteAt = [&](size_t at) { return static_cast<unsigned char>(line[at]); };
     // A lead byte takes the next byte when that can be a trail byte, as the codec reads them.
+    // A lead byte takes the next byte with it, paired or not, as the codec reads them.
     const auto next = [&](size_t at) {
-        const bool pair = Cp932Codec::isLeadByte(byteAt(at)) && at + 1 < line.size() &&
-                          Cp932Codec::isTrailByte(byteAt(at + 1));
-        // A lead byte left on its own is not cut from what follows it either.
-        if (!pair && Cp932Codec::isLeadByte(byteAt(at)) && at + 1 < line.size())
-            return at + 2;
-        return at + (pair ? 2 : 1);
+        return at + (Cp932Codec::isLeadByte(byteAt(at)) && at + 1 < line.size() ? 2 : 1);
+    };
+    // A pair is one unit; a lead byte the codec cannot pair is a raw byte beside the next one.
+    const auto unitsOf = [&](size_t at, size_t end) {
+        return end - at == 2 && Cp932Codec::isPair(byteAt(at), byteAt(at + 1)) ? 1 : static_cast<int>(end - at);
     };
     const auto blankAt = [&](size_t at) {
         const unsigned char byte = byteAt(at);
         return byte == ' ' || byte == '\t' || (byte == 0x81 && at + 1 < line.size() && byteAt(at + 1) == 0x40);
     };
-    return cuts<size_t>(line.size(), maxChars, next, blankAt);
+    return cuts<size_t>(line.size(), maxChars, next, unitsOf, blankAt);
 }
 
 std::vector<int> cutsInText(QStringView line, int maxChars) {
@@ -76,8 +81,9 @@ std::vector<int> cutsInText(QStringView line, int maxChars) {
         }
         return at + (surrogatePair ? 2 : 1);
     };
+    const auto unitsOf = [](int at, int end) { return end - at; };
     const auto blankAt = [&](int at) { return isBlank(unitAt(at)); };
-    return cuts<int>(size, maxChars, next, blankAt);
+    return cuts<int>(size, maxChars, next, unitsOf, blankAt);
 }
 
 } // namespace DisplayBlocks

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QList>
+#include <QMetaObject>
 #include <QMargins>
 #include <QMimeData>
 #include <QPalette>
@@ -33,6 +34,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -209,6 +212,8 @@ TExtMemo::TExtMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setAutoFillBackground(true);
 
     connect(doc, &QTextDocument::contentsChange, this, &TExtMemo::onContentsChange);
+    // Qt tells of a new undo step before the change it makes; undo and redo tell nothing.
+    connect(doc, &QTextDocument::undoCommandAdded, this, [this] { m_freshEdit = true; });
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TExtMemo::onSelectionChange);
     connect(this, &QPlainTextEdit::selectionChanged, this, &TExtMemo::onSelectionChange);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TExtMemo::onVerticalScroll);
@@ -323,6 +328,7 @@ void TExtMemo::onContentsChange(int position, int charsRemoved, int charsAdded) 
     const int blockDelta = doc->blockCount() - m_byteIndex.blockCount();
     const int oldBlockCount = lastNumber - firstNumber + 1 - blockDelta;
 
+    const bool fresh = std::exchange(m_freshEdit, false);
     std::vector<TextByteIndex::Block> blocks;
     blocks.reserve(static_cast<size_t>(lastNumber - firstNumber + 1));
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
@@ -330,12 +336,35 @@ void TExtMemo::onContentsChange(int position, int charsRemoved, int charsAdded) 
         if (block == last)
             break;
     }
+    // Removed from the start of a block into later ones: the line break or join before that
+    // block stays what it was, whatever format Qt left the merged block.
+    if (fresh && blockDelta < 0 && firstNumber > 0 && position == first.position() &&
+        firstNumber < m_byteIndex.blockCount() && blocks.front().joined != m_byteIndex.isJoined(firstNumber)) {
+        blocks.front().joined = m_byteIndex.isJoined(firstNumber);
+        QTextCursor at(document());
+        at.setPosition(position);
+        m_joinRepairs.push_back({at, blocks.front().joined});
+        QMetaObject::invokeMethod(this, &TExtMemo::applyJoinRepairs, Qt::QueuedConnection);
+    }
     if (!m_byteIndex.replaceBlocks(firstNumber, oldBlockCount, blocks)) {
         rebuildByteIndex();
         forgetLayout();
         return;
     }
     noteBlocksChanged(firstNumber, firstNumber + oldBlockCount - 1, lastNumber, blockDelta);
+}
+
+void TExtMemo::applyJoinRepairs() {
+    const std::vector<JoinRepair> repairs = std::exchange(m_joinRepairs, {});
+    for (const JoinRepair& repair : repairs) {
+        const QTextBlock block = repair.at.block();
+        if (block.position() != repair.at.position() || isJoined(block) == repair.joined)
+            continue;
+        QTextCursor cursor(block);
+        cursor.joinPreviousEditBlock();
+        cursor.setBlockFormat(repair.joined ? joinFormat() : lineFormat());
+        cursor.endEditBlock();
+    }
 }
 
 void TExtMemo::rebuildByteIndex() {
@@ -801,8 +830,12 @@ void TExtMemo::keyPressEvent(QKeyEvent* event) {
         QTextCursor cursor = textCursor();
         cursor.beginEditBlock();
         cursor.removeSelectedText();
-        cursor.insertBlock(lineFormat());
+        if (cursor.positionInBlock() == 0 && isJoined(cursor.block()))
+            cursor.setBlockFormat(lineFormat()); // at a join: the join becomes the break
+        else
+            cursor.insertBlock(lineFormat());
         cursor.endEditBlock();
+        applyJoinRepairs();
         setTextCursor(cursor);
         ensureCursorVisible();
         event->accept();
@@ -846,6 +879,7 @@ void TExtMemo::keyPressEvent(QKeyEvent* event) {
     if (step && positionAfter != positionBefore &&
         byteOffsetOfPosition(positionAfter) == byteOffsetOfPosition(positionBefore))
         QPlainTextEdit::keyPressEvent(event);
+    applyJoinRepairs();
     if (document()->revision() != revisionBefore)
         afterTyping();
 }
@@ -895,6 +929,7 @@ void TExtMemo::afterTyping() {
     cursor.joinPreviousEditBlock();
     cursor.removeSelectedText();
     cursor.endEditBlock();
+    applyJoinRepairs();
 }
 
 void TExtMemo::cutLongBlocks(int firstBlock, int lastBlock, int limitChars, bool joinPreviousEdit) {
@@ -946,6 +981,7 @@ void TExtMemo::inputMethodEvent(QInputMethodEvent* event) {
     if (blanks)
         DrawMarks(blanks->first,
                   blanks->second + static_cast<int>(Cp932Codec::encode(committed).size()), false);
+    applyJoinRepairs();
     if (!committed.isEmpty())
         afterTyping();
 }
@@ -1013,6 +1049,7 @@ void TExtMemo::insertFromMimeData(const QMimeData* source) {
     }
     cutLongBlocks(firstBlock, cursor.blockNumber(), DisplayBlockChars, false);
     cursor.endEditBlock();
+    applyJoinRepairs();
     setTextCursor(cursor);
     ensureCursorVisible();
 }

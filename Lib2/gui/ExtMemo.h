@@ -12,12 +12,14 @@
 #include <QRect>
 #include <QSize>
 #include <QTextCharFormat>
+#include <QTextCursor>
 
 #include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 class QEvent;
 class QInputMethodEvent;
@@ -189,6 +191,7 @@ private:
     // Keys that would step over or delete a join alone act on the character beyond it.
     void stepOverJoin(QKeyEvent* event);
     void afterTyping();
+    void applyJoinRepairs();
     void noteBlocksChanged(int firstBlock, int oldLastBlock, int newLastBlock, int blockDelta);
 
     bool layoutPrefixIntact() const;
@@ -239,6 +242,14 @@ private:
 
     TextByteIndex m_byteIndex;
     KeptLineBytes m_keptLines;
+    // A removal from the start of a block leaves the merged block the format of the last block
+    // it reached; the block keeps its own join (in the index at once, in the document here).
+    struct JoinRepair {
+        QTextCursor at;
+        bool joined;
+    };
+    std::vector<JoinRepair> m_joinRepairs;
+    bool m_freshEdit = false; // the change under way is a new edit, not an undo or redo
     TEditArea m_editArea{this};
     TEditMarks m_editMarks;
     TImeColors m_imeColors{this};
