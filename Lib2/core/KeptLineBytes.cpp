@@ -50,19 +50,27 @@ void KeptLineBytes::finish() {
 
 size_t KeptLineBytes::hashOf(QStringView text) { return qHash(text, 0); }
 
-const std::string* KeptLineBytes::Writer::take(QStringView line) {
-    const size_t hash = hashOf(line);
-    const auto group = m_kept.m_linesOfHash.find(hash);
+const std::string* KeptLineBytes::Writer::take(int loadedLine, QStringView line) {
+    const auto group = m_kept.m_linesOfHash.find(hashOf(line));
     if (group == m_kept.m_linesOfHash.end())
         return nullptr;
-    size_t& passed = m_taken[hash];
     // A hash only finds the lines; the characters decide.
-    for (size_t i = passed; i < group->second.size(); ++i) {
-        const Line& loaded = m_kept.m_lines[group->second[i]];
-        if (loaded.charCount == line.size() && Cp932Codec::decode(loaded.bytes) == line) {
-            passed = i + 1;
-            return &loaded.bytes;
+    const auto fits = [&](size_t index) {
+        const Line& loaded = m_kept.m_lines[index];
+        return !m_taken[index] && loaded.charCount == line.size() && Cp932Codec::decode(loaded.bytes) == line;
+    };
+    const auto at = [&](int loadedLine) -> const std::string* {
+        for (const size_t index : group->second) {
+            if ((loadedLine < 0 || m_kept.m_lines[index].line == loadedLine) && fits(index)) {
+                m_taken[index] = true;
+                return &m_kept.m_lines[index].bytes;
+            }
         }
+        return nullptr;
+    };
+    if (loadedLine >= 0) {
+        if (const std::string* bytes = at(loadedLine))
+            return bytes;
     }
-    return nullptr;
+    return at(-1);
 }

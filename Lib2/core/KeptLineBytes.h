@@ -30,19 +30,21 @@ public:
     // After the last keep or note.
     void finish();
 
-    // One pass over the lines of the text in order. Lines with the same characters take the
-    // loaded lines of those characters in the order they were loaded, each at most once.
+    // One pass over the lines of the text. A line that was loaded line n and still holds its
+    // characters takes line n's bytes; a line edited since takes the first loaded line of the
+    // same characters left. Each loaded line is taken at most once.
     class Writer {
     public:
-        explicit Writer(const KeptLineBytes& kept) : m_kept(kept) {}
+        explicit Writer(const KeptLineBytes& kept) : m_kept(kept), m_taken(kept.m_lines.size(), false) {}
         // Whether a line of this many UTF-16 units can have kept bytes (cheap to ask).
         bool mayKeep(qsizetype charCount) const { return m_kept.m_charCounts.count(charCount) > 0; }
-        // The bytes to write for a line of these characters, or null: encode it.
-        const std::string* take(QStringView line);
+        // The bytes to write for a line of these characters that was loaded line
+        // `loadedLine` (negative: edited since), or null: encode it.
+        const std::string* take(int loadedLine, QStringView line);
 
     private:
         const KeptLineBytes& m_kept;
-        std::unordered_map<size_t, size_t> m_taken; // per hash, loaded lines passed
+        std::vector<bool> m_taken;
     };
 
 private:

@@ -236,8 +236,8 @@ TExtMemo::~TExtMemo() {
 std::string TExtMemo::text() const {
     std::string bytes;
     bytes.reserve(static_cast<size_t>(GetTextLength()));
-    KeptLineBytes::Writer writer(m_keptLines);
     const QTextDocument* doc = document();
+    KeptLineBytes::Writer writer(m_keptLines);
     QTextBlock block = doc->begin();
     int number = 0;
     while (block.isValid()) {
@@ -258,7 +258,11 @@ std::string TExtMemo::text() const {
             QTextBlock part = first;
             for (int i = firstNumber; i < number; ++i, part = part.next())
                 line += part.text();
-            if (const std::string* kept = writer.take(line))
+            // Loaded as it stands when none of its blocks was edited since.
+            int origin = m_lineOrigins[static_cast<size_t>(firstNumber)];
+            for (int i = firstNumber + 1; i < number && origin >= 0; ++i)
+                origin = m_lineOrigins[static_cast<size_t>(i)] == origin ? origin : -1;
+            if (const std::string* kept = writer.take(origin, line))
                 bytes += *kept;
             else
                 bytes += Cp932Codec::encode(line);
@@ -273,6 +277,7 @@ std::string TExtMemo::text() const {
 
 void TExtMemo::setText(std::string_view bytes) {
     m_keptLines.clear();
+    m_lineOrigins.clear();
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     cursor.select(QTextCursor::Document);
@@ -302,14 +307,18 @@ void TExtMemo::noteLinesSharingKeptOnes() {
     if (m_keptLines.isEmpty())
         return;
     const KeptLineBytes::Writer counts(m_keptLines);
+    m_lineOrigins.assign(static_cast<size_t>(document()->blockCount()), -1);
     int line = 0;
     int number = 0;
     for (QTextBlock block = document()->begin(); block.isValid(); ++line) {
         QString text = block.text();
+        m_lineOrigins[static_cast<size_t>(number)] = line;
         block = block.next();
         ++number;
-        for (; block.isValid() && m_byteIndex.isJoined(number); block = block.next(), ++number)
+        for (; block.isValid() && m_byteIndex.isJoined(number); block = block.next(), ++number) {
             text += block.text();
+            m_lineOrigins[static_cast<size_t>(number)] = line;
+        }
         if (counts.mayKeep(text.size()) && m_keptLines.mayShare(text))
             m_keptLines.noteLine(line, text);
     }
@@ -345,6 +354,14 @@ void TExtMemo::onContentsChange(int position, int charsRemoved, int charsAdded) 
         at.setPosition(position);
         m_joinRepairs.push_back({at, blocks.front().joined});
         QMetaObject::invokeMethod(this, &TExtMemo::applyJoinRepairs, Qt::QueuedConnection);
+    }
+    if (!m_lineOrigins.empty()) {
+        // The blocks this change touched are no longer as loaded.
+        const auto first = m_lineOrigins.begin() + std::min<ptrdiff_t>(firstNumber, std::ssize(m_lineOrigins));
+        const auto end = first + std::clamp<ptrdiff_t>(oldBlockCount, 0, m_lineOrigins.end() - first);
+        m_lineOrigins.insert(m_lineOrigins.erase(first, end), blocks.size(), -1);
+        if (std::ssize(m_lineOrigins) != doc->blockCount())
+            m_lineOrigins.assign(static_cast<size_t>(doc->blockCount()), -1);
     }
     if (!m_byteIndex.replaceBlocks(firstNumber, oldBlockCount, blocks)) {
         rebuildByteIndex();

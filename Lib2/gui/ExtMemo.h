@@ -242,6 +242,7 @@ private:
 
     TextByteIndex m_byteIndex;
     KeptLineBytes m_keptLines;
+    std::vector<int> m_lineOrigins; // per block, its loaded line; -1 once edited (kept lines only)
     // A removal from the start of a block leaves the merged block the format of the last block
     // it reached; the block keeps its own join (in the index at once, in the document here).
     struct JoinRepair {

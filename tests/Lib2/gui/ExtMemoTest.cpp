@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QMimeData>
@@ -732,6 +733,45 @@ private Q_SLOTS:
         QCOMPARE(m_memo->document()->blockCount(), 1); // no empty joined block is left
         QTest::keyClick(m_memo.get(), Qt::Key_Backspace);
         QCOMPARE(m_memo->text(), letters(4095));
+    }
+
+    // A text edited in one line keeps the bytes of the others, duplicate CP932 forms and all;
+    // a line whose characters changed is encoded anew.
+    void editedTextKeepsTheBytesOfOtherLines() {
+        QFile file(QStringLiteral(QUILLBOX_FIXTURES "/duplicate-forms.txt"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray loaded = file.readAll();
+        m_memo->setText(loaded.toStdString());
+        showMemo();
+        m_memo->setFocus();
+
+        QByteArray expected = loaded;
+        const qsizetype typed = loaded.indexOf("typed here") + 10;
+        m_memo->setSelStart(static_cast<int>(typed));
+        QTest::keyClicks(m_memo.get(), "!");
+        expected.insert(typed, '!');
+        QCOMPARE(QByteArray::fromStdString(m_memo->text()), expected);
+
+        // Into the line of FA 54: that line is written as the codec writes its characters.
+        const qsizetype ibm = loaded.indexOf("\xfa\x54");
+        m_memo->setSelStart(static_cast<int>(ibm));
+        QTest::keyClicks(m_memo.get(), "y");
+        expected.replace(ibm, 2, "y\x81\xca");
+        QCOMPARE(QByteArray::fromStdString(m_memo->text()), expected);
+
+        // The first line gone: the line of the same characters in the other form keeps its own.
+        m_memo->setSelection(0, static_cast<int>(loaded.indexOf("\r\n") + 2));
+        QTest::keyClick(m_memo.get(), Qt::Key_Delete);
+        expected.remove(0, loaded.indexOf("\r\n") + 2);
+        QCOMPARE(QByteArray::fromStdString(m_memo->text()), expected);
+        QCOMPARE(m_memo->GetTextLength(), expected.size());
+
+        // Typed and taken back: the characters are those loaded, and so are the bytes.
+        const qsizetype nec = expected.indexOf("\xed\x40");
+        m_memo->setSelStart(static_cast<int>(nec));
+        QTest::keyClicks(m_memo.get(), "z");
+        QTest::keyClick(m_memo.get(), Qt::Key_Backspace);
+        QCOMPARE(QByteArray::fromStdString(m_memo->text()), expected);
     }
 
     // Edits of every kind; the byte index must agree with the encoded text after each.
