@@ -282,8 +282,6 @@ void TExtMemo::setText(std::string_view bytes) {
     cursor.beginEditBlock();
     cursor.select(QTextCursor::Document);
     cursor.removeSelectedText();
-    if (isJoined(cursor.block()))
-        cursor.setBlockFormat(lineFormat());
     TextLoader loader(cursor, m_keptLines);
     size_t lineStart = 0;
     for (;;) {
