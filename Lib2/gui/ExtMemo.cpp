@@ -20,6 +20,7 @@
 #include <QPalette>
 #include <QPlainTextDocumentLayout>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSizeF>
@@ -278,6 +279,7 @@ std::string TExtMemo::text() const {
 void TExtMemo::setText(std::string_view bytes) {
     m_keptLines.clear();
     m_lineOrigins.clear();
+    const QScopedValueRollback<bool> makingJoins(m_makingJoins, true);
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     cursor.select(QTextCursor::Document);
@@ -336,6 +338,7 @@ void TExtMemo::onContentsChange(int position, int charsRemoved, int charsAdded) 
     const int oldBlockCount = lastNumber - firstNumber + 1 - blockDelta;
 
     const bool fresh = std::exchange(m_freshEdit, false);
+    const bool makingJoins = std::exchange(m_makingJoins, false);
     std::vector<TextByteIndex::Block> blocks;
     blocks.reserve(static_cast<size_t>(lastNumber - firstNumber + 1));
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
@@ -353,11 +356,25 @@ void TExtMemo::onContentsChange(int position, int charsRemoved, int charsAdded) 
         m_joinRepairs.push_back({at, blocks.front().joined});
         QMetaObject::invokeMethod(this, &TExtMemo::applyJoinRepairs, Qt::QueuedConnection);
     }
+    // Every block after the first one here starts in the text just put in: a line break typed,
+    // pasted or inserted, though Qt gave it the format of the block it was made in.
+    if (fresh && !makingJoins && charsAdded > 0) {
+        QTextBlock block = first.next();
+        for (size_t i = 1; i < blocks.size() && block.isValid(); ++i, block = block.next()) {
+            if (!blocks[i].joined)
+                continue;
+            blocks[i].joined = false;
+            QTextCursor at(document());
+            at.setPosition(block.position());
+            m_joinRepairs.push_back({at, false});
+            QMetaObject::invokeMethod(this, &TExtMemo::applyJoinRepairs, Qt::QueuedConnection);
+        }
+    }
     if (!m_lineOrigins.empty()) {
         // The blocks this change touched are no longer as loaded.
-        const auto first = m_lineOrigins.begin() + std::min<ptrdiff_t>(firstNumber, std::ssize(m_lineOrigins));
-        const auto end = first + std::clamp<ptrdiff_t>(oldBlockCount, 0, m_lineOrigins.end() - first);
-        m_lineOrigins.insert(m_lineOrigins.erase(first, end), blocks.size(), -1);
+        const auto firstOrigin = m_lineOrigins.begin() + std::min<ptrdiff_t>(firstNumber, std::ssize(m_lineOrigins));
+        const auto end = firstOrigin + std::clamp<ptrdiff_t>(oldBlockCount, 0, m_lineOrigins.end() - firstOrigin);
+        m_lineOrigins.insert(m_lineOrigins.erase(firstOrigin, end), blocks.size(), -1);
         if (std::ssize(m_lineOrigins) != doc->blockCount())
             m_lineOrigins.assign(static_cast<size_t>(doc->blockCount()), -1);
     }
@@ -948,6 +965,7 @@ void TExtMemo::afterTyping() {
 }
 
 void TExtMemo::cutLongBlocks(int firstBlock, int lastBlock, int limitChars, bool joinPreviousEdit) {
+    const QScopedValueRollback<bool> makingJoins(m_makingJoins, true);
     QTextCursor cursor(document());
     bool editing = false;
     for (int number = lastBlock; number >= firstBlock; --number) {
@@ -1048,6 +1066,9 @@ void TExtMemo::insertFromMimeData(const QMimeData* source) {
         return;
     const QString text = Cp932Codec::filterInput(withLfBreaks(source->text()));
     QTextCursor cursor = textCursor();
+    // The breaks below are made right. A drop ends its edit only after this returns, so the
+    // change is told later: the flag stays until then.
+    m_makingJoins = true;
     cursor.beginEditBlock();
     cursor.removeSelectedText();
     const int firstBlock = cursor.blockNumber();

@@ -675,6 +675,13 @@ private Q_SLOTS:
             {"type over from a line start into a joined block",
              [&] { m_memo->setSelection(3, 4100); QTest::keyClicks(m_memo.get(), "Z"); },
              "p\r\nZ" + line.substr(4100), "p\r\n" + line},
+            {"line breaks put in through a cursor of the document",
+             [&] {
+                 QTextCursor cursor(m_memo->document());
+                 cursor.setPosition(m_memo->positionOfByteOffset(5000));
+                 cursor.insertText(QStringLiteral("x\ny"));
+             },
+             with(line, 5000, 0, "x\r\ny")},
             {"Enter at the join undone", [&] { caretAtByte(4096); key(Qt::Key_Return); m_memo->Undo(); }, line},
             {"drop a long line",
              [&] {
