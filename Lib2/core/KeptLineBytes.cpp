@@ -6,11 +6,42 @@
 
 #include <algorithm>
 
-bool KeptLineBytes::encodesBack(std::string_view bytes, QStringView text) {
-    // Single bytes decode one to one; only a line with a pair can come back otherwise.
-    if (std::none_of(bytes.begin(), bytes.end(), [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; }))
-        return true;
-    return Cp932Codec::encode(text) == bytes;
+namespace {
+
+// Per byte pair, whether the codec reads it as one character and writes that character back
+// as the same pair; single bytes always come back as they were.
+const std::vector<bool>& pairsThatEncodeBack() {
+    static const std::vector<bool> table = [] {
+        std::vector<bool> result(0x10000, true);
+        for (int lead = 0x81; lead <= 0xFC; ++lead) {
+            for (int trail = 0x40; trail <= 0xFC; ++trail) {
+                const std::string pair{static_cast<char>(lead), static_cast<char>(trail)};
+                if (Cp932Codec::isPair(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)))
+                    result[static_cast<size_t>(lead << 8 | trail)] = Cp932Codec::encode(Cp932Codec::decode(pair)) == pair;
+            }
+        }
+        return result;
+    }();
+    return table;
+}
+
+} // namespace
+
+bool KeptLineBytes::encodesBack(std::string_view bytes) {
+    const std::vector<bool>& table = pairsThatEncodeBack();
+    const size_t size = bytes.size();
+    for (size_t i = 0; i < size; ++i) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x81)
+            continue;
+        if (Cp932Codec::isLeadByte(lead) && i + 1 < size) {
+            const auto trail = static_cast<unsigned char>(bytes[i + 1]);
+            if (!table[static_cast<size_t>(lead << 8 | trail)])
+                return false;
+            ++i;
+        }
+    }
+    return true;
 }
 
 void KeptLineBytes::clear() {

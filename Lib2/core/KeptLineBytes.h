@@ -15,8 +15,8 @@
 // encoded anew.
 class KeptLineBytes {
 public:
-    // Whether encoding `text`, decoded from `bytes`, gives `bytes` again.
-    static bool encodesBack(std::string_view bytes, QStringView text);
+    // Whether the text decoded from `bytes` encodes to `bytes` again.
+    static bool encodesBack(std::string_view bytes);
 
     void clear();
     // Line `line` as read and as decoded, when it does not encode back. Only bytes as long as

@@ -72,10 +72,6 @@ TextByteIndex::Block indexBlockOf(const QTextBlock& block) {
     return {TextByteIndex::byteCountOf(block.text()), isJoined(block)};
 }
 
-bool hasHighByte(std::string_view bytes) {
-    return std::any_of(bytes.begin(), bytes.end(), [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; });
-}
-
 // Builds a loaded text into the document through one cursor: short lines gather into pieces
 // with LF breaks, a long line goes in block by block, joined.
 class TextLoader {
@@ -91,7 +87,7 @@ public:
                                              : std::vector<size_t>{};
         if (cuts.empty()) {
             const QString text = Cp932Codec::decode(bytes);
-            if (hasHighByte(bytes) && !KeptLineBytes::encodesBack(bytes, text))
+            if (!KeptLineBytes::encodesBack(bytes))
                 m_kept.keep(m_line, bytes, text);
             m_piece += text;
         } else {
@@ -101,7 +97,7 @@ public:
                 const size_t end = i < cuts.size() ? cuts[i] : bytes.size();
                 const std::string_view part = bytes.substr(start, end - start);
                 const QString text = Cp932Codec::decode(part);
-                encodesBack = encodesBack && KeptLineBytes::encodesBack(part, text);
+                encodesBack = encodesBack && KeptLineBytes::encodesBack(part);
                 if (i > 0) {
                     flush();
                     m_cursor.insertBlock(joinFormat());

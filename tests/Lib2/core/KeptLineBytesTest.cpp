@@ -30,9 +30,12 @@ std::vector<std::string> written(const KeptLineBytes& kept, const std::vector<Li
 }
 
 TEST(KeptLineBytes, OnlyLinesThatDoNotEncodeBackAreKept) {
-    EXPECT_TRUE(KeptLineBytes::encodesBack("ascii", QStringLiteral("ascii")));
-    EXPECT_TRUE(KeptLineBytes::encodesBack(WrittenForm, Cp932Codec::decode(WrittenForm)));
-    EXPECT_FALSE(KeptLineBytes::encodesBack(NecForm, Cp932Codec::decode(NecForm)));
+    EXPECT_TRUE(KeptLineBytes::encodesBack("ascii \xb1\x80\xff"));
+    EXPECT_TRUE(KeptLineBytes::encodesBack(WrittenForm));
+    EXPECT_TRUE(KeptLineBytes::encodesBack("\x85\x40 \x81")); // an unassigned pair, a lone lead byte
+    EXPECT_FALSE(KeptLineBytes::encodesBack(NecForm));
+    EXPECT_FALSE(KeptLineBytes::encodesBack("a\xed\x40"));
+    EXPECT_FALSE(KeptLineBytes::encodesBack("\xfa\x54"));
     EXPECT_EQ(Cp932Codec::decode(NecForm), Cp932Codec::decode(WrittenForm));
 }
 
