@@ -35,7 +35,9 @@ class QWidget;
 // The memo editor control: plain CP932 text addressed by byte offsets (each line break two
 // bytes) and display lines (a wrapped paragraph counts as several), with the edit area,
 // mark, marker and input-method options of the memo pane. It paints the edit marks, the
-// caret-line underline and the wrap line over the text (ExtMemoPaint.cpp).
+// caret-line underline and the wrap line over the text (ExtMemoPaint.cpp). A long line is
+// kept as several display blocks joined without a line break, so laying out any one block
+// stays cheap; bytes, text and line ends do not see the joins.
 class TExtMemo : public QPlainTextEdit, public ExtMemoOptionTarget {
     Q_OBJECT
     Q_PROPERTY(bool InsertMode READ insertMode WRITE setInsertMode NOTIFY insertModeChanged)
