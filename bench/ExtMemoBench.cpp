@@ -256,6 +256,23 @@ void BM_TypeAtEndOfLongLine(benchmark::State& state) {
 }
 BENCHMARK(BM_TypeAtEndOfLongLine)->ArgName("words")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// What leaving a node holding a shown 2 MB line of letters costs: its display lines counted.
+void BM_LineCountOfLongLine(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<TExtMemo> memo = newMemo();
+        memo->setText(longLine(2u << 20, false));
+        showAndPaint(*memo);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(memo->GetLineCount());
+        state.PauseTiming();
+        memo.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LineCountOfLongLine)->Unit(benchmark::kMillisecond);
+
 // The peak resident memory of the process, in bytes.
 double peakResidentBytes() {
     std::ifstream status("/proc/self/status");

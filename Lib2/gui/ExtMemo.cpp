@@ -45,8 +45,9 @@ namespace {
 constexpr int SelectionBarWidth = 10;
 
 // A long line is shown as display blocks of at most this many characters, joined without a
-// line break; a block grown past twice that by typing is cut again.
-constexpr int DisplayBlockChars = 4096;
+// line break; a block grown past twice that by typing is cut again. Smaller blocks lay out
+// faster in all; each costs some memory of its own.
+constexpr int DisplayBlockChars = 2048;
 constexpr int GrownBlockChars = 2 * DisplayBlockChars;
 // Loaded text goes into the document in pieces of about this many characters, so a huge
 // text is never held decoded whole beside the document's own copy.
@@ -865,6 +866,7 @@ void TExtMemo::keyPressEvent(QKeyEvent* event) {
         cursor.endEditBlock();
         applyJoinRepairs();
         setTextCursor(cursor);
+        afterTyping();
         ensureCursorVisible();
         event->accept();
         return;

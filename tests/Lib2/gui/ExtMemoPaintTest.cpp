@@ -264,7 +264,7 @@ private Q_SLOTS:
         std::string text;
         for (int i = 0; i < 4200; ++i)
             text.push_back(static_cast<char>('a' + i % 26));
-        m_memo->setText(text + "\r\nb"); // blocks of 4096 and 104 characters, then "b"
+        m_memo->setText(text + "\r\nb"); // blocks of 2048, 2048 and 104 characters, then "b"
         m_memo->EditMarks().CrLf = TEditMark{true, Blue, true};
         showMemo();
         m_memo->setSelStart(text.size() + 2);

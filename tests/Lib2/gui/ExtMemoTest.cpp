@@ -99,7 +99,7 @@ private:
                    m_memo->byteOffsetOfPosition(block.position() - 1);
         };
         for (QTextBlock block = m_memo->document()->begin(); block.isValid(); block = block.next()) {
-            QVERIFY2(block.length() - 1 <= 8192, name);
+            QVERIFY2(block.length() - 1 <= 4096, name); // cut again past twice a block
             if (block.length() > 1)
                 continue;
             if (block.blockNumber() > 0)
@@ -593,28 +593,28 @@ private Q_SLOTS:
         m_memo->setText(text);
         showMemo();
         const QTextDocument* doc = m_memo->document();
-        QCOMPARE(doc->blockCount(), 3 + 1 + 2);
+        QCOMPARE(doc->blockCount(), 5 + 1 + 3); // display blocks of at most 2048 characters
         for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
-            QVERIFY(block.length() - 1 <= 4096);
+            QVERIFY(block.length() - 1 <= 2048);
         QCOMPARE(m_memo->text(), text);
         QCOMPARE(m_memo->GetTextLength(), static_cast<int>(text.size()));
-        QCOMPARE(doc->findBlockByNumber(4).text(), QString(4096, QChar(u'あ')));
+        QCOMPARE(doc->findBlockByNumber(7).text(), QString(2048, QChar(u'あ')));
 
         // Both sides of a join are the same byte; the first byte after it starts the next block.
         const QTextBlock second = doc->findBlockByNumber(1);
-        QCOMPARE(m_memo->byteOffsetOfPosition(second.position()), 4096);
-        QCOMPARE(m_memo->byteOffsetOfPosition(second.position() - 1), 4096);
-        QCOMPARE(m_memo->positionOfByteOffset(4096), second.position());
-        QCOMPARE(m_memo->positionOfByteOffset(10002), doc->findBlockByNumber(3).position());
-        QCOMPARE(m_memo->positionOfByteOffset(10008 + 4096 * 2), doc->findBlockByNumber(5).position());
+        QCOMPARE(m_memo->byteOffsetOfPosition(second.position()), 2048);
+        QCOMPARE(m_memo->byteOffsetOfPosition(second.position() - 1), 2048);
+        QCOMPARE(m_memo->positionOfByteOffset(2048), second.position());
+        QCOMPARE(m_memo->positionOfByteOffset(10002), doc->findBlockByNumber(5).position());
+        QCOMPARE(m_memo->positionOfByteOffset(10008 + 2048 * 2), doc->findBlockByNumber(7).position());
         QCOMPARE(m_memo->LineIndex(m_memo->LineFromChar(10002)), 10002);
         QCOMPARE(m_memo->LineFromChar(10008), m_memo->LineFromChar(10002) + 1);
 
         // Copied across a join: no line break appears.
-        m_memo->setSelection(4090, 12);
+        m_memo->setSelection(2042, 12);
         QCOMPARE(m_memo->selLength(), 12);
         m_memo->copy();
-        QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString(longLetters.substr(4090, 12)));
+        QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString(longLetters.substr(2042, 12)));
         m_memo->setSelection(9998, 6);
         m_memo->copy();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("op\nne"));
@@ -622,7 +622,7 @@ private Q_SLOTS:
 
     // Keys and pastes at and across a join keep the text exact.
     void editsAtAJoinKeepTheText() {
-        const std::string line = letters(6000); // blocks of 4096 and 1904
+        const std::string line = letters(6000); // blocks of 2048, 2048 and 1904: joins at 2048 and 4096
         struct Case {
             const char* name;
             std::function<void()> edit;
@@ -630,7 +630,7 @@ private Q_SLOTS:
             std::string text = {}; // when not `line`
         };
         const auto caretAtByte = [&](int byteOffset) { m_memo->setSelStart(byteOffset); };
-        const auto caretBeforeJoin = [&] { putCaretAtPosition(endOfBlockBefore(1)); };
+        const auto caretBeforeJoin = [&] { putCaretAtPosition(endOfBlockBefore(2)); };
         const auto key = [&](Qt::Key k) { QTest::keyClick(m_memo.get(), k); };
         const auto with = [&](std::string text, size_t at, size_t erase, const std::string& insert) {
             return text.replace(at, erase, insert);
@@ -717,29 +717,29 @@ private Q_SLOTS:
 
     // One caret step per key, also across a join; the last character of a block deleted.
     void caretKeysStepOverAJoin() {
-        m_memo->setText(letters(4097)); // blocks of 4096 and 1
+        m_memo->setText(letters(2049)); // blocks of 2048 and 1
         showMemo();
         m_memo->setFocus();
-        m_memo->setSelStart(4097);
+        m_memo->setSelStart(2049);
         QCOMPARE(m_memo->document()->blockCount(), 2);
         QTest::keyClick(m_memo.get(), Qt::Key_Left);
-        QCOMPARE(m_memo->selStart(), 4096);
+        QCOMPARE(m_memo->selStart(), 2048);
         QTest::keyClick(m_memo.get(), Qt::Key_Left);
-        QCOMPARE(m_memo->selStart(), 4095);
+        QCOMPARE(m_memo->selStart(), 2047);
         QTest::keyClick(m_memo.get(), Qt::Key_Right);
-        QCOMPARE(m_memo->selStart(), 4096);
+        QCOMPARE(m_memo->selStart(), 2048);
         QTest::keyClick(m_memo.get(), Qt::Key_Right);
-        QCOMPARE(m_memo->selStart(), 4097);
+        QCOMPARE(m_memo->selStart(), 2049);
         QTest::keyClick(m_memo.get(), Qt::Key_Left, Qt::ShiftModifier);
         QTest::keyClick(m_memo.get(), Qt::Key_Left, Qt::ShiftModifier);
-        QCOMPARE(m_memo->selStart(), 4095);
+        QCOMPARE(m_memo->selStart(), 2047);
         QCOMPARE(m_memo->selLength(), 2);
-        m_memo->setSelStart(4097);
+        m_memo->setSelStart(2049);
         QTest::keyClick(m_memo.get(), Qt::Key_Backspace);
-        QCOMPARE(m_memo->text(), letters(4096));
+        QCOMPARE(m_memo->text(), letters(2048));
         QCOMPARE(m_memo->document()->blockCount(), 1); // no empty joined block is left
         QTest::keyClick(m_memo.get(), Qt::Key_Backspace);
-        QCOMPARE(m_memo->text(), letters(4095));
+        QCOMPARE(m_memo->text(), letters(2047));
     }
 
     // A text edited in one line keeps the bytes of the others, duplicate CP932 forms and all;
