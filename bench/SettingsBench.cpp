@@ -6,6 +6,7 @@
 #include "SettingsSchema.h"
 #include "WidgetBench.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -18,14 +19,17 @@ namespace {
 
 constexpr size_t TargetByteCount = 10'000'000;
 
-// A settings file of about 10 MB whose recent-file section holds keyCount entries;
+// A settings file of about 10 MB whose recent-file section holds keyCount entries
+// (none: a small file, the start's own cost);
 // the options the first start would write are present, so the start writes nothing.
 std::string settingsText(int keyCount) {
     std::string text = "[Quillbox]\r\nTextEditor=gedit\r\nPrintTool=lp\r\nPrintOption=\r\n"
                        "[Window]\r\nWinX=80\r\nWinY=60\r\nWinW=800\r\nWinH=600\r\n[FileMRU]\r\n";
+    if (keyCount == 0)
+        return text;
     const size_t lineByteCount = TargetByteCount / static_cast<size_t>(keyCount);
     for (int i = 0; i < keyCount; ++i) {
-        std::string line = std::to_string(i) + "=/home/user/Documents/memo/";
+        std::string line = std::to_string(i) + "=/home/u/m/";
         while (line.size() + 6 < lineByteCount)
             line += 'x';
         text += line + ".qxd\r\n";
@@ -51,7 +55,9 @@ void BM_StartWithLargeRecentFiles(benchmark::State& state) {
         PaintWatcher watcher;
         window->treePane()->viewport()->installEventFilter(&watcher);
         window->show();
-        waitForPaint(watcher, 600000);
+        // The settings are read in two steps, at creation and once shown.
+        while (!watcher.painted || window->state().FIniFile)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         window->treePane()->viewport()->removeEventFilter(&watcher);
         state.PauseTiming(); // freeing the window is not the start
         state.counters["recent"] = static_cast<double>(window->state().FMRUList.size());
@@ -60,7 +66,15 @@ void BM_StartWithLargeRecentFiles(benchmark::State& state) {
     }
     state.counters["file_MB"] = static_cast<double>(text.size()) / 1e6;
 }
-BENCHMARK(BM_StartWithLargeRecentFiles)->Arg(10'000)->Arg(300'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StartWithLargeRecentFiles)->Arg(0)->Arg(10'000)->Arg(300'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ParseLargeSettings(benchmark::State& state) {
+    const std::string text = settingsText(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(IniDocument::parse(text).hasSection("FileMRU"));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseLargeSettings)->Arg(300'000)->Unit(benchmark::kMillisecond);
 
 // The section read on its own, as the loader's menu does it.
 void BM_ReadLargeRecentFiles(benchmark::State& state) {

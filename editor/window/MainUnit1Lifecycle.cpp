@@ -112,7 +112,11 @@ void TMainForm1::FormCreate() {
 
     // Tested before the defaults are written: a print tool the user never set up stays off.
     m_state.FPrintByEditorEnabled = ini.valueExists("Quillbox", "PrintTool");
-    if (m_state.FIniFile->isWritable()) {
+    // Checked on the file as read first: the locked rewrite costs a read of the whole file.
+    const bool defaultsMissing = !ini.valueExists("Quillbox", "TextEditor") ||
+                                 !ini.valueExists("Quillbox", "PrintTool") ||
+                                 !ini.valueExists("Quillbox", "PrintOption");
+    if (defaultsMissing && m_state.FIniFile->isWritable()) {
         (void)m_state.FIniFile->update([](IniDocument& doc) {
             if (!doc.hasKey("Quillbox", "TextEditor"))
                 doc.setValue("Quillbox", "TextEditor", SettingsSchema::desktopTextEditor());
@@ -260,11 +264,10 @@ void TMainForm1::FormShow() {
         const IniFile templateList(m_state.FProgramFolder + QStringLiteral("/Template.ini"));
         m_templates = readTemplateEntries(templateList);
     }
-    m_state.FIniFile.reset();
-
     MemoPane->setModified(false);
     m_state.FModified = false;
-    readToolbarPositions(IniFile(ProgramPaths::editorSettingsPath()));
+    readToolbarPositions(*m_state.FIniFile);
+    m_state.FIniFile.reset();
     runCommandLine();
     if (m_state.FFileName == QLatin1String("Canceled")) {
         ClearTree();

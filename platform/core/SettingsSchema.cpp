@@ -6,6 +6,8 @@
 
 #include <cassert>
 #include <deque>
+#include <memory>
+#include <optional>
 
 namespace SettingsSchema {
 namespace {
@@ -250,12 +252,16 @@ std::array<std::string, 3> readDefaultTitles(const IniFile& ini) {
 }
 
 std::vector<std::string> readFileMru(const IniFile& ini) {
+    // One read of the file for the whole section, however many keys it holds.
+    const std::shared_ptr<const IniDocument> doc = ini.document();
+    const size_t count = doc->keyCount("FileMRU");
     std::vector<std::string> files;
-    if (!ini.sectionExists("FileMRU"))
-        return files;
-    const size_t count = ini.readSection("FileMRU").size();
-    for (size_t i = 0; i < count; ++i)
-        files.push_back(ini.readString("FileMRU", IniValues::formatInteger(static_cast<int64_t>(i))));
+    files.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        const std::optional<std::string_view> file =
+            doc->value("FileMRU", IniValues::formatInteger(static_cast<int64_t>(i)));
+        files.emplace_back(file.value_or(std::string_view()));
+    }
     return files;
 }
 

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 
 // Any text parses; a written value reads back; untouched text survives a rewrite.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -15,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto& [key, value] : doc.values(section))
             (void)doc.value(section, key);
     doc.setValue("Quillbox", "Fuzz", "value");
-    const std::string* back = doc.value("Quillbox", "Fuzz");
-    if (!back || *back != "value")
+    const std::optional<std::string_view> back = doc.value("Quillbox", "Fuzz");
+    if (back != std::string_view("value"))
         std::abort();
     return 0;
 }

@@ -92,6 +92,18 @@ TEST_F(IniFileTest, RefusesLineBreaksAndNulWithoutWriting) {
     }
 }
 
+// The close-time writer puts recent-file paths through update(): a path with a line
+// break must not become a section that the next start applies.
+TEST_F(IniFileTest, AnUpdateLeavesOutAValueWithALineBreakAndWritesTheRest) {
+    IniFile ini(m_path);
+    ASSERT_TRUE(ini.update([](IniDocument& doc) {
+        doc.setValue("FileMRU", "0", "/home/a.qxd\n[ShortCutKeys]\nNew1=16462");
+        doc.setValue("FileMRU", "1", "/home/b.qxd");
+    }));
+    EXPECT_EQ(fileText(), "[FileMRU]\r\n1=/home/b.qxd\r\n");
+    EXPECT_FALSE(ini.sectionExists("ShortCutKeys"));
+}
+
 TEST_F(IniFileTest, AWriteThatCannotBeMadeReportsAnErrorAndLosesNothing) {
     writeText("[Quillbox]\r\nAutoIndent=1\r\n");
     ASSERT_TRUE(QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::ReadUser));
