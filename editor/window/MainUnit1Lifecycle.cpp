@@ -29,6 +29,9 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using SettingsSchema::readBoolean;
@@ -132,7 +135,9 @@ void TMainForm1::FormCreate() {
     m_state.FBackupFolder =
         Cp932Codec::decode(readText(ini, "Quillbox", "BackupFolder", SettingsSchema::Reader::MainStart, context));
 
-    for (const std::string& file : SettingsSchema::readFileMru(ini))
+    const std::vector<std::string> recentFiles = SettingsSchema::readFileMru(ini);
+    m_state.FMRUList.reserve(static_cast<qsizetype>(recentFiles.size()));
+    for (const std::string& file : recentFiles)
         m_state.FMRUList.append(Cp932Codec::decode(file));
     m_state.FDefaultTitles = SettingsSchema::readDefaultTitles(ini);
 
