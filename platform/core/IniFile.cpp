@@ -151,7 +151,11 @@ Result<void> IniFile::update(const std::function<void(IniDocument&)>& change) {
 }
 
 Result<void> IniFile::replaceFile(const std::string& text) {
-    const QFileInfo info(m_path);
+    // A settings file that is a link stays one: the file it names is replaced.
+    const Result<QByteArray> resolved = PosixFile::resolveTarget(QFile::encodeName(m_path));
+    if (!resolved)
+        return Error{ErrorCode::WriteFailed, "cannot write " + m_path.toStdString() + ": " + resolved.error().detail};
+    const QFileInfo info(QFile::decodeName(*resolved));
     const QByteArray folder = QFile::encodeName(info.absolutePath());
     QByteArray tempPath = folder + "/." + QFile::encodeName(info.fileName()) + ".XXXXXX";
     Descriptor temp(::mkostemp(tempPath.data(), O_CLOEXEC));
@@ -159,7 +163,7 @@ Result<void> IniFile::replaceFile(const std::string& text) {
         return Error{ErrorCode::WriteFailed, errnoText("cannot create a file in", info.absolutePath())};
     const bool ok = ::fchmod(temp.get(), 0600) == 0 && writeAll(temp.get(), text) && ::fsync(temp.get()) == 0;
     const int closeResult = ::close(temp.release());
-    if (!ok || closeResult != 0 || ::rename(tempPath.constData(), QFile::encodeName(m_path).constData()) != 0) {
+    if (!ok || closeResult != 0 || ::rename(tempPath.constData(), resolved->constData()) != 0) {
         const Error error{ErrorCode::WriteFailed, errnoText("cannot write", m_path)};
         ::unlink(tempPath.constData());
         return error;
@@ -171,7 +175,9 @@ Result<void> IniFile::replaceFile(const std::string& text) {
 }
 
 bool IniFile::isWritable() const {
-    if (!isWritableByUser(QFileInfo(m_path).absolutePath()))
+    // The new file is made beside the one a link names.
+    const Result<QByteArray> target = PosixFile::resolveTarget(QFile::encodeName(m_path));
+    if (!target || !isWritableByUser(QFileInfo(QFile::decodeName(*target)).absolutePath()))
         return false;
     return !QFileInfo::exists(m_path) || isWritableByUser(m_path);
 }
