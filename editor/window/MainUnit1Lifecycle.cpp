@@ -29,8 +29,7 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include <string>
-#include <vector>
+#include <string_view>
 
 namespace {
 
@@ -135,10 +134,7 @@ void TMainForm1::FormCreate() {
     m_state.FBackupFolder =
         Cp932Codec::decode(readText(ini, "Quillbox", "BackupFolder", SettingsSchema::Reader::MainStart, context));
 
-    const std::vector<std::string> recentFiles = SettingsSchema::readFileMru(ini);
-    m_state.FMRUList.reserve(static_cast<qsizetype>(recentFiles.size()));
-    for (const std::string& file : recentFiles)
-        m_state.FMRUList.append(Cp932Codec::decode(file));
+    SettingsSchema::visitFileMru(ini, [this](std::string_view file) { m_state.FMRUList.append(Cp932Codec::decode(file)); });
     m_state.FDefaultTitles = SettingsSchema::readDefaultTitles(ini);
 
     CoolBar1->installEventFilter(this);

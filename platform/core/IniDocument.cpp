@@ -43,16 +43,59 @@ size_t IniDocument::NameHash::operator()(std::string_view name) const {
     return hash;
 }
 
+void IniDocument::KeyIndex::rebuild(const std::vector<Line>& body) {
+    size_t keyCount = 0;
+    for (const Line& line : body)
+        keyCount += line.kind == LineKind::Key ? 1 : 0;
+    size_t slotCount = 8;
+    while (slotCount < keyCount * 2)
+        slotCount *= 2;
+    m_slots.assign(slotCount, 0);
+    m_count = 0;
+    for (size_t i = 0; i < body.size(); ++i)
+        if (body[i].kind == LineKind::Key && !find(body[i].name(), body))
+            place(i, body);
+}
+
+std::optional<size_t> IniDocument::KeyIndex::find(std::string_view name, const std::vector<Line>& body) const {
+    if (m_slots.empty())
+        return std::nullopt;
+    const size_t mask = m_slots.size() - 1;
+    for (size_t slot = NameHash{}(name) & mask;; slot = (slot + 1) & mask) {
+        if (m_slots[slot] == 0)
+            return std::nullopt;
+        if (namesEqual(body[m_slots[slot] - 1].name(), name))
+            return m_slots[slot] - 1;
+    }
+}
+
+void IniDocument::KeyIndex::add(size_t line, const std::vector<Line>& body) {
+    if ((m_count + 1) * 2 > m_slots.size()) {
+        const std::vector<size_t> held = std::move(m_slots);
+        m_slots.assign(std::max<size_t>(8, held.size() * 2), 0);
+        m_count = 0;
+        for (const size_t slot : held)
+            if (slot != 0)
+                place(slot - 1, body);
+    }
+    place(line, body);
+}
+
+void IniDocument::KeyIndex::place(size_t line, const std::vector<Line>& body) {
+    const size_t mask = m_slots.size() - 1;
+    size_t slot = NameHash{}(body[line].name()) & mask;
+    while (m_slots[slot] != 0)
+        slot = (slot + 1) & mask;
+    m_slots[slot] = line + 1;
+    ++m_count;
+}
+
 void IniDocument::Block::reindex() {
-    keyLines.clear();
-    keyLines.reserve(body.size());
+    keyLines.rebuild(body);
     contentEnd = 0;
-    for (size_t i = 0; i < body.size(); ++i) {
-        if (body[i].kind == LineKind::Key)
-            keyLines.try_emplace(std::string(body[i].name()), i);
+    for (size_t i = 0; i < body.size(); ++i)
         if (!trim(body[i].raw()).empty())
             contentEnd = i + 1;
-    }
 }
 
 void IniDocument::reindexBlocks() {
@@ -175,10 +218,10 @@ std::optional<std::string_view> IniDocument::value(std::string_view section, std
     const Block* block = findBlock(section);
     if (!block)
         return std::nullopt;
-    const auto found = block->keyLines.find(key);
-    if (found == block->keyLines.end())
+    const std::optional<size_t> line = block->keyLines.find(key, block->body);
+    if (!line)
         return std::nullopt;
-    return block->body[found->second].value();
+    return block->body[*line].value();
 }
 
 std::vector<std::string> IniDocument::sections() const {
@@ -243,8 +286,8 @@ bool IniDocument::setValue(std::string_view section, std::string_view key, std::
         m_firstBlock.try_emplace(std::string(added.header.name()), m_blocks.size() - 1);
         return true;
     }
-    if (const auto found = block->keyLines.find(key); found != block->keyLines.end()) {
-        Line& line = block->body[found->second];
+    if (const std::optional<size_t> found = block->keyLines.find(key, block->body)) {
+        Line& line = block->body[*found];
         line = keyLine(std::string(line.name()), value);
         return true;
     }
@@ -252,7 +295,7 @@ bool IniDocument::setValue(std::string_view section, std::string_view key, std::
     // sections; only blank lines move, and no key line is indexed there.
     const size_t insertAt = block->contentEnd;
     block->body.insert(block->body.begin() + static_cast<std::ptrdiff_t>(insertAt), keyLine(key, value));
-    block->keyLines.try_emplace(std::string(key), insertAt);
+    block->keyLines.add(insertAt, block->body);
     block->contentEnd = insertAt + 1;
     return true;
 }
@@ -261,10 +304,10 @@ void IniDocument::removeKey(std::string_view section, std::string_view key) {
     Block* block = findBlock(section);
     if (!block)
         return;
-    const auto found = block->keyLines.find(key);
-    if (found == block->keyLines.end())
+    const std::optional<size_t> found = block->keyLines.find(key, block->body);
+    if (!found)
         return;
-    block->body.erase(block->body.begin() + static_cast<std::ptrdiff_t>(found->second));
+    block->body.erase(block->body.begin() + static_cast<std::ptrdiff_t>(*found));
     // The lines below moved up, and a later duplicate of the name becomes the one read.
     block->reindex();
 }

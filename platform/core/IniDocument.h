@@ -63,13 +63,28 @@ private:
     };
     template <typename T> using NameMap = std::unordered_map<std::string, T, NameHash, NameEqual>;
 
+    // The first line of each key name in a body, by open addressing: a slot holds a
+    // line index plus one, so a large section costs no allocation per key.
+    class KeyIndex {
+    public:
+        void rebuild(const std::vector<Line>& body);
+        std::optional<size_t> find(std::string_view name, const std::vector<Line>& body) const;
+        // For a name the index does not hold yet.
+        void add(size_t line, const std::vector<Line>& body);
+
+    private:
+        void place(size_t line, const std::vector<Line>& body);
+        std::vector<size_t> m_slots;
+        size_t m_count = 0;
+    };
+
     // A header line and the lines below it up to the next header. The lines before
     // the first header form a block without one, which no lookup finds.
     struct Block {
         Line header;
         std::vector<Line> body;
-        NameMap<size_t> keyLines;   // the first line of each key name
-        size_t contentEnd = 0;      // one past the last non-blank line of body
+        KeyIndex keyLines;
+        size_t contentEnd = 0; // one past the last non-blank line of body
         void reindex();
     };
 

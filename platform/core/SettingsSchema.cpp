@@ -251,17 +251,17 @@ std::array<std::string, 3> readDefaultTitles(const IniFile& ini) {
     return titlesFromSet(entry);
 }
 
-std::vector<std::string> readFileMru(const IniFile& ini) {
+void visitFileMru(const IniFile& ini, const std::function<void(std::string_view)>& take) {
     // One read of the file for the whole section, however many keys it holds.
     const std::shared_ptr<const IniDocument> doc = ini.document();
     const size_t count = doc->keyCount("FileMRU");
+    for (size_t i = 0; i < count; ++i)
+        take(doc->value("FileMRU", IniValues::formatInteger(static_cast<int64_t>(i))).value_or(std::string_view()));
+}
+
+std::vector<std::string> readFileMru(const IniFile& ini) {
     std::vector<std::string> files;
-    files.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-        const std::optional<std::string_view> file =
-            doc->value("FileMRU", IniValues::formatInteger(static_cast<int64_t>(i)));
-        files.emplace_back(file.value_or(std::string_view()));
-    }
+    visitFileMru(ini, [&](std::string_view file) { files.emplace_back(file); });
     return files;
 }
 
