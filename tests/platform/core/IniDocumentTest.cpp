@@ -160,6 +160,21 @@ TEST(IniDocument, EditsReadBackAsAFreshParseDoes) {
     }
 }
 
+TEST(IniDocument, KeysAddedOneByOneToALargeSectionAreAllFound) {
+    IniDocument doc = IniDocument::parse("[FileMRU]\r\n0=first\r\n0=second\r\n\r\n[Other]\r\n0=other\r\n");
+    for (int i = 1; i < 2000; ++i)
+        ASSERT_TRUE(doc.setValue("FileMRU", "Key" + std::to_string(i), std::to_string(i)));
+    for (int i = 1; i < 2000; ++i) {
+        SCOPED_TRACE(i);
+        const std::string expected = std::to_string(i);
+        ASSERT_EQ(doc.value("filemru", "KEY" + expected), std::string_view(expected));
+    }
+    EXPECT_EQ(doc.value("FileMRU", "0"), std::string_view("first"));
+    EXPECT_EQ(doc.value("Other", "0"), std::string_view("other"));
+    EXPECT_FALSE(doc.value("FileMRU", "Key2000").has_value());
+    EXPECT_EQ(doc.keyCount("FileMRU"), 2001u);
+}
+
 TEST(IniDocument, ACopyOutlivesTheDocumentItCameFrom) {
     auto original = std::make_unique<IniDocument>(IniDocument::parse("[A]\r\nlong=a value longer than a short string\r\n"));
     original->setValue("A", "written", "another value longer than a short string");
