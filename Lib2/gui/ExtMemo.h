@@ -13,6 +13,7 @@
 #include <QTextCharFormat>
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +60,14 @@ public:
     int selLength() const;
     void setSelLength(int byteCount);
     void setSelection(int byteOffset, int byteCount);
+
+    // A byte offset into the text as it was given to setText (lone CR or lone LF allowed) as
+    // an offset into the memo, which shows every line break as two bytes.
+    static int byteOffsetOfStored(std::string_view storedText, int storedByteOffset);
+    // The byte there (inside the text) is a CR or LF that the memo shows as CR LF.
+    static bool isLoneBreakAt(std::string_view storedText, size_t byteOffset);
+    // setSelection with the stored text's offsets.
+    void setStoredSelection(std::string_view storedText, int byteOffset, int byteCount);
 
     // Display lines; each lays out only the blocks its answer needs.
     int GetCaretLine();
@@ -227,6 +236,13 @@ private:
     std::optional<QRect> caretLineRect(int line);
     void repaintCaretLine(int line);
 
+    // The LineSelect strip (ExtMemoLineSelect.cpp).
+    bool lineSelectEvent(QEvent* event);
+    bool isInLineSelectStrip(QPoint widgetPoint) const;
+    int displayLineAt(QPoint widgetPoint);
+    std::pair<int, int> displayLineSpan(int line);
+    void selectDisplayLines(int anchorLine, int line);
+
     TextByteIndex m_byteIndex;
     TEditArea m_editArea{this};
     TEditMarks m_editMarks;
@@ -247,6 +263,8 @@ private:
     bool m_placingInPaint = false;
     bool m_hadSelection = false;
     SelectionSeen m_selectionSeen;
+
+    std::optional<int> m_lineSelectAnchor; // the display line a strip drag started on
 
     std::optional<EditRect> m_editRect;
     bool m_applyingEditRect = false;

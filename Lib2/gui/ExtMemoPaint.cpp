@@ -383,6 +383,8 @@ void TExtMemo::paintFrameStrips(const QRect& area) {
 }
 
 bool TExtMemo::event(QEvent* event) {
+    if (lineSelectEvent(event))
+        return true;
     const bool handled = QPlainTextEdit::event(event);
     if (event->type() == QEvent::Paint)
         paintFrameStrips(static_cast<QPaintEvent*>(event)->rect());

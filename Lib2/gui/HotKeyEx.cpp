@@ -1,5 +1,7 @@
 #include "HotKeyEx.h"
 
+#include "KeyEvents.h"
+
 #include <QEvent>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -82,7 +84,7 @@ void THotKeyEx::keyPressEvent(QKeyEvent* event) {
     const bool plain =
         (modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
     if (!(plain && key == Qt::Key_Backspace)) {
-        value = applyRule(KeyCodes::fromQt(event->keyCombination()), m_invalidKeys, m_modifiers);
+        value = applyRule(KeyCodes::fromKeyEvent(*event), m_invalidKeys, m_modifiers);
         if (value == 0) { // a key without a code leaves the value alone
             showValue();
             return;

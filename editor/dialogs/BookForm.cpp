@@ -12,6 +12,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -22,6 +24,22 @@ constexpr int KindRole = Qt::UserRole + 1; // -1: an empty slot
 
 // At most the first 95 bytes, never half a double-byte character.
 QString shownText(const std::string& text) { return Cp932Codec::decode(AppUtilities::MbCopy(text, 0, 96)); }
+
+constexpr int IconSide = 16;
+
+// A row's pictures: the slot's digit, then the kind of the node it holds (none when empty),
+// as a list view draws its state image beside the item's image.
+QIcon rowIcon(int row, int kind) {
+    QPixmap pixmap(2 * IconSide, IconSide);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    bookmarkIcon(row + 1).paint(&painter, QRect(0, 0, IconSide, IconSide));
+    const QIcon kindIcon = kind >= 0 ? nodeKindIcon(kind) : QIcon();
+    if (!kindIcon.isNull())
+        kindIcon.paint(&painter, QRect(IconSide, 0, IconSide, IconSide));
+    painter.end();
+    return QIcon(pixmap);
+}
 
 } // namespace
 
@@ -46,11 +64,12 @@ TBookmarkForm::TBookmarkForm(TMainForm1& mainForm)
     BookListView->setSelectionBehavior(QAbstractItemView::SelectRows);
     BookListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     BookListView->setContextMenuPolicy(Qt::CustomContextMenu);
+    BookListView->setIconSize(QSize(2 * IconSide, IconSide));
     layout->addWidget(BookListView);
     for (int row = 0; row < Rows; ++row) {
         auto* item = new QTreeWidgetItem(BookListView);
         item->setData(0, KindRole, -1);
-        item->setIcon(0, bookmarkIcon(row + 1));
+        item->setIcon(0, rowIcon(row, -1));
     }
 
     PopupMenu1 = new QMenu(this);
@@ -97,8 +116,7 @@ void TBookmarkForm::FormShow() {
 void TBookmarkForm::showSlot(int row, int kind, const QString& title, const std::string& text) {
     QTreeWidgetItem* item = BookListView->topLevelItem(row);
     item->setData(0, KindRole, kind);
-    item->setIcon(0, bookmarkIcon(row + 1));
-    item->setData(0, Qt::DecorationRole, nodeKindIcon(kind).isNull() ? bookmarkIcon(row + 1) : nodeKindIcon(kind));
+    item->setIcon(0, rowIcon(row, kind));
     item->setText(0, title);
     item->setText(1, shownText(text));
 }
@@ -106,7 +124,7 @@ void TBookmarkForm::showSlot(int row, int kind, const QString& title, const std:
 void TBookmarkForm::emptyRow(int row) {
     QTreeWidgetItem* item = BookListView->topLevelItem(row);
     item->setData(0, KindRole, -1);
-    item->setIcon(0, bookmarkIcon(row + 1));
+    item->setIcon(0, rowIcon(row, -1));
     item->setText(0, {});
     item->setText(1, {});
 }

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QKeySequence>
 #include <QString>
 #include <QWidget>
@@ -26,6 +27,10 @@ template <typename Widget> Widget* hinted(Widget* widget, const char* name, cons
     widget->setObjectName(QLatin1String(name));
     return hinted(widget, hint, helpContext);
 }
+
+// An editable box over a search history: what is typed stays as typed (no completion
+// from the history, whatever its case), at most 128 bytes of CP932.
+QComboBox* makeHistoryBox(QWidget* parent, const char* name, const char* hint, int helpContext);
 
 // The four search options both dialogs offer, with their captions, hints and help.
 struct OptionBoxes {

@@ -25,6 +25,7 @@ QPointer<TFindForm1> FindForm1;
 namespace {
 
 using DialogParts::hinted;
+using DialogParts::makeHistoryBox;
 
 } // namespace
 
@@ -39,11 +40,7 @@ TFindForm1::TFindForm1(TMainForm1& mainForm)
 
     auto* textRow = new QHBoxLayout;
     auto* label = new QLabel(QStringLiteral("検索する文字列(&K)："), this);
-    FindEdit = hinted(new QComboBox(this), "検索する文字列を入力|検索する文字列を入力してください", 182);
-    FindEdit->setObjectName(QStringLiteral("FindEdit"));
-    FindEdit->setEditable(true);
-    FindEdit->setInsertPolicy(QComboBox::NoInsert);
-    FindEdit->lineEdit()->setMaxLength(128);
+    FindEdit = makeHistoryBox(this, "FindEdit", "検索する文字列を入力|検索する文字列を入力してください", 182);
     label->setBuddy(FindEdit);
     textRow->addWidget(label);
     textRow->addWidget(FindEdit, 1);

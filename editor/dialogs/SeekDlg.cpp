@@ -33,6 +33,7 @@ QPointer<TSeekDialog> SeekDialog;
 namespace {
 
 using DialogParts::hinted;
+using DialogParts::makeHistoryBox;
 
 QStringList itemsOf(const QComboBox* box) {
     QStringList items;
@@ -63,11 +64,8 @@ TSeekDialog::TSeekDialog(TMainForm1& mainForm)
 
     auto* inputs = new QGridLayout;
     const auto combo = [this](const char* name, const char* hint, int help) {
-        QComboBox* box = hinted(new QComboBox(this), name, hint, help);
-        box->setEditable(true);
-        box->setInsertPolicy(QComboBox::NoInsert);
+        QComboBox* box = makeHistoryBox(this, name, hint, help);
         box->setMaxVisibleItems(15);
-        box->lineEdit()->setMaxLength(128);
         return box;
     };
     FindEdit = combo("FindEdit", "検索するキーワードを入力|検索するキーワードを入力してください", 45);

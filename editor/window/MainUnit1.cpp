@@ -140,12 +140,19 @@ void TMainForm1::buildLayout() {
         bar->addWidget(panel);
         m_statusPanels.push_back(panel);
     }
+    // Linux fonts are wider than the 60 pixels were made for: six-digit lines and columns fit.
+    QLabel* caret = m_statusPanels[4];
+    const int caretText = caret->fontMetrics().horizontalAdvance(QStringLiteral("999999：999999"));
+    caret->setFixedWidth(std::max(60, caretText + 2 * caret->frameWidth() + 6));
     m_statusPanels[3]->setText(QStringLiteral("挿入"));
-    m_statusPanels[4]->setText(QStringLiteral("  1：  1"));
+    caret->setText(QStringLiteral("  1：  1"));
 }
 
 void TMainForm1::attachTreeHandlers() {
     m_tree.onChanging = [this](OutlineNode* node) {
+        // Leaving the node stores the memo into a text the search may be reading.
+        if (refuseWhileSearching())
+            return false;
         TreePaneChanging(node);
         return true;
     };
@@ -244,6 +251,7 @@ void TMainForm1::InitNewTree() {
     m_state.FModified = false;
     m_state.FReadOnly = false;
     TitleEdit->setReadOnly(m_state.FReadOnly);
+    TreePane->setDragAllowed(true);
     UpdateMenus(m_tree.selected());
 }
 

@@ -63,6 +63,7 @@ public:
     // Selection road
     void TreePaneChanging(OutlineNode* node);
     void TreePaneChange(OutlineNode* node);
+    void loadMemoOf(OutlineNode* node);
     void UpdateMenus(OutlineNode* node);
     void SetDocumentCaption(const QString& name);
     void AppIdle();
@@ -156,6 +157,9 @@ public:
     void Replace1Click();
     void ReplaceSeekHit(const TSeekResultRec& hit, const std::string& replacement);
     bool isSearchBusy() const { return m_searchBusy; }
+    // Beeps and answers true while a search lets events in: every road that changes the
+    // document (commands, drops, drags, title edits, selection changes) asks it first.
+    bool refuseWhileSearching();
     // How often a long search lets events in, in milliseconds.
     void setSearchEventInterval(int milliseconds) { m_searchEventInterval = milliseconds; }
 
@@ -184,6 +188,7 @@ public:
     // Lifecycle
     void FormCreate();
     void FormShow();
+    void startFormShow();
     void FormActivate();
     bool FormCloseQuery();
     void FormClose();
@@ -330,6 +335,7 @@ private:
     int m_searchEventInterval = 100;
     OutlineNode* m_seekRoot = nullptr; // the node the replace dialog's search started from
     bool m_shown = false;
+    bool m_formShowStarted = false;
     bool m_closing = false;
 
     OutlineTreeView* TreePane = nullptr;

@@ -2,7 +2,7 @@
 
 #include "BookForm.h"
 #include "Cp932Codec.h"
-#include "KeyCodes.h"
+#include "KeyEvents.h"
 #include "MenuText.h"
 
 #include <QAction>
@@ -37,6 +37,10 @@ void TMainForm1::BookmarkItemClick() {
 }
 
 void TMainForm1::BookmarkSlotClick(int slot, OutlineNode* target) {
+    // Without a slot list, the selected node decides, not the popup's target.
+    const OutlineNode* selected = m_tree.selected();
+    if (m_state.FBookmarks.empty() && (!selected || selected->level() == 0))
+        return;
     if (OutlineNode* marked = bookmarkOf(slot)) {
         m_tree.select(marked); // a jump works from any node
         MemoPaneSelectionChange();
@@ -78,8 +82,7 @@ void TMainForm1::FormKeyUp(int virtualKey, Qt::KeyboardModifiers modifiers) {
 
 void TMainForm1::FormKeyUp(const QKeyEvent* event) {
     // The main keyboard's digits only: the pad's have codes of their own.
-    const bool keypad = event->modifiers().testFlag(Qt::KeypadModifier);
-    FormKeyUp(KeyCodes::virtualKeyFromQtKey(event->key(), keypad), event->modifiers());
+    FormKeyUp(KeyCodes::virtualKeyOf(*event), event->modifiers());
 }
 
 void TMainForm1::RemoveBookmarksOf(OutlineNode* node) {

@@ -2,34 +2,40 @@
 
 #include "CollCont.h"
 #include "Cp932Codec.h"
+#include "ExtMemo.h"
 #include "NodeClipboardFormat.h"
 #include "NodeData.h"
 #include "qxClipbd.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace {
 
 QString nodeFormat() { return QString::fromLatin1(NodeClipboardFormat); }
 
-// A record from elsewhere shown in the memo: positions within its text, on character starts.
+// A record from elsewhere shown in the memo: positions within the memo's form of its text,
+// which shows each lone CR or LF as two bytes, on character starts.
 void clampView(TNodeData& data) {
-    const int length = static_cast<int>(std::min<size_t>(data.MemoStr.size(), INT32_MAX));
-    const auto characterStart = [&data](int byteOffset) {
+    const std::string& text = data.MemoStr;
+    const int length = TExtMemo::byteOffsetOfStored(text, static_cast<int>(std::min<size_t>(text.size(), INT32_MAX)));
+    const auto characterStart = [&text](int64_t memoOffset) {
         int at = 0;
-        while (at < byteOffset) {
-            const bool pair = Cp932Codec::isLeadByte(static_cast<unsigned char>(data.MemoStr[static_cast<size_t>(at)])) &&
-                              static_cast<size_t>(at) + 1 < data.MemoStr.size();
-            const int step = pair ? 2 : 1;
-            if (at + step > byteOffset)
+        for (size_t i = 0; i < text.size();) {
+            // A lead byte before a CR or LF stands alone, as the codec reads it.
+            const bool pair = Cp932Codec::isLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() &&
+                              Cp932Codec::isTrailByte(static_cast<unsigned char>(text[i + 1]));
+            const int step = pair || TExtMemo::isLoneBreakAt(text, i) ? 2 : 1;
+            if (at + step > memoOffset)
                 break;
             at += step;
+            i += pair ? 2 : 1;
         }
         return at;
     };
     data.SelPos = characterStart(std::clamp(data.SelPos, 0, length));
-    data.SelLen = characterStart(std::clamp(data.SelPos + std::clamp(data.SelLen, 0, length), 0, length)) - data.SelPos;
+    data.SelLen = characterStart(int64_t{data.SelPos} + std::clamp(data.SelLen, 0, length)) - data.SelPos;
     const int lines = static_cast<int>(std::count(data.MemoStr.begin(), data.MemoStr.end(), '\n')) + 1;
     data.TopLin = std::clamp(data.TopLin, 0, lines);
     data.LinCnt = std::clamp(data.LinCnt, 0, lines);

@@ -4,6 +4,7 @@
 #include "ExtMemo.h"
 #include "IniValues.h"
 #include "KeyCodes.h"
+#include "KeyEvents.h"
 #include "MenuText.h"
 #include "OutlineTreeView.h"
 #include "RetEdit.h"
@@ -388,15 +389,20 @@ bool TMainForm1::targetAllows(TargetRule rule) const {
     return false;
 }
 
+bool TMainForm1::refuseWhileSearching() {
+    // A search that lets events in is not to see its document change under it.
+    if (!m_searchBusy)
+        return false;
+    beep();
+    return true;
+}
+
 void TMainForm1::runHandler(const std::string& handler, QAction* sender) {
     const auto found = m_handlerFunctions.find(handler);
     if (found == m_handlerFunctions.end())
         return;
-    // A search that lets events in is not to see its document change under it.
-    if (m_searchBusy) {
-        beep();
+    if (refuseWhileSearching())
         return;
-    }
     // The menus were enabled for the selected node; a popup may have aimed the command elsewhere.
     const HandlerSpec* entry = findHandler(handler);
     if (entry && !targetAllows(entry->rule)) {
@@ -430,7 +436,7 @@ bool TMainForm1::dispatchShortCut(QKeyEvent* event) {
         FormKeyUp(event); // the window previews every key-up of its controls
         return false;
     }
-    const KeyCodes::ShortCut shortCut = KeyCodes::fromQt(event->key(), event->modifiers());
+    const KeyCodes::ShortCut shortCut = KeyCodes::fromKeyEvent(*event);
     if (shortCut == 0)
         return false;
     // In menu order, the first enabled item with the key takes it; Qt would call two

@@ -1,5 +1,6 @@
 #include "MainUnit1.h"
 
+#include "Beep.h"
 #include "Cp932Codec.h"
 #include "ExtMemo.h"
 #include "FileDialog.h"
@@ -40,6 +41,11 @@ QStringList localFilesOf(const QMimeData* data) {
 // ---- saving ----
 
 bool TMainForm1::tbSaveClick() {
+    // A read-only document is never written, whoever asks.
+    if (m_state.FReadOnly) {
+        beep();
+        return false;
+    }
     if (OutlineNode* selected = m_tree.selected())
         TreePaneChanging(selected);
     MemoPane->setModified(false);
@@ -53,6 +59,10 @@ bool TMainForm1::tbSaveClick() {
 }
 
 bool TMainForm1::SaveAs1Click() {
+    if (m_state.FReadOnly) {
+        beep();
+        return false;
+    }
     if (OutlineNode* selected = m_tree.selected())
         TreePaneChanging(selected);
     MemoPane->setModified(false);
@@ -219,10 +229,10 @@ void TMainForm1::ReopenItemClick() {
 }
 
 void TMainForm1::WMDropFiles(const QStringList& files) {
-    if (files.isEmpty())
+    if (files.isEmpty() || refuseWhileSearching())
         return;
     const QString path = QFileInfo(files.first()).absoluteFilePath(); // taken whole
-    if (m_state.FModified) {
+    if (m_state.FModified && !m_state.FReadOnly) {
         bool goOn = true;
         if (m_state.FNoConfirm) {
             goOn = tbSaveClick();
@@ -314,6 +324,7 @@ void TMainForm1::showOpenedTree() {
 void TMainForm1::applyReadOnlyLook() {
     const bool writable = !m_state.FReadOnly;
     TitleEdit->setReadOnly(m_state.FReadOnly);
+    TreePane->setDragAllowed(writable);
     for (const char* name : {"NewCategory", "NewChildCategory", "NewMemo", "NewChildMemo", "Template1", "MemoWizard",
                              "InstantMemo", "CollectionMode", "pmChildMemo", "tbNewCategory", "tbNewMemo",
                              "tbInstantMemo", "tbCollectionMode"})

@@ -217,7 +217,8 @@ bool TMainForm1::IsReadOnlyFile(const QString& fileName) {
 }
 
 bool TMainForm1::SaveQuestion() {
-    if (!m_state.FModified)
+    // A read-only document has nothing to save, so nothing to ask.
+    if (!m_state.FModified || m_state.FReadOnly)
         return true;
     // A save that fails or is cancelled stops the command: nothing unsaved is dropped
     // unless the user said No. Without questions, a save that fails still asks, so the

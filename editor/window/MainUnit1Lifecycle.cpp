@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 #include <string_view>
 
@@ -180,6 +182,7 @@ void TMainForm1::applyPaneLooks() {
     TreePane->setProperty("showButtons", !readBoolean(ini, "TreePane", "NoButtons"));
     TreePane->setMouseTracking(readBoolean(ini, "TreePane", "HotTrack"));
     m_state.FTreeToolTips = !readBoolean(ini, "TreePane", "NoChipHint");
+    TreePane->setToolTips(m_state.FTreeToolTips);
 
     TitleEdit->setFont(fontFromSettings(ini, "TitleEdit"));
     applyColors(TitleEdit, ini, "TitleEdit");
@@ -236,8 +239,21 @@ void TMainForm1::showEvent(QShowEvent* event) {
         return;
     m_shown = true;
     releaseSplash();
-    // The first-show work may pump events and open message boxes: not inside the show event.
-    QTimer::singleShot(0, this, &TMainForm1::FormShow);
+    // The first-show work may pump events and open message boxes: not inside the show
+    // event, and after the window's first paint, which follows its first expose. A window
+    // that is never exposed (started minimised) waits a moment at most.
+    if (QWindow* window = windowHandle())
+        window->installEventFilter(this);
+    QTimer::singleShot(500, this, &TMainForm1::startFormShow);
+}
+
+void TMainForm1::startFormShow() {
+    if (m_formShowStarted)
+        return;
+    m_formShowStarted = true;
+    if (QWindow* window = windowHandle())
+        window->removeEventFilter(this);
+    FormShow();
 }
 
 void TMainForm1::FormShow() {
@@ -366,9 +382,11 @@ void TMainForm1::writeSettingsAtClose() {
         {colors.Transfered(), "icTFText", "icTFBack", "icTFLine"},
     };
     const Result<void> written = ini.update([&](IniDocument& doc) {
-        if (states & Qt::WindowMaximized) {
+        // Minimised from the maximised state holds both flags: nothing of the bounds is written.
+        if (states & Qt::WindowMinimized) {
+        } else if (states & Qt::WindowMaximized) {
             doc.setValue("Window", "Maximized", "1");
-        } else if (!(states & Qt::WindowMinimized)) {
+        } else {
             doc.setValue("Window", "Maximized", "0");
             doc.setValue("Window", "WinX", IniValues::formatInteger(position.x()));
             doc.setValue("Window", "WinY", IniValues::formatInteger(position.y()));
@@ -419,7 +437,11 @@ void TMainForm1::resizeEvent(QResizeEvent* event) {
 
 void TMainForm1::FormResize() {
     MemoPane->EditArea().setWidth(std::max(0, MemoPane->width() - 36));
-    m_statusPanels[0]->setFixedWidth(std::max(0, width() - 236));
+    // The other panels' widths and the bevels between them (7 pixels) leave panel 0 the rest.
+    int others = 7;
+    for (size_t i = 1; i < m_statusPanels.size(); ++i)
+        others += m_statusPanels[i]->maximumWidth();
+    m_statusPanels[0]->setFixedWidth(std::max(0, width() - others));
     m_statusPanels[0]->setText(QStringLiteral("%1x%2").arg(width()).arg(height()));
 }
 
@@ -430,8 +452,23 @@ void TMainForm1::CoolBar1Resize() {
     TitleEdit->setFixedWidth(std::max(0, CoolBar1->width() - std::max(37, caption)));
 }
 
+namespace {
+
+// A menu, the menu bar or another window holds the focus only for a while; the memo's
+// exit is a move to another control of this window, and it ends the popup target.
+bool isPassingFocusChange(Qt::FocusReason reason) {
+    return reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason ||
+           reason == Qt::ActiveWindowFocusReason;
+}
+
+} // namespace
+
 bool TMainForm1::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+        QTimer::singleShot(0, this, &TMainForm1::startFormShow); // once the exposed window has painted
+        return QMainWindow::eventFilter(watched, event);
+    }
     if ((type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) &&
         (watched == MemoPane->viewport() || watched == TitleEdit || watched == TreePane->viewport()) &&
         filterDrop(event))
@@ -443,7 +480,7 @@ bool TMainForm1::eventFilter(QObject* watched, QEvent* event) {
             MemoPane->EditArea().setWidth(std::max(0, MemoPane->width() - 36));
         else if (type == QEvent::FocusIn)
             MemoPaneEnter();
-        else if (type == QEvent::FocusOut)
+        else if (type == QEvent::FocusOut && !isPassingFocusChange(static_cast<QFocusEvent*>(event)->reason()))
             MemoPaneExit();
         else if (type == QEvent::KeyPress && MemoPaneKeyDown(static_cast<QKeyEvent*>(event)))
             return true;

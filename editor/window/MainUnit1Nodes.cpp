@@ -319,12 +319,16 @@ void TMainForm1::CollapseAllTreeClick() {
 // ---- dragging ----
 
 bool TMainForm1::TreePaneDragOver(QPoint viewportPos) {
+    if (m_searchBusy)
+        return false;
     const OutlineNode* selected = m_tree.selected();
     TreePane->setToolTips(false);
     const int height = TreePane->viewport()->height();
     if (viewportPos.y() < 6 || viewportPos.y() >= height - 6) {
         m_state.FDragScrollDir = viewportPos.y() < 6 ? 0 : 1;
-        Timer1->start();
+        // Started once: a restart at every move would keep it from firing while the pointer moves.
+        if (!Timer1->isActive())
+            Timer1->start();
     } else {
         Timer1->stop();
     }
@@ -338,7 +342,7 @@ void TMainForm1::Timer1Timer() {
 
 void TMainForm1::TreePaneDragDrop(QPoint viewportPos) {
     OutlineNode* dragged = m_tree.selected();
-    if (!dragged || dragged->level() == 0)
+    if (!dragged || dragged->level() == 0 || m_state.FReadOnly || refuseWhileSearching())
         return;
     OutlineNode* onto = nullptr;
     const OutlineTreeView::HitArea area = TreePane->hitTest(viewportPos, &onto);

@@ -5,6 +5,7 @@
 #include "Cp932Codec.h"
 #include "ExtMemo.h"
 #include "NodeData.h"
+#include "OutlineTreeView.h"
 #include "SeekDlg.h"
 #include "WinRoll.h"
 
@@ -98,12 +99,16 @@ bool TMainForm1::collectHits(TSeekDialog& dialog, bool again) {
             }
         }
     };
+    TreePane->commitTitleEdit();
     if (OutlineNode* selected = m_tree.selected())
         storeMemoInto(selected);
     // A search run again after a replace keeps its scope, wherever View moved the selection.
     if (!again || !m_seekRoot)
         m_seekRoot = m_tree.selected();
     m_searchBusy = true;
+    // The title box writes into the document at every key.
+    const bool titleWasReadOnly = TitleEdit->isReadOnly();
+    TitleEdit->setReadOnly(true);
     // Indexes are counted along the walk, not asked of each node.
     switch (dialog.m_scope) {
     case TSeekDialog::Scope::WholePage: {
@@ -130,6 +135,7 @@ bool TMainForm1::collectHits(TSeekDialog& dialog, bool again) {
         break;
     }
     m_searchBusy = false;
+    TitleEdit->setReadOnly(titleWasReadOnly);
     return !closed && alive;
 }
 
@@ -223,12 +229,14 @@ void TMainForm1::viewHit(TSeekDialog& dialog, int row) {
     dialog.WinRoller1->SetRoller(true);
     m_commands.setEnabled("RestoreTreeState", true);
     m_tree.select(node);
-    MemoPane->setSelection(hit.Offset, 0);
+    // The hit was found in the stored text, whose lone line breaks the memo shows as two bytes.
+    const std::string& stored = node->data()->MemoStr;
+    MemoPane->setStoredSelection(stored, hit.Offset, 0);
     MemoPane->ScrollCaret();
-    MemoPane->setSelection(hit.Offset, hit.Length);
+    MemoPane->setStoredSelection(stored, hit.Offset, hit.Length);
     // The rolled-up dialog steps aside from the hit.
     const int lineStep = QFontInfo(MemoPane->font()).pointSize() * MemoPane->logicalDpiY() / 72;
-    const int y = MemoPane->PosFromChar(hit.Offset + hit.Length).y() + lineStep;
+    const int y = MemoPane->PosFromChar(MemoPane->selStart() + MemoPane->selLength()).y() + lineStep;
     const int top = MemoPane->viewport()->mapFromGlobal(dialog.frameGeometry().topLeft()).y();
     const int half = MemoPane->height() / 2;
     if (top - 30 < y && y < top + 50 && y != half)

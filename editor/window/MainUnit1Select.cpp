@@ -132,6 +132,12 @@ void TMainForm1::TreePaneChange(OutlineNode* node) {
         return;
     TitleEdit->setText(Cp932Codec::decode(node->text()));
     TitleEdit->setModified(false);
+    loadMemoOf(node);
+    // The load kept the memo quiet: panel 4 and the edit commands follow the text now shown.
+    MemoPaneSelectionChange();
+}
+
+void TMainForm1::loadMemoOf(OutlineNode* node) {
     MemoLoad load(MemoPane);
     if (node->level() == 0 || !node->data()) {
         // Also after the selection moved here because the node shown was deleted.
@@ -227,7 +233,7 @@ void TMainForm1::AppIdle() {
 }
 
 bool TMainForm1::TreePaneEditing(OutlineNode* node) {
-    const bool allowed = node && node->level() > 0 && !m_state.FReadOnly;
+    const bool allowed = node && node->level() > 0 && !m_state.FReadOnly && !m_searchBusy;
     if (!allowed)
         beep();
     return allowed;

@@ -277,7 +277,7 @@ void OutlineTreeView::drawRow(QPainter* painter, const QStyleOptionViewItem& opt
 
 void OutlineTreeView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
-    if (m_leftPressed && !m_dragging && (event->buttons() & Qt::LeftButton) &&
+    if (m_leftPressed && m_dragAllowed && !m_dragging && (event->buttons() & Qt::LeftButton) &&
         (pos - m_leftPressAt).manhattanLength() >= QApplication::startDragDistance()) {
         m_dragging = true;
     }
@@ -510,6 +510,15 @@ void OutlineTreeView::readTopItem() {
     OutlineNode* top = nodeAt(QPoint(0, 0));
     const QScopedValueRollback syncing(m_syncing, true);
     guarded("readTopItem", [&] { m_tree->setTopItem(top); });
+}
+
+void OutlineTreeView::commitTitleEdit() {
+    if (state() != EditingState)
+        return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 }
 
 bool OutlineTreeView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {

@@ -38,6 +38,8 @@ public:
     std::function<bool(OutlineNode*)> onEditing;
     // Opens the in-place editor on the node's title, when onEditing allows it.
     bool editTitle(OutlineNode* node);
+    // Ends an open in-place edit as Enter would.
+    void commitTitleEdit();
 
     // A right click released without a drag: the node under the mouse, else the
     // selected one. The selection does not move.
@@ -54,6 +56,8 @@ public:
     std::function<void(QPoint viewportPos)> onDragDrop;
     std::function<void()> onEndDrag;
     bool isDragging() const { return m_dragging; }
+    // Off for a read-only document: a press and move then starts no drag.
+    void setDragAllowed(bool allowed) { m_dragAllowed = allowed; }
 
     // Marks the node a popup menu is for, without selecting it; nullptr clears.
     void setPopupHighlight(OutlineNode* node);
@@ -107,6 +111,7 @@ private:
 
     bool m_leftPressed = false;
     bool m_dragging = false;
+    bool m_dragAllowed = true;
     QPoint m_leftPressAt;
     bool m_rightPressed = false;
     QPoint m_rightPressAt;

@@ -1,6 +1,7 @@
 #include "DataFileAccess.h"
 
 #include "PosixFile.h"
+#include "ReplacementFile.h"
 
 #include "FileAccess.h"
 
@@ -41,22 +42,6 @@ constexpr size_t ChunkByteCount = size_t(1) << 20;
 
 std::string errnoDetail(int error) { return std::strerror(error); }
 
-
-// Unlinks a temporary file on every way out but the successful rename.
-class TemporaryName {
-public:
-    explicit TemporaryName(QByteArray path) : m_path(std::move(path)) {}
-    ~TemporaryName() {
-        if (!m_path.isEmpty())
-            ::unlink(m_path.constData());
-    }
-    TemporaryName(const TemporaryName&) = delete;
-    TemporaryName& operator=(const TemporaryName&) = delete;
-    void dismiss() { m_path.clear(); }
-
-private:
-    QByteArray m_path;
-};
 
 int openReadOnly(const QByteArray& path) {
     // O_NONBLOCK so that opening a FIFO someone left at the path returns at once.
@@ -212,10 +197,8 @@ Result<void> replaceFile(const QString& path, const std::string& bytes, const Re
     }
     const bool exists = existing.get() >= 0;
 
-    const QByteArray folder = folderOf(target);
-    QByteArray tempPath = folder + "/." + name + ".XXXXXX";
-    Descriptor temp(::mkostemp(tempPath.data(), O_CLOEXEC));
-    if (temp.get() < 0) {
+    ReplacementFile temp;
+    if (!temp.create(folderOf(target).toStdString(), name.toStdString())) {
         const int error = errno;
         if (exists && (error == EACCES || error == EPERM || error == EROFS)) {
             Result<void> written = rewriteInPlace(target, st, bytes);
@@ -226,32 +209,21 @@ Result<void> replaceFile(const QString& path, const std::string& bytes, const Re
         }
         return Error{ErrorCode::CannotCreate, errnoDetail(error)};
     }
-    TemporaryName cleanup(tempPath);
 
     // Keep the group a shared file was given; failing that it simply becomes ours.
     if (exists) {
-        [[maybe_unused]] const int kept = ::fchown(temp.get(), static_cast<uid_t>(-1), st.st_gid);
+        [[maybe_unused]] const int kept = ::fchown(temp.fd(), static_cast<uid_t>(-1), st.st_gid);
     }
     const mode_t mode = exists ? (st.st_mode & 07777) : (options.newFileMode & 0777 & ~currentUmask());
-    if (::fchmod(temp.get(), mode) != 0 || !writeAll(temp.get(), bytes) || !fsyncRetrying(temp.get()))
+    if (::fchmod(temp.fd(), mode) != 0 || !writeAll(temp.fd(), bytes) || !fsyncRetrying(temp.fd()))
         return Error{ErrorCode::WriteFailed, errnoDetail(errno)};
-
-    // Locked while nobody else can know the name yet, so the new contents are never unlocked.
-    Descriptor newLock(options.keepLock ? ::open(tempPath.constData(), O_RDONLY | O_CLOEXEC) : -1);
-    if (options.keepLock && (newLock.get() < 0 || !flockRetrying(newLock.get(), LOCK_SH | LOCK_NB)))
-        return Error{ErrorCode::LockFailed, errnoDetail(errno)};
-    if (::close(temp.release()) != 0)
+    if (options.keepLock && !temp.isLocked())
+        return Error{ErrorCode::LockFailed, errnoDetail(ENOLCK)};
+    if (!temp.commit())
         return Error{ErrorCode::WriteFailed, errnoDetail(errno)};
-    if (::rename(tempPath.constData(), target.constData()) != 0)
-        return Error{ErrorCode::WriteFailed, errnoDetail(errno)};
-    cleanup.dismiss();
-
-    // The new name is in place already; a folder that cannot be flushed is no failure of the save.
-    const Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0)
-        fsyncRetrying(dir.get());
+    // The temporary file was locked from its creation, so the new contents are never unlocked.
     if (options.keepLock)
-        *options.keepLock = LockHandover::adopt(newLock.release());
+        *options.keepLock = LockHandover::adopt(temp.releaseLock());
     return {};
 }
 

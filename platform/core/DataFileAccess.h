@@ -46,7 +46,10 @@ private:
 bool isInUse(const QString& path);
 
 // Replaces the file so that a failure at any point leaves the old one untouched: a
-// temporary file beside it is written, flushed and renamed over it. A symbolic link
+// temporary file beside it is written, flushed and renamed over it. That file has no
+// name until just before the rename where the file system allows, so a killed save
+// leaves nothing; a successful one removes what killed saves of the file left beside
+// it (see ReplacementFile). A symbolic link
 // (or chain) is followed and the file it names is replaced; a dangling one gets that
 // file created. While it works it holds an exclusive lock on the old file and drops
 // it on return, so this fails with InUse when any window has the file open,

@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "PosixFile.h"
+#include "ReplacementFile.h"
 
 #include "FileAccess.h"
 
@@ -156,21 +157,11 @@ Result<void> IniFile::replaceFile(const std::string& text) {
     if (!resolved)
         return Error{ErrorCode::WriteFailed, "cannot write " + m_path.toStdString() + ": " + resolved.error().detail};
     const QFileInfo info(QFile::decodeName(*resolved));
-    const QByteArray folder = QFile::encodeName(info.absolutePath());
-    QByteArray tempPath = folder + "/." + QFile::encodeName(info.fileName()) + ".XXXXXX";
-    Descriptor temp(::mkostemp(tempPath.data(), O_CLOEXEC));
-    if (temp.get() < 0)
+    ReplacementFile temp;
+    if (!temp.create(QFile::encodeName(info.absolutePath()).toStdString(), QFile::encodeName(info.fileName()).toStdString()))
         return Error{ErrorCode::WriteFailed, errnoText("cannot create a file in", info.absolutePath())};
-    const bool ok = ::fchmod(temp.get(), 0600) == 0 && writeAll(temp.get(), text) && ::fsync(temp.get()) == 0;
-    const int closeResult = ::close(temp.release());
-    if (!ok || closeResult != 0 || ::rename(tempPath.constData(), resolved->constData()) != 0) {
-        const Error error{ErrorCode::WriteFailed, errnoText("cannot write", m_path)};
-        ::unlink(tempPath.constData());
-        return error;
-    }
-    Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0)
-        ::fsync(dir.get());
+    if (::fchmod(temp.fd(), 0600) != 0 || !writeAll(temp.fd(), text) || ::fsync(temp.fd()) != 0 || !temp.commit())
+        return Error{ErrorCode::WriteFailed, errnoText("cannot write", m_path)};
     return {};
 }
 

@@ -99,6 +99,26 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
+ShortCut withModifiers(int vk, int qtKey, Qt::KeyboardModifiers modifiers) {
+    if (vk == 0)
+        return 0;
+    ShortCut value = static_cast<ShortCut>(vk);
+    if (modifiers.testFlag(Qt::ShiftModifier) || qtKey == Qt::Key_Backtab)
+        value |= scShift;
+    if (modifiers.testFlag(Qt::ControlModifier))
+        value |= scCtrl;
+    if (modifiers.testFlag(Qt::AltModifier))
+        value |= scAlt;
+    return value;
+}
+
+// Keysyms of Latin-1 characters are their code points.
+constexpr uint32_t XkSpace = 0x20;
+constexpr uint32_t XkTilde = 0x7E;
+constexpr uint32_t XkBackslash = 0x5C;
+constexpr uint32_t XkUnderscore = 0x5F;
+constexpr uint32_t XkYen = 0xA5;
+
 } // namespace
 
 int virtualKeyFromQtKey(int qtKey, bool keypad) {
@@ -123,21 +143,40 @@ int virtualKeyFromQtKey(int qtKey, bool keypad) {
 }
 
 ShortCut fromQt(int qtKey, Qt::KeyboardModifiers modifiers) {
-    const int vk = virtualKeyFromQtKey(qtKey, modifiers.testFlag(Qt::KeypadModifier));
-    if (vk == 0)
-        return 0;
-    ShortCut value = static_cast<ShortCut>(vk);
-    if (modifiers.testFlag(Qt::ShiftModifier) || qtKey == Qt::Key_Backtab)
-        value |= scShift;
-    if (modifiers.testFlag(Qt::ControlModifier))
-        value |= scCtrl;
-    if (modifiers.testFlag(Qt::AltModifier))
-        value |= scAlt;
-    return value;
+    return withModifiers(virtualKeyFromQtKey(qtKey, modifiers.testFlag(Qt::KeypadModifier)), qtKey, modifiers);
 }
 
 ShortCut fromQt(QKeyCombination combination) {
     return fromQt(static_cast<int>(combination.key()), combination.keyboardModifiers());
+}
+
+std::optional<int> virtualKeyFromKeySyms(KeySyms keySyms) {
+    const uint32_t sym = keySyms.unshifted;
+    if ((sym < XkSpace || sym > XkTilde) && sym != XkYen)
+        return std::nullopt;
+    if (sym >= '0' && sym <= '9')
+        return 0x30 + static_cast<int>(sym - '0');
+    if (sym >= 'a' && sym <= 'z')
+        return 0x41 + static_cast<int>(sym - 'a');
+    if (sym >= 'A' && sym <= 'Z')
+        return 0x41 + static_cast<int>(sym - 'A');
+    // The jp layout gives backslash on both the yen key and the ro key; only their
+    // Shift symbols tell them apart. Elsewhere backslash is the yen key's code.
+    if (sym == XkBackslash)
+        return keySyms.shifted == XkUnderscore ? 0xE2 : 0xDC;
+    // Qt's keys for these characters are their code points too. Only the unshifted
+    // column: US "=" is the jp layout's Shift+"-", yet no key of ours.
+    for (const KeyEntry& entry : Keys)
+        if (!isPadShared(entry.vk) && entry.qtKey == static_cast<int>(sym))
+            return entry.vk;
+    return 0;
+}
+
+ShortCut fromQt(int qtKey, Qt::KeyboardModifiers modifiers, KeySyms keySyms) {
+    const std::optional<int> vk = virtualKeyFromKeySyms(keySyms);
+    if (!vk)
+        return fromQt(qtKey, modifiers);
+    return withModifiers(*vk, qtKey, modifiers);
 }
 
 QKeyCombination toQt(ShortCut shortCut) {

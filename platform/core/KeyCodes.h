@@ -3,6 +3,7 @@
 #include <QKeyCombination>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,13 +20,27 @@ constexpr ShortCut scModifiers = scShift | scCtrl | scAlt;
 
 constexpr int virtualKey(ShortCut shortCut) { return shortCut & 0xFF; }
 
-// The virtual-key code of a Qt key; 0 when it has none. A symbol reached with Shift
-// counts as its key (the Japanese layout), so Shift+1 is VK '1' whether Qt reports
-// "!" or "1". `keypad` selects the numeric pad's codes.
+// The virtual-key code of a Qt key; 0 when it has none. With nothing but the Qt key
+// to go by, a symbol reached with Shift counts as its key on the Japanese layout, so
+// Shift+1 is VK '1' whether Qt reports "!" or "1". `keypad` selects the pad's codes.
 int virtualKeyFromQtKey(int qtKey, bool keypad = false);
 // 0 when the key has no virtual-key code.
 ShortCut fromQt(int qtKey, Qt::KeyboardModifiers modifiers);
 ShortCut fromQt(QKeyCombination combination);
+
+// The X keysyms of one key: what it gives without Shift and with it.
+struct KeySyms {
+    uint32_t unshifted = 0;
+    uint32_t shifted = 0;
+};
+
+// The virtual-key code of a character key, taken from what the key gives without
+// Shift, so that no layout's Shift symbols decide it. 0 for a character without a
+// code (US "'" or "="); nullopt for a key that gives no character (pad, function and
+// editing keys), which its Qt key names instead.
+std::optional<int> virtualKeyFromKeySyms(KeySyms keySyms);
+// fromQt for a key whose keysyms are known.
+ShortCut fromQt(int qtKey, Qt::KeyboardModifiers modifiers, KeySyms keySyms);
 
 // Qt::Key_unknown for 0 or a code Qt has no key for.
 QKeyCombination toQt(ShortCut shortCut);

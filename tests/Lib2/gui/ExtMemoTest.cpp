@@ -162,6 +162,44 @@ private Q_SLOTS:
         QCOMPARE(m_memo->textCursor().position(), m_memo->textCursor().selectionEnd()); // caret at the end
     }
 
+    // Every byte of a stored text that is not a line break lands on the same byte in the memo.
+    void storedOffsetsFindTheirBytesInTheMemo_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("lastOffset");
+        QTest::addColumn<int>("lastMemoOffset");
+        QTest::newRow("CR LF only") << QByteArray("ab\r\ncd") << 4 << 4;
+        QTest::newRow("lone LF, lone CR") << QByteArray("a\nb\rc dog") << 6 << 8;
+        QTest::newRow("CR CR LF is two breaks") << QByteArray("x\r\r\ny") << 4 << 5;
+        QTest::newRow("LF CR LF is two breaks") << QByteArray("x\n\r\ny") << 4 << 5;
+        QTest::newRow("leading LF, trailing CR") << QByteArray("\nz\r") << 2 << 3;
+        QTest::newRow("double-byte text between") << QByteArray::fromStdString(sjis("日\n本\r語")) << 6 << 8;
+        QTest::newRow("lead byte before LF") << QByteArray("\x81\nq") << 2 << 3;
+    }
+
+    void storedOffsetsFindTheirBytesInTheMemo() {
+        QFETCH(QByteArray, stored);
+        QFETCH(int, lastOffset);
+        QFETCH(int, lastMemoOffset);
+        const std::string bytes = stored.toStdString();
+        m_memo->setText(bytes);
+        const std::string shown = m_memo->text();
+        for (int i = 0; i < static_cast<int>(bytes.size()); ++i) {
+            if (bytes[static_cast<size_t>(i)] == '\r' || bytes[static_cast<size_t>(i)] == '\n')
+                continue;
+            const int memoOffset = TExtMemo::byteOffsetOfStored(bytes, i);
+            QVERIFY2(memoOffset < static_cast<int>(shown.size()), qPrintable(QString::number(i)));
+            QCOMPARE(shown[static_cast<size_t>(memoOffset)], bytes[static_cast<size_t>(i)]);
+        }
+        QCOMPARE(TExtMemo::byteOffsetOfStored(bytes, lastOffset), lastMemoOffset);
+        QCOMPARE(TExtMemo::byteOffsetOfStored(bytes, static_cast<int>(bytes.size())), static_cast<int>(shown.size()));
+        QCOMPARE(TExtMemo::byteOffsetOfStored(bytes, 0), 0);
+
+        // A range of the stored text selects the same bytes in the memo, its breaks as CR LF.
+        m_memo->setStoredSelection(bytes, lastOffset, static_cast<int>(bytes.size()) - lastOffset);
+        QCOMPARE(m_memo->selStart(), lastMemoOffset);
+        QCOMPARE(m_memo->selStart() + m_memo->selLength(), static_cast<int>(shown.size()));
+    }
+
     void selStartCollapsesAndSelLengthExtends() {
         m_memo->setText(sjis("ab日本\r\ncd"));
         m_memo->setSelection(0, 6);
@@ -447,6 +485,82 @@ private Q_SLOTS:
         m_memo->EditArea().setEnabled(true);
         QCOMPARE(m_memo->EditArea().Margin().left(), applied);
         QCOMPARE(m_memo->GetEditRect().left(), applied);
+    }
+
+    // The strip left of the text selects display lines with the real mouse: a press selects the
+    // line beside it, a drag (which goes on over the text) extends by whole lines.
+    void lineSelectStripSelectsDisplayLines_data() {
+        QTest::addColumn<int>("pressLine");
+        QTest::addColumn<int>("moveLine"); // -1: no drag
+        QTest::addColumn<int>("firstLine");
+        QTest::addColumn<int>("lastLine");
+        QTest::addColumn<bool>("caretAtStart");
+        QTest::newRow("click a paragraph of one line") << 0 << -1 << 0 << 0 << false;
+        QTest::newRow("click inside a wrapped paragraph") << 2 << -1 << 2 << 2 << false;
+        QTest::newRow("drag down over the text") << 1 << 3 << 1 << 3 << false;
+        QTest::newRow("drag up") << 3 << 1 << 1 << 3 << true;
+        QTest::newRow("drag back to where it began") << 2 << 2 << 2 << 2 << false;
+        QTest::newRow("click the last line") << 5 << -1 << 5 << 5 << false;
+    }
+
+    void lineSelectStripSelectsDisplayLines() {
+        QFETCH(int, pressLine);
+        QFETCH(int, moveLine);
+        QFETCH(int, firstLine);
+        QFETCH(int, lastLine);
+        QFETCH(bool, caretAtStart);
+        std::string paragraph;
+        for (int i = 0; i < 12; ++i)
+            paragraph += "word ";
+        m_memo->setText("first\r\n" + paragraph + "\r\nlast\r\nend");
+        showMemo(400, 300);
+        m_memo->EditArea().Margin().setLeft(3); // the strip takes 10 pixels
+        m_memo->EditArea().setWidth(120);
+        m_memo->EditArea().setEnabled(true);
+        QCOMPARE(m_memo->GetLineCount(), 6); // the paragraph wraps to lines 1 to 3
+        QCOMPARE(m_memo->LineIndex(4), static_cast<int>(7 + paragraph.size() + 2));
+
+        const QRect text = m_memo->viewport()->geometry();
+        const auto lineY = [&](int line) {
+            return text.top() + m_memo->PosFromChar(m_memo->LineIndex(line)).y() +
+                   m_memo->fontMetrics().height() / 2;
+        };
+        const QPoint press(text.left() - 4, lineY(pressLine));
+        QTest::mousePress(m_memo.get(), Qt::LeftButton, Qt::NoModifier, press);
+        QPoint release = press;
+        if (moveLine >= 0) {
+            release = QPoint(text.left() + 30, lineY(moveLine)); // over the text
+            QTest::mouseMove(m_memo.get(), QPoint(text.left() + 30, lineY(pressLine)));
+            QTest::mouseMove(m_memo.get(), release);
+        }
+        QTest::mouseRelease(m_memo.get(), Qt::LeftButton, Qt::NoModifier, release);
+        QTest::mouseMove(m_memo.get(), QPoint(text.left() + 60, lineY(0))); // no button: no change
+
+        const int start = m_memo->LineIndex(firstLine);
+        const int end = lastLine + 1 < m_memo->GetLineCount() ? m_memo->LineIndex(lastLine + 1)
+                                                              : m_memo->GetTextLength();
+        QCOMPARE(m_memo->selStart(), start);
+        QCOMPARE(m_memo->selLength(), end - start);
+        const QTextCursor cursor = m_memo->textCursor();
+        QCOMPARE(cursor.position() == cursor.selectionStart(), caretAtStart);
+        QVERIFY(m_memo->hasFocus());
+    }
+
+    void withoutLineSelectTheLeftMarginSelectsNothing() {
+        m_memo->setText("first\r\nsecond");
+        showMemo(400, 300);
+        m_memo->setLineSelect(false);
+        m_memo->EditArea().Margin().setLeft(10);
+        m_memo->EditArea().setWidth(200);
+        m_memo->EditArea().setEnabled(true);
+        m_memo->setSelection(3, 0);
+        const QRect text = m_memo->viewport()->geometry();
+        // Left to the parent, as a frame's clicks are.
+        QTest::ignoreMessage(QtWarningMsg, "Mouse event \"MousePress\" not accepted by receiving widget");
+        QTest::ignoreMessage(QtWarningMsg, "Mouse event \"MouseRelease\" not accepted by receiving widget");
+        QTest::mouseClick(m_memo.get(), Qt::LeftButton, Qt::NoModifier, QPoint(text.left() - 4, text.top() + 2));
+        QCOMPARE(m_memo->selStart(), 3);
+        QCOMPARE(m_memo->selLength(), 0);
     }
 
     void scrollingCountsDisplayLines() {

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QContextMenuEvent>
 #include <QFontInfo>
 #include <QLabel>
@@ -449,6 +450,33 @@ private Q_SLOTS:
         rightClick(w, QPoint(last.center().x(), last.bottom() + 40));
         QTest::keyClick(openPopup(), Qt::Key_L);
         QCOMPARE(m_targets.back(), a);
+    }
+
+    void aMenuOrAnotherWindowTakingTheFocusKeepsTheRightClickedTarget() {
+        TMainForm1& w = start();
+        probe(w, "tbDeleteClick");
+        OutlineNode* a = userNode(w, "A", "a");
+        OutlineNode* b = userNode(w, "B", "b");
+        clickNode(w, a);
+        const struct {
+            const char* name;
+            Qt::FocusReason reason;
+            OutlineNode* target;
+        } cases[] = {
+            {"a menu", Qt::PopupFocusReason, b},
+            {"the menu bar", Qt::MenuBarFocusReason, b},
+            {"another window", Qt::ActiveWindowFocusReason, b},
+            {"another control of the window", Qt::TabFocusReason, a},
+            {"a click elsewhere in the window", Qt::MouseFocusReason, a},
+        };
+        for (const auto& c : cases) {
+            rightClick(w, centreOf(w, b));
+            QTest::keyClick(openPopup(), Qt::Key_Escape);
+            QFocusEvent out(QEvent::FocusOut, c.reason);
+            QApplication::sendEvent(w.memoPane(), &out);
+            QTest::keyClick(w.memoPane(), Qt::Key_Delete, Qt::ControlModifier);
+            QVERIFY2(m_targets.back() == c.target, c.name);
+        }
     }
 
     void theKeyboardPopupActsOnTheSelectedNode() {

@@ -1,3 +1,4 @@
+#include "Beep.h"
 #include "Cp932Codec.h"
 #include "DataFileAccess.h"
 #include "ExtMemo.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -256,6 +258,43 @@ private Q_SLOTS:
         QCOMPARE(dialogs.requests().back().caption, QStringLiteral("Quillbox文書を開く"));
         QVERIFY(dialogs.requests().back().showReadOnlyBox);
         QVERIFY(DataFileAccess::isInUse(path));
+    }
+
+    void aWritableFileOpenedReadOnlyIsNeverWritten() {
+        const QString path = pathOf("plan.qxd");
+        writeFile(path, fixture("plan.qxd"));
+        TMainForm1& w = startOn({QStringLiteral("-R"), path});
+        QVERIFY(w.state().FReadOnly);
+        MessageBox::ScriptedResponder messages;
+        FileDialog::ScriptedResponder dialogs;
+        OutlineTreeView* view = w.treePane();
+        QWidget* port = view->viewport();
+        OutlineNode* moved = w.tree().item(2);
+        OutlineNode* onto = w.tree().item(3);
+        w.tree().select(moved);
+        OutlineNode* parent = moved->parent();
+        const int row = moved->index();
+        // A drag starts nothing.
+        const QPoint to = view->labelRect(onto).center();
+        QTest::mousePress(port, Qt::LeftButton, {}, view->labelRect(moved).center());
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), port->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                         {});
+        QApplication::sendEvent(port, &move);
+        QVERIFY(!view->isDragging());
+        QTest::mouseRelease(port, Qt::LeftButton, {}, to);
+        QCOMPARE(moved->parent(), parent);
+        QCOMPARE(moved->index(), row);
+        QVERIFY(!w.state().FModified);
+        // The save commands refuse, and closing asks nothing even when something claims a change.
+        const int beeps = beepCount();
+        QVERIFY(!w.tbSaveClick());
+        QVERIFY(!w.SaveAs1Click());
+        QCOMPARE(beepCount(), beeps + 2);
+        w.state().FModified = true;
+        QVERIFY(closeWindow());
+        QVERIFY(messages.requests().empty());
+        QVERIFY(dialogs.requests().empty());
+        QCOMPARE(bytesOf(path), fixture("plan.qxd"));
     }
 
     void aReadOnlyFileOpensReadOnlyAndUnlocked() {

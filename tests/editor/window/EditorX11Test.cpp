@@ -4,12 +4,17 @@
 #include "NodeData.h"
 #include "OutlineTreeView.h"
 #include "TestEnvironment.h"
+#include "XKeyboard.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -19,6 +24,8 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -114,6 +121,166 @@ private Q_SLOTS:
         // The window manager must leave these to the program (the tests' openbox has no key bindings).
         QProcess::execute(QStringLiteral("xdotool"), {"key", "--clearmodifiers", "ctrl+alt+Down"});
         QTRY_COMPARE(a->index(), 1);
+    }
+
+    // Ctrl+digit sets each slot and Ctrl+Shift+digit clears that slot alone, whatever
+    // the layout puts on Shift+digit; the layout changes while the window runs.
+    void ctrlShiftDigitClearsItsOwnBookmarkOnEveryLayout() {
+        if (!XKeyboard::canSwitchLayouts())
+            QSKIP("setxkbmap, xkbcomp or xdotool is not installed");
+        std::unique_ptr<TMainForm1> window(startWindow());
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        OutlineTree& tree = window->tree();
+        std::vector<OutlineNode*> nodes;
+        for (int digit = 0; digit < 10; ++digit)
+            nodes.push_back(tree.addChild(tree.getFirstNode(), "N" + std::to_string(digit), std::make_unique<TNodeData>()));
+        tree.setExpanded(tree.getFirstNode(), true);
+        window->activateWindow();
+        QTRY_VERIFY(window->isActiveWindow());
+        window->treePane()->setFocus();
+        auto* released = new XKeyboard::ReleaseCounter(window->treePane());
+        // A digit per set slot, "-" per empty one whose node shows no digit.
+        const auto slots = [&] {
+            QString out;
+            for (int digit = 0; digit < 10; ++digit) {
+                const OutlineNode* node = nodes[static_cast<size_t>(digit)];
+                if (window->bookmarkOf(digit) == node && node->stateIndex() == digit + 1)
+                    out += QChar(u'0' + digit);
+                else
+                    out += window->bookmarkOf(digit) || node->stateIndex() != -1 ? u'?' : u'-';
+            }
+            return out;
+        };
+        for (const char* layout : {"us", "jp", "us"}) {
+            QVERIFY2(XKeyboard::setLayout(QLatin1String(layout)), layout);
+            for (int digit = 0; digit < 10; ++digit) {
+                tree.select(nodes[static_cast<size_t>(digit)]);
+                const int before = released->count;
+                XKeyboard::typeKeys(QStringLiteral("ctrl+%1").arg(digit));
+                QTRY_VERIFY(released->count > before);
+            }
+            QCOMPARE(slots(), QStringLiteral("0123456789"));
+            for (int digit = 0; digit < 10; ++digit) {
+                const int before = released->count;
+                XKeyboard::typeKeyHeld(QStringLiteral("ctrl+shift"), QString::number(digit));
+                QTRY_VERIFY(released->count > before);
+                const QString expected = QString(digit + 1, u'-') + QStringLiteral("0123456789").mid(digit + 1);
+                QCOMPARE(QLatin1String(layout) + QLatin1Char(' ') + slots(), QLatin1String(layout) + QLatin1Char(' ') + expected);
+            }
+        }
+    }
+
+    // Shift+punctuation shortcuts, given to four commands: each key of a row runs the
+    // command bound to its unshifted symbol, or none.
+    void shiftedPunctuationShortcutsFollowTheKeyOnEveryLayout() {
+        if (!XKeyboard::canSwitchLayouts())
+            QSKIP("setxkbmap, xkbcomp or xdotool is not installed");
+        std::unique_ptr<TMainForm1> window(startWindow());
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        OutlineTree& tree = window->tree();
+        OutlineNode* a = tree.addChild(tree.getFirstNode(), "A", std::make_unique<TNodeData>());
+        tree.addChild(a, "A1", std::make_unique<TNodeData>());
+        tree.addChild(tree.getFirstNode(), "B", std::make_unique<TNodeData>());
+        tree.setExpanded(tree.getFirstNode(), true);
+        tree.select(a);
+        const std::pair<const char*, uint16_t> bindings[] = {
+            {"ExpandAllTree", 0x60BB},   // Shift+Ctrl+;
+            {"CollapseAllTree", 0x60DC}, // Shift+Ctrl+\ (the yen key)
+            {"CollapseTree", 0x60C0},    // Shift+Ctrl+@
+            {"TreeCopy", 0x60E2},        // Shift+Ctrl+_ (the ro key)
+        };
+        std::vector<std::unique_ptr<QSignalSpy>> spies;
+        for (const auto& [name, shortCut] : bindings) {
+            window->SetMenuShortCut(name, shortCut);
+            QVERIFY2(window->action(name)->isEnabled(), name);
+            spies.push_back(std::make_unique<QSignalSpy>(window->action(name), &QAction::triggered));
+        }
+        window->activateWindow();
+        QTRY_VERIFY(window->isActiveWindow());
+        window->treePane()->setFocus();
+        auto* released = new XKeyboard::ReleaseCounter(window->treePane());
+        const auto fired = [&] {
+            QStringList names;
+            for (size_t i = 0; i < spies.size(); ++i)
+                for (qsizetype n = spies[i]->count(); n > 0; --n)
+                    names << QLatin1String(bindings[i].first);
+            for (const auto& spy : spies)
+                spy->clear();
+            return names.join(QLatin1Char(','));
+        };
+        struct Row {
+            const char* layout;
+            const char* keys;
+            const char* command;
+        };
+        const Row rows[] = {
+            {"us", "ctrl+colon", "ExpandAllTree"},
+            {"us", "ctrl+plus", ""}, // Shift+= is no Shift+;
+            {"us", "ctrl+bar", "CollapseAllTree"},
+            {"us", "ctrl+at", ""},         // Shift+2 is no Shift+@
+            {"us", "ctrl+underscore", ""}, // Shift+- is no Shift+_
+            {"jp", "ctrl+plus", "ExpandAllTree"},
+            {"jp", "ctrl+asterisk", ""},
+            {"jp", "ctrl+grave", "CollapseTree"},
+            {"jp", "ctrl+underscore", "TreeCopy"},
+            {"jp106", "ctrl+bar", "CollapseAllTree"},
+            {"jp106", "ctrl+underscore", "TreeCopy"},
+            {"us", "ctrl+colon", "ExpandAllTree"},
+            {"us", "ctrl+underscore", ""},
+        };
+        QString layout;
+        for (const Row& row : rows) {
+            if (layout != QLatin1String(row.layout)) {
+                layout = QLatin1String(row.layout);
+                QVERIFY2(XKeyboard::setLayout(layout), row.layout);
+            }
+            const QString where = layout + QLatin1Char(' ') + QLatin1String(row.keys) + QLatin1String(" -> ");
+            const int before = released->count;
+            XKeyboard::typeKeys(QLatin1String(row.keys));
+            QTRY_VERIFY2(released->count > before, qPrintable(where));
+            QCOMPARE(where + fired(), where + QLatin1String(row.command));
+            QCOMPARE(tree.selected(), a);
+        }
+    }
+
+    void aRealMessageBoxTakingTheFocusKeepsTheRightClickedTarget() {
+        std::unique_ptr<TMainForm1> window(startWindow());
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        OutlineTree& tree = window->tree();
+        OutlineNode* a = tree.addChild(tree.getFirstNode(), "A", std::make_unique<TNodeData>());
+        OutlineNode* b = tree.addChild(tree.getFirstNode(), "B", std::make_unique<TNodeData>());
+        tree.setExpanded(tree.getFirstNode(), true);
+        tree.select(a);
+        window->state().FSaveData = true; // the delete command cuts
+        window->activateWindow();
+        QTRY_VERIFY(window->isActiveWindow());
+
+        QWidget* port = window->treePane()->viewport();
+        const QPoint atB = window->treePane()->labelRect(b).center();
+        QTest::mousePress(port, Qt::RightButton, {}, atB);
+        QTest::mouseRelease(port, Qt::RightButton, {}, atB);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QTest::mouseClick(window->memoPane()->viewport(), Qt::LeftButton);
+        QTRY_VERIFY(window->memoPane()->hasFocus());
+
+        // The confirmation is a real window: it takes the focus before it is answered.
+        bool boxHadFocus = false;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, window.get(), [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isActiveWindow())
+                return;
+            boxHadFocus = !window->memoPane()->hasFocus();
+            answer.stop();
+            box->button(QMessageBox::Yes)->click();
+        });
+        answer.start(50);
+        QTest::keyClick(window->memoPane(), Qt::Key_Delete, Qt::ControlModifier);
+        QVERIFY(boxHadFocus);
+        QCOMPARE(shapeOf(tree.getFirstNode()), window->tree().getFirstNode()->text() + "(A)");
+        QVERIFY(!a->cut());
     }
 
     void aSubtreeCopiedInOneEditorPastesInAnother() {

@@ -14,18 +14,24 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
+#include <QUrl>
 #include <QtTest>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -197,6 +203,54 @@ private Q_SLOTS:
         QStringList replacements = {QStringLiteral("Old"), QStringLiteral("x")};
         SearchHistory::rememberReplacement(replacements, QStringLiteral("old"));
         QCOMPARE(replacements, QStringList({"old", "x"})); // as typed, never the other spelling
+    }
+
+    void everyTextBoxOfTheDialogsKeepsWhatIsTypedWithinItsBytes() {
+        TMainForm1& w = start();
+        openFind(w, QString());
+        w.Replace1Click();
+        QList<QComboBox*> boxes;
+        for (QDialog* dialog : {static_cast<QDialog*>(FindForm1.data()), static_cast<QDialog*>(SeekDialog.data())})
+            for (QComboBox* box : dialog->findChildren<QComboBox*>())
+                if (box->isEditable())
+                    boxes << box;
+        QCOMPARE(boxes.size(), 3); // find; search and replace
+        for (QComboBox* box : boxes) {
+            const QByteArray name = box->objectName().toLatin1();
+            qInfo("%s", name.constData());
+            box->clear();
+            box->addItems({QStringLiteral("target"), QStringLiteral("other")});
+            box->setEditText(QString());
+            box->setFocus();
+            QTest::keyClicks(box->lineEdit(), QStringLiteral("TARGET"));
+            QTest::keyClicks(box->lineEdit(), QStringLiteral("x"));
+            QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
+            QCOMPARE(box->currentText(), QStringLiteral("TARGET"));
+            QTest::keyClick(box->lineEdit(), Qt::Key_Tab); // the focus leaves
+            QCOMPARE(box->currentText(), QStringLiteral("TARGET"));
+            box->setEditText(QString());
+            QTest::keyClicks(box->lineEdit(), QStringLiteral("tar"));
+            QCOMPARE(box->currentText(), QStringLiteral("tar"));
+
+            // 128 bytes: 64 double-byte characters; what would pass the limit is refused,
+            // also in the middle and from a paste.
+            box->setEditText(QString());
+            for (int i = 0; i < 70; ++i) { // committed by the input method one at a time
+                QInputMethodEvent commit;
+                commit.setCommitString(QString(QChar(0x3042)));
+                QApplication::sendEvent(box->lineEdit(), &commit);
+            }
+            QCOMPARE(box->currentText(), QString(64, QChar(0x3042)));
+            box->lineEdit()->setCursorPosition(10);
+            QTest::keyClicks(box->lineEdit(), QStringLiteral("a"));
+            QCOMPARE(box->currentText(), QString(64, QChar(0x3042)));
+            box->setEditText(QStringLiteral("ab"));
+            box->lineEdit()->setCursorPosition(1);
+            QGuiApplication::clipboard()->setText(QString(200, QChar(u'z')));
+            box->lineEdit()->paste();
+            QCOMPARE(box->currentText(), QStringLiteral("a") + QString(126, QChar(u'z')) + QStringLiteral("b"));
+            QCOMPARE(box->lineEdit()->cursorPosition(), 127);
+        }
     }
 
     void replaceAllRewritesEveryTextOnceAndSavesIt() {
@@ -393,6 +447,78 @@ private Q_SLOTS:
         QVERIFY(!w.isSearchBusy());
     }
 
+    void everyRoadThatChangesTheDocumentWaitsForTheSearch() {
+        TMainForm1& w = start();
+        OutlineNode* doc = w.tree().getFirstNode();
+        OutlineNode* first = memo(w, doc, "First", "hit hit\r\n");
+        OutlineNode* second = memo(w, doc, "Second", "hit hit\r\n");
+        for (int i = 0; i < 10; ++i)
+            memo(w, doc, "M", "hit hit\r\n");
+        w.tree().setExpanded(doc, true);
+        w.tree().select(first);
+        w.setSearchEventInterval(0);
+        w.Replace1Click();
+        TSeekDialog& dialog = *SeekDialog;
+        dialog.FindEdit->setEditText(QStringLiteral("hit"));
+        QTemporaryDir files;
+        const QString other = files.filePath(QStringLiteral("other.qxd"));
+        QVERIFY(QFile::copy(QStringLiteral(QUILLBOX_FIXTURES "/plan.qxd"), other));
+        MessageBox::ScriptedResponder messages; // a save question would be answered No
+        for (int i = 0; i < 8; ++i)
+            messages.queue(MessageBox::Button::No);
+        const auto dropFile = [&other](QWidget* target) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(other)});
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(target, &enter);
+            QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(target, &dropped);
+        };
+        OutlineTreeView* view = w.treePane();
+        QWidget* port = view->viewport();
+        const struct Road {
+            const char* name;
+            bool beeps;
+            std::function<void()> run;
+        } roads[] = {
+            {"a file dropped on the window", true, [&] { dropFile(&w); }},
+            {"a file dropped on the memo", true, [&] { dropFile(w.memoPane()->viewport()); }},
+            {"a file dropped on the title box", true, [&] { dropFile(w.titleEdit()); }},
+            {"a node dragged onto another", true,
+             [&] {
+                 const QPoint to = view->labelRect(second).center();
+                 QTest::mousePress(port, Qt::LeftButton, {}, view->labelRect(first).center());
+                 QMouseEvent move(QEvent::MouseMove, QPointF(to), port->mapToGlobal(QPointF(to)), Qt::NoButton,
+                                  Qt::LeftButton, {});
+                 QApplication::sendEvent(port, &move);
+                 QTest::mouseRelease(port, Qt::LeftButton, {}, to);
+             }},
+            {"a click on another node", true, [&] { QTest::mouseClick(port, Qt::LeftButton, {}, view->labelRect(second).center()); }},
+            {"an in-place title edit", true, [&] { view->editTitle(first); }},
+            {"a key in the title box", false, [&] { QTest::keyClick(w.titleEdit(), Qt::Key_X); }},
+        };
+        for (const Road& road : roads) {
+            const int beeps = beepCount();
+            QTimer::singleShot(0, &w, [&] {
+                QVERIFY(w.isSearchBusy());
+                road.run();
+                QCoreApplication::processEvents(); // a drop opens its file from the event queue
+            });
+            dialog.SeekButtonClick();
+            QVERIFY2(!w.isSearchBusy(), road.name);
+            QVERIFY2((beepCount() > beeps) == road.beeps, road.name);
+            QCoreApplication::processEvents();
+            QVERIFY2(w.state().FFileName == QStringLiteral("Untitled"), road.name);
+            QVERIFY2(w.tree().selected() == first, road.name);
+            QVERIFY2(first->parent() == doc && first->index() == 0, road.name);
+            QVERIFY2(first->text() == "First", road.name);
+            QVERIFY2(dialog.resultCount() == 24, road.name);
+        }
+        QCOMPARE(messages.requests().size(), size_t(0));
+        QVERIFY(!view->isDragging());
+        QVERIFY(!w.titleEdit()->isReadOnly());
+    }
+
     void viewShowsTheHitWithTheDialogRolledUp() {
         TMainForm1& w = start();
         OutlineNode* doc = w.tree().getFirstNode();
@@ -416,6 +542,55 @@ private Q_SLOTS:
         // Opening it again unrolls it.
         w.Replace1Click();
         QVERIFY(!dialog.WinRoller1->Roller());
+    }
+
+    // The memo shows a lone CR or lone LF of a stored text as CR LF: View selects the hit's
+    // bytes there, not the stored offsets.
+    void viewSelectsTheHitPastLoneLineBreaks_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("ignoreCRLF");
+        QTest::addColumn<bool>("shownFirst");
+        QTest::addColumn<QByteArray>("selected");
+        QTest::newRow("after a lone LF and a lone CR") << QByteArray("a\nb\rc dog") << QStringLiteral("dog") << false
+                                                       << false << QByteArray("dog");
+        QTest::newRow("in the shown memo, unedited") << QByteArray("a\nb\rc dog") << QStringLiteral("dog") << false
+                                                     << true << QByteArray("dog");
+        QTest::newRow("after CR CR LF") << QByteArray("x\r\r\ny dog\n") << QStringLiteral("dog") << false << false
+                                        << QByteArray("dog");
+        QTest::newRow("across a skipped lone LF") << QByteArray("one ab\ncd two") << QStringLiteral("abcd") << true
+                                                  << false << QByteArray("ab\r\ncd");
+    }
+
+    void viewSelectsTheHitPastLoneLineBreaks() {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, pattern);
+        QFETCH(bool, ignoreCRLF);
+        QFETCH(bool, shownFirst);
+        QFETCH(QByteArray, selected);
+        TMainForm1& w = start();
+        OutlineNode* doc = w.tree().getFirstNode();
+        OutlineNode* other = memo(w, doc, "A", "nothing\r\n");
+        OutlineNode* hit = memo(w, doc, "B", stored.toStdString());
+        w.tree().setExpanded(doc, true);
+        clickNode(w, shownFirst ? hit : other);
+        w.Replace1Click();
+        TSeekDialog& dialog = *SeekDialog;
+        dialog.cbIgnoreCRLF->setChecked(ignoreCRLF);
+        dialog.FindEdit->setEditText(pattern);
+        dialog.SeekButtonClick();
+        QCOMPARE(dialog.resultCount(), 1);
+        const QModelIndex row = dialog.ResultList->model()->index(0, 0);
+        dialog.ResultList->selectionModel()->select(row, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        dialog.ResultList->setCurrentIndex(row);
+        QTest::mouseClick(dialog.ViewButton, Qt::LeftButton);
+        QCOMPARE(w.tree().selected(), hit);
+        TExtMemo* pane = w.memoPane();
+        const std::string shown = pane->text();
+        QCOMPARE(QByteArray::fromStdString(shown.substr(static_cast<size_t>(pane->selStart()),
+                                                        static_cast<size_t>(pane->selLength()))),
+                 selected);
+        QCOMPARE(hit->data()->MemoStr, stored.toStdString()); // only looked at: its bytes stay
     }
 };
 

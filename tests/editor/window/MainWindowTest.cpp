@@ -97,6 +97,15 @@ private Q_SLOTS:
         QVERIFY(documentRow.data(Qt::DecorationRole).value<QIcon>().isNull());
     }
 
+    void noChipHintSwitchesTheTreesTitleTipsOffFromTheStart() {
+        for (const bool off : {false, true}) {
+            writeSettings(off ? "[TreePane]\r\nNoChipHint=1\r\n" : "");
+            TMainForm1& w = start();
+            QCOMPARE(w.treePane()->toolTips(), !off);
+            QVERIFY(closeWindow());
+        }
+    }
+
     void closingWritesTheWindowAndTheMemoSettings() {
         TMainForm1& w = start();
         w.move(120, 90);
@@ -129,6 +138,15 @@ private Q_SLOTS:
         QCOMPARE(ini.readString("Window", "WinW"), std::string("640"));
         QCOMPARE(ini.readString("Window", "Maximized"), std::string("0"));
         QCOMPARE(ini.readString("Window", "Tree"), std::string("150"));
+    }
+
+    void closingMinimisedFromMaximisedWritesNoFlag() {
+        writeSettings("[Window]\r\nWinX=10\r\nWinY=20\r\nWinW=640\r\nWinH=480\r\nMaximized=0\r\n");
+        TMainForm1& w = start();
+        w.setWindowState(Qt::WindowMaximized | Qt::WindowMinimized);
+        QTRY_VERIFY(w.isMinimized());
+        QVERIFY(closeWindow());
+        QCOMPARE(settings().readString("Window", "Maximized"), std::string("0"));
     }
 
     void closingMaximisedWritesOnlyTheFlag() {
@@ -212,6 +230,30 @@ private Q_SLOTS:
         QCOMPARE(responder.requests()[0].caption, QStringLiteral("ファイルエラー"));
         QVERIFY(responder.requests()[0].text.startsWith(QStringLiteral("指定されたファイル /nowhere/at/all.qxd を開けませんでした。\r\n")));
         QCOMPARE(responder.requests()[0].icon, MessageBox::Icon::Information);
+    }
+
+    void aMessageAtStartComesAfterTheWindowsFirstPaint() {
+        // Paints of the main window's panes, seen before any of its widgets is made.
+        struct PaintWatch : QObject {
+            bool painted = false;
+            bool eventFilter(QObject* watched, QEvent* event) override {
+                auto* widget = qobject_cast<QWidget*>(watched);
+                if (event->type() == QEvent::Paint && widget && qobject_cast<TMainForm1*>(widget->window()))
+                    painted = true;
+                return false;
+            }
+        } watch;
+        qApp->installEventFilter(&watch);
+        bool paintedFirst = false;
+        MessageBox::setResponder([&](const MessageBox::Request&) {
+            paintedFirst = watch.painted;
+            return MessageBox::Button::Ok;
+        });
+        TMainForm1& w = start({QStringLiteral("-N"), QStringLiteral("/nowhere/at/all.qxd")});
+        QTRY_COMPARE(w.windowTitle(), QStringLiteral("Untitled - Quillbox"));
+        MessageBox::setResponder({});
+        qApp->removeEventFilter(&watch);
+        QVERIFY(paintedFirst);
     }
 
     void theObsoleteSwitchShowsItsNotice() {
@@ -422,6 +464,8 @@ private Q_SLOTS:
         for (int line = 1; line <= 12; ++line)
             text += "line\r\n";
         OutlineNode* node = userNode(w, "A", text);
+        OutlineNode* other = userNode(w, "B", "one\r\ntwo\r\n");
+        other->data()->SelPos = 7;
         clickNode(w, node);
         TExtMemo* memo = w.memoPane();
         memo->setFocus();
@@ -430,6 +474,22 @@ private Q_SLOTS:
         QCOMPARE(w.statusPanel(4)->text(), QStringLiteral(" 12：  1"));
         QTest::keyClick(memo, Qt::Key_Right);
         QCOMPARE(w.statusPanel(4)->text(), QStringLiteral(" 12：  2"));
+
+        // A node loaded while the memo keeps the focus: its caret and a fresh undo at once.
+        QTest::keyClicks(memo, QStringLiteral("x"));
+        QVERIFY(w.commands().isEnabled("Undo1"));
+        w.tree().select(other);
+        QVERIFY(memo->hasFocus());
+        QCOMPARE(w.statusPanel(4)->text(), QStringLiteral("  2：  3"));
+        QVERIFY(!w.commands().isEnabled("Undo1"));
+
+        // Six-digit lines and columns fit the panel; panel 0 takes what the others leave.
+        QLabel* caret = w.statusPanel(4);
+        QVERIFY(caret->fontMetrics().horizontalAdvance(QStringLiteral("123456：123456")) <= caret->contentsRect().width());
+        int others = 0;
+        for (int i = 1; i < 6; ++i)
+            others += w.statusPanel(i)->width();
+        QCOMPARE(w.statusPanel(0)->width(), w.width() - others - 7);
 
         QCOMPARE(w.statusPanel(3)->text(), QStringLiteral("挿入"));
         QTest::keyClick(memo, Qt::Key_Insert);

@@ -8,6 +8,7 @@
 #include "MessageBox.h"
 #include "NodeClipboardFormat.h"
 #include "NodeData.h"
+#include "NodeIcons.h"
 #include "OutlineModel.h"
 #include "OutlineTreeView.h"
 
@@ -15,9 +16,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QImage>
 #include <QMenu>
+#include <QPainter>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -366,6 +371,57 @@ private Q_SLOTS:
         QCOMPARE(w.tree().topLevel(0)->getLastChild()->text(), std::string("A"));
     }
 
+    // A record's selection counts in the memo, where each lone CR or LF is two bytes.
+    void aPastedSelectionIsKeptPastLoneLineBreaks_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("selPos");
+        QTest::addColumn<int>("selLen");
+        QTest::addColumn<int>("keptPos");
+        QTest::addColumn<int>("keptLen");
+        QTest::addColumn<QByteArray>("selected");
+        // In the memo "a" CR LF "b" CR LF "c": 7 bytes.
+        QTest::newRow("up to the end") << QByteArray("a\nb\rc") << 3 << 4 << 3 << 4 << QByteArray("b\r\nc");
+        QTest::newRow("past the end") << QByteArray("a\nb\rc") << 6 << 50 << 6 << 1 << QByteArray("c");
+        QTest::newRow("inside a lone break") << QByteArray("a\nb\rc") << 2 << 2 << 1 << 2 << QByteArray("\r\n");
+        QTest::newRow("lead byte before LF") << QByteArray("\x82\nx") << 3 << 1 << 3 << 1 << QByteArray("x");
+    }
+
+    void aPastedSelectionIsKeptPastLoneLineBreaks() {
+        QFETCH(QByteArray, stored);
+        QFETCH(int, selPos);
+        QFETCH(int, selLen);
+        QFETCH(int, keptPos);
+        QFETCH(int, keptLen);
+        QFETCH(QByteArray, selected);
+        TMainForm1& w = start();
+        auto nodes = build(w, "T");
+        TCollectionContainer block;
+        TNodeData data;
+        data.Caption = "r";
+        data.Level = 1;
+        data.iIndex = data.sIndex = nkMemo;
+        data.MemoStr = stored.toStdString();
+        data.SelPos = selPos;
+        data.SelLen = selLen;
+        block.Collection = {data};
+        const std::string bytes = block.encode();
+        auto* mime = new QMimeData;
+        mime->setData(QString::fromLatin1(NodeClipboardFormat), QByteArray(bytes.data(), qsizetype(bytes.size())));
+        QGuiApplication::clipboard()->setMimeData(mime);
+        w.tree().select(nodes["T"]);
+        w.TreePasteClick();
+        OutlineNode* pasted = nodes["T"]->getFirstChild();
+        QVERIFY(pasted);
+        QCOMPARE(pasted->data()->SelPos, keptPos);
+        QCOMPARE(pasted->data()->SelLen, keptLen);
+        clickNode(w, pasted);
+        TExtMemo* pane = w.memoPane();
+        QCOMPARE(pane->selStart(), keptPos);
+        QCOMPARE(QByteArray::fromStdString(pane->text().substr(static_cast<size_t>(pane->selStart()),
+                                                               static_cast<size_t>(pane->selLength()))),
+                 selected);
+    }
+
     void aBlockFromElsewhereIsKeptInsideTheTarget() {
         TMainForm1& w = start();
         auto nodes = build(w, "T");
@@ -483,6 +539,46 @@ private Q_SLOTS:
         QVERIFY(!w.state().FModified);
     }
 
+    void aDragMovingAlongTheTreesEdgeScrollsIt() {
+        TMainForm1& w = start();
+        OutlineNode* doc = w.tree().getFirstNode();
+        for (int i = 0; i < 200; ++i)
+            w.tree().addChild(doc, "N" + std::to_string(i), std::make_unique<TNodeData>());
+        w.tree().setExpanded(doc, true);
+        OutlineTreeView* view = w.treePane();
+        QWidget* port = view->viewport();
+        OutlineNode* dragged = doc->getFirstChild();
+        clickNode(w, dragged);
+        QTest::mousePress(port, Qt::LeftButton, {}, view->labelRect(dragged).center());
+        QScrollBar* bar = view->verticalScrollBar();
+        const int before = bar->value();
+        // The pointer keeps moving near the bottom edge, faster than the scroll timer's beat.
+        for (int i = 0; i < 30; ++i) {
+            const QPoint at(20 + i % 2, port->height() - 3);
+            QMouseEvent move(QEvent::MouseMove, QPointF(at), port->mapToGlobal(QPointF(at)), Qt::NoButton,
+                             Qt::LeftButton, {});
+            QApplication::sendEvent(port, &move);
+            QTest::qWait(20);
+        }
+        QVERIFY(bar->value() > before);
+        QTest::keyClick(view, Qt::Key_Escape);
+    }
+
+    void withoutSlotsATopLevelSelectionSetsNoBookmarkEvenForThePopupsNode() {
+        TMainForm1& w = start();
+        auto nodes = build(w, "A");
+        w.tree().select(w.tree().getFirstNode());
+        w.state().FPopupNode = nodes["A"];
+        w.state().FPopupByMouse = true;
+        w.BookmarkSlotClick(2, w.TargetNode());
+        QVERIFY(w.state().FBookmarks.empty());
+        QCOMPARE(nodes["A"]->stateIndex(), -1);
+        // With a user node selected the slot is set.
+        clickNode(w, nodes["A"]);
+        w.BookmarkSlotClick(2, w.TargetNode());
+        QCOMPARE(w.bookmarkOf(2), nodes["A"]);
+    }
+
     void theBookmarkListShowsTheSlotsAndAddsTheSelectedNode() {
         TMainForm1& w = start();
         auto nodes = build(w, "A,B");
@@ -498,6 +594,22 @@ private Q_SLOTS:
         QCOMPARE(list->topLevelItemCount(), 10);
         QCOMPARE(list->topLevelItem(1)->text(0), QStringLiteral("A"));
         QCOMPARE(list->topLevelItem(1)->text(1), QString(94, u'x')); // the 95th byte starts a character
+        // A set row shows its slot's digit and its node's kind, an empty row the digit alone.
+        const auto half = [list](int row, int which) {
+            const QImage shown = list->topLevelItem(row)->icon(0).pixmap(QSize(32, 16)).toImage();
+            return shown.copy(which * 16, 0, 16, 16).convertToFormat(QImage::Format_ARGB32);
+        };
+        const auto picture = [](const QIcon& icon) {
+            QImage image(16, 16, QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            icon.paint(&painter, QRect(0, 0, 16, 16));
+            return image;
+        };
+        QCOMPARE(half(1, 0), picture(bookmarkIcon(2)));
+        QCOMPARE(half(1, 1), picture(nodeKindIcon(nodes["A"]->imageIndex())));
+        QCOMPARE(half(0, 0), picture(bookmarkIcon(1)));
+        QCOMPARE(half(0, 1), picture(QIcon()));
         list->setCurrentItem(list->topLevelItem(4));
         form.BookListAddClick();
         QCOMPARE(w.bookmarkOf(4), nodes["B"]);

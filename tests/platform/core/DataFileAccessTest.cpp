@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -88,6 +89,14 @@ QByteArray canonical(const QString& path) {
 QStringList leftovers(const QString& folder) {
     return QDir(folder).entryList(QStringList{QStringLiteral(".*")},
                                   QDir::Hidden | QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Every name in the folder, hidden ones too, as one line that prints readably.
+std::string entriesOf(const QString& folder) {
+    return QDir(folder)
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)
+        .join(QStringLiteral(" "))
+        .toStdString();
 }
 
 // Big buffers compare without printing megabytes on a failure.
@@ -567,9 +576,9 @@ TEST_F(DataFileAccessTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     EXPECT_EQ(leftovers(folder()), QStringList());
 }
 
-TEST_F(DataFileAccessTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
+TEST_F(DataFileAccessTest, AKilledSaveLeavesTheOldOrTheNewFileAndNothingElse) {
     const std::string oldBytes = "the old memo\r\n";
-    const std::string newBytes = offsetPattern(200u << 20);
+    const std::string newBytes = offsetPattern(80u << 20);
     const QString file = path(QStringLiteral("memo.qxd"));
 
     // Time one save, so the kills land anywhere in the first save or the next on any
@@ -580,12 +589,14 @@ TEST_F(DataFileAccessTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
     QFile::remove(path(QStringLiteral("timing.qxd")));
     const long long longestDelay = std::min<long long>(oneSave.count() * 3 / 2, 800'000);
 
+    // One kill in each twentieth of that time, at a random point inside it.
+    constexpr int Rounds = 20;
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    std::uniform_int_distribution<long long> delays(0, longestDelay);
-    for (int round = 0; round < 5; ++round) {
-        const long long delay = delays(random);
+    std::uniform_int_distribution<long long> withinSlot(0, longestDelay / Rounds);
+    for (int round = 0; round < Rounds; ++round) {
+        const long long delay = longestDelay * round / Rounds + withinSlot(random);
         SCOPED_TRACE("round " + std::to_string(round) + ", killed after " + std::to_string(delay) + " us");
         writeBytes(file, oldBytes);
         const pid_t pid = ::fork();
@@ -604,12 +615,82 @@ TEST_F(DataFileAccessTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
 
         const std::string after = bytesOf(file);
         EXPECT_TRUE(after == oldBytes || after == newBytes) << sameBytes(after, newBytes).message();
-        // A killed save may leave its temporary file; it must at least say whose it is.
-        for (const QString& leftover : leftovers(folder())) {
-            EXPECT_TRUE(leftover.startsWith(QStringLiteral(".memo.qxd"))) << leftover.toStdString();
+        EXPECT_EQ(entriesOf(folder()), "memo.qxd");
+        for (const QString& leftover : leftovers(folder()))
             QFile::remove(path(leftover));
+    }
+}
+
+// What a save killed between naming its file and renaming it leaves, made by hand:
+// the next save removes it, and nothing that merely looks like it.
+TEST_F(DataFileAccessTest, TheNextSaveRemovesTemporaryFilesThatKilledSavesLeft) {
+    ASSERT_TRUE(QDir().mkdir(path(QStringLiteral("real"))));
+    const QString target = path(QStringLiteral("real/memo.qxd"));
+    writeBytes(target, "old");
+    const QString link = path(QStringLiteral("memo.qxd"));
+    ASSERT_EQ(::symlink("real/memo.qxd", native(link).constData()), 0);
+    const QString linkTarget = path(QStringLiteral("elsewhere.qxd"));
+    writeBytes(linkTarget, "someone else's");
+
+    struct Entry {
+        const char* name;
+        const char* file; // under real/, beside the file the save replaces
+        enum { Plain, Locked, Link, Folder, OtherOwner } kind;
+        bool removed;
+    };
+    const Entry entries[] = {
+        {"ours, left by a kill", ".memo.qxd.Ab3xY9", Entry::Plain, true},
+        {"another one of ours", ".memo.qxd.000000", Entry::Plain, true},
+        {"five-letter suffix", ".memo.qxd.Ab3xY", Entry::Plain, false},
+        {"seven-letter suffix", ".memo.qxd.Ab3xY9z", Entry::Plain, false},
+        {"a suffix with a dash", ".memo.qxd.Ab-xY9", Entry::Plain, false},
+        {"not hidden", "memo.qxd.Ab3xY9", Entry::Plain, false},
+        {"another document's", ".plan.qxd.Ab3xY9", Entry::Plain, false},
+        {"other letter case", ".Memo.qxd.Ab3xY9", Entry::Plain, false},
+        {"an extension after it", ".memo.qxd.Ab3xY9.bak", Entry::Plain, false},
+        {"a save still writing it (locked)", ".memo.qxd.Lock3d", Entry::Locked, false},
+        {"a link of that name", ".memo.qxd.L1nked", Entry::Link, false},
+        {"a folder of that name", ".memo.qxd.F0lder", Entry::Folder, false},
+        {"another user's", ".memo.qxd.0thers", Entry::OtherOwner, false},
+    };
+    std::vector<std::unique_ptr<ChildHoldingLock>> holders;
+    for (const Entry& e : entries) {
+        const QString entryPath = path(QStringLiteral("real/") + QString::fromLatin1(e.file));
+        if (e.kind == Entry::Link) {
+            ASSERT_EQ(::symlink(native(linkTarget).constData(), native(entryPath).constData()), 0);
+        } else if (e.kind == Entry::Folder) {
+            ASSERT_TRUE(QDir().mkdir(entryPath));
+        } else {
+            writeBytes(entryPath, "stale");
+        }
+        if (e.kind == Entry::Locked) {
+            holders.push_back(std::make_unique<ChildHoldingLock>(entryPath));
+            ASSERT_TRUE(holders.back()->held());
+        }
+        if (e.kind == Entry::OtherOwner && isRoot()) {
+            ASSERT_EQ(::chown(native(entryPath).constData(), 65534, 65534), 0);
         }
     }
+
+    // A refused save removes nothing.
+    {
+        const FileLock open = FileLock::shared(target);
+        ASSERT_FALSE(writeFileSafely(link, "refused"));
+    }
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("real/.memo.qxd.Ab3xY9"))));
+
+    const Result<void> saved = writeFileSafely(link, "new");
+    ASSERT_TRUE(saved) << saved.error().detail;
+    EXPECT_EQ(bytesOf(target), "new");
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.name);
+        // Without root no file of another user can be made; that one is then ours, and goes.
+        const bool removed = e.removed || (e.kind == Entry::OtherOwner && !isRoot());
+        const QFileInfo info(path(QStringLiteral("real/") + QString::fromLatin1(e.file)));
+        EXPECT_EQ(info.exists() || info.isSymLink(), !removed);
+    }
+    EXPECT_EQ(bytesOf(linkTarget), "someone else's");
+    EXPECT_EQ(linkText(link), QByteArray("real/memo.qxd"));
 }
 
 TEST_F(DataFileAccessTest, ASaveThatKeepsItsLockHoldsTheNewContents) {

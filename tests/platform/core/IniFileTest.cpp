@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -234,6 +236,43 @@ TEST_F(IniFileTest, AWriterKilledMidWriteLeavesTheOldFileReadable) {
         // The lock died with the writer: the next write goes through.
         ASSERT_TRUE(ini.writeString("Quillbox", "Round", std::to_string(round)));
     }
+}
+
+TEST_F(IniFileTest, KilledWritersLeaveNoTemporaryFileAndStaleOnesGoWithTheNextWrite) {
+    const QDir folder(m_dir.path());
+    const auto entries = [&] {
+        return folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)
+            .join(QStringLiteral(" "))
+            .toStdString();
+    };
+    const std::string big(2000000, 'v');
+    // One write timed, so the kills spread over a whole write, its temporary file included.
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(IniFile(m_path).writeString("Big", "Value", big));
+    const auto oneWrite = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    constexpr int Rounds = 20;
+    for (int round = 0; round < Rounds; ++round) {
+        SCOPED_TRACE(round);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            IniFile ini(m_path);
+            for (int k = 0;; ++k)
+                (void)ini.writeString("Big", "Value", big + std::to_string(k));
+        }
+        std::this_thread::sleep_for(oneWrite * 2 * round / Rounds);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        EXPECT_EQ(entries(), "Quillbox.ini Quillbox.ini.lock");
+    }
+
+    for (const char* name : {".Quillbox.ini.x7Kp2Q", ".Quillbox.ini.x7Kp2", "Quillbox.ini.x7Kp2Q"}) {
+        QFile stale(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    }
+    IniFile ini(m_path);
+    ASSERT_TRUE(ini.writeString("Quillbox", "After", "1"));
+    EXPECT_EQ(entries(), ".Quillbox.ini.x7Kp2 Quillbox.ini Quillbox.ini.lock Quillbox.ini.x7Kp2Q");
 }
 
 } // namespace

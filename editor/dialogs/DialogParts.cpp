@@ -1,0 +1,47 @@
+#include "DialogParts.h"
+
+#include "Cp932Codec.h"
+
+#include <QLineEdit>
+
+namespace DialogParts {
+
+namespace {
+
+constexpr size_t HistoryByteCount = 128;
+
+// What was just typed or pasted, before the cursor, is cut back until the text fits,
+// as a byte-limited edit refuses the overflow of an insertion.
+void limitBytes(QLineEdit* edit, size_t byteCount) {
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, byteCount](const QString& text) {
+        size_t used = Cp932Codec::encode(text).size();
+        if (used <= byteCount)
+            return;
+        const int cursor = edit->cursorPosition();
+        used = Cp932Codec::encode(QStringView(text).mid(cursor)).size();
+        int kept = 0;
+        while (kept < cursor) {
+            const int width = kept + 1 < cursor && text[kept].isHighSurrogate() ? 2 : 1;
+            const auto bytes = static_cast<size_t>(Cp932Codec::byteCountOf(text, kept));
+            if (used + bytes > byteCount)
+                break;
+            used += bytes;
+            kept += width;
+        }
+        edit->setText(text.left(kept) + text.mid(cursor));
+        edit->setCursorPosition(kept);
+    });
+}
+
+} // namespace
+
+QComboBox* makeHistoryBox(QWidget* parent, const char* name, const char* hint, int helpContext) {
+    QComboBox* box = hinted(new QComboBox(parent), name, hint, helpContext);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCompleter(nullptr);
+    limitBytes(box->lineEdit(), HistoryByteCount);
+    return box;
+}
+
+} // namespace DialogParts
