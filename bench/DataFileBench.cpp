@@ -5,9 +5,12 @@
 #include "OutlineTreeView.h"
 #include "NodeData.h"
 #include "OutlineTree.h"
+#include "ProgramPaths.h"
 #include "WidgetBench.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -128,5 +131,92 @@ void BM_OpenThroughWindow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenThroughWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A chain: every page one level below the one before, each stored open, the last
+// memo selected. Written as text, so the generator does not depend on the tree.
+std::string chainBytes(int levels) {
+    std::string out = "Quillbox Data File\r\nVersion 1.10\r\n\r\n::CurrentNode::\r\n" + std::to_string(levels) +
+                      "\r\n\r\n::Bookmarks::\r\nnil\r\n";
+    out.reserve(out.size() + static_cast<size_t>(levels) * 60);
+    out += "\r\n::Page::\r\n0\r\nchain\r\n4\r\n4\r\nTRUE\r\nbegin{{\r\n}}end\r\n";
+    for (int level = 1; level <= levels; ++level) {
+        out += "\r\n::Page::\r\n" + std::to_string(level) + "\r\nlevel " + std::to_string(level) + "\r\n2\r\n2\r\n";
+        out += level < levels ? "TRUE" : "FALSE";
+        out += "\r\nbegin{{\r\n}}end\r\n";
+    }
+    out += "\r\n::Page::\r\n0\r\nPaper Folder\r\n0\r\n0\r\nFALSE\r\nbegin{{\r\n}}end\r\n";
+    return out;
+}
+
+// Most of the time of a large read is the first touch of the memory its nodes take,
+// which heap_bytes_per_node shows.
+void BM_ReadDeepChain(benchmark::State& state) {
+    const std::string bytes = chainBytes(static_cast<int>(state.range(0)));
+    double perNode = 0;
+    for (auto _ : state) {
+        const size_t before = mallinfo2().uordblks;
+        OutlineTree tree;
+        const DataFile::ReadResult read = DataFile::read(bytes, tree);
+        if (read.status != DataFile::ReadStatus::Complete)
+            state.SkipWithError("the chain did not read");
+        state.PauseTiming();
+        perNode = static_cast<double>(mallinfo2().uordblks - before) / tree.count();
+        tree.clear();
+        state.ResumeTiming();
+    }
+    state.counters["levels"] = static_cast<double>(state.range(0));
+    state.counters["heap_bytes_per_node"] = perNode;
+}
+BENCHMARK(BM_ReadDeepChain)->Arg(10000)->Arg(30000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A chain stored open, opened through the window with its tree state restored, painted,
+// then closed to a new document and painted again.
+void BM_OpenAndCloseDeepChainThroughWindow(benchmark::State& state) {
+    QTemporaryDir folder;
+    qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
+    qputenv("HOME", folder.path().toLocal8Bit());
+    QDir().mkpath(ProgramPaths::programFolder());
+    {
+        QFile settings(ProgramPaths::editorSettingsPath());
+        if (!settings.open(QIODevice::WriteOnly))
+            return state.SkipWithError("cannot write the settings");
+        settings.write("[TreePane]\r\nSaveTreeState=1\r\nSaveCurrentNode=1\r\n");
+    }
+    const QString path = folder.filePath(QStringLiteral("chain.qxd"));
+    {
+        QFile file(path);
+        const std::string bytes = chainBytes(static_cast<int>(state.range(0)));
+        if (!file.open(QIODevice::WriteOnly))
+            return state.SkipWithError("cannot write the document");
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+    TMainForm1 window(CommandLine{});
+    window.resize(800, 600);
+    window.show();
+    while (window.tree().count() != 2)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    double openSeconds = 0;
+    double closeSeconds = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        PaintWatcher watcher;
+        window.treePane()->viewport()->installEventFilter(&watcher);
+        window.OpenDocument(path, false);
+        waitForPaint(watcher, 600000);
+        openSeconds += static_cast<double>(timer.nsecsElapsed()) / 1e9;
+        state.counters["nodes"] = window.tree().count();
+        timer.restart();
+        watcher.painted = false;
+        window.NewDocument();
+        waitForPaint(watcher, 600000);
+        closeSeconds += static_cast<double>(timer.nsecsElapsed()) / 1e9;
+        window.treePane()->viewport()->removeEventFilter(&watcher);
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["open_s"] = openSeconds / runs;
+    state.counters["close_s"] = closeSeconds / runs;
+}
+BENCHMARK(BM_OpenAndCloseDeepChainThroughWindow)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

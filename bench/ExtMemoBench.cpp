@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QObject>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -15,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -186,5 +188,123 @@ void BM_PaintViewport(benchmark::State& state) {
         memo->viewport()->repaint();
 }
 BENCHMARK(BM_PaintViewport)->ArgName("marked")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// One line of `byteCount` bytes: letters without a blank, or words of letters.
+std::string longLine(size_t byteCount, bool words) {
+    std::string line;
+    line.reserve(byteCount);
+    for (size_t i = 0; line.size() < byteCount; ++i)
+        line.push_back(words && i % 7 == 6 ? ' ' : static_cast<char>('a' + i % 26));
+    return line;
+}
+
+// About 10 MB of memo text in lines of about 60 bytes.
+std::string tenMegabytes() {
+    const std::string& megabyte = sharedText();
+    std::string text;
+    for (int i = 0; i < 10; ++i)
+        text += megabyte;
+    return text;
+}
+
+void setTextAndShow(benchmark::State& state, const std::string& text) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<TExtMemo> memo = newMemo();
+        state.ResumeTiming();
+        memo->setText(text);
+        showAndPaint(*memo);
+        state.PauseTiming();
+        memo.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+// A 2 MB line of letters without blanks (0) or of words (1), loaded and shown.
+void BM_SetTextAndShowLongLine(benchmark::State& state) {
+    static const std::string letters = longLine(2u << 20, false);
+    static const std::string words = longLine(2u << 20, true);
+    setTextAndShow(state, state.range(0) != 0 ? words : letters);
+}
+BENCHMARK(BM_SetTextAndShowLongLine)->ArgName("words")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_SetTextAndShow10MB(benchmark::State& state) {
+    static const std::string text = tenMegabytes();
+    setTextAndShow(state, text);
+}
+BENCHMARK(BM_SetTextAndShow10MB)->Unit(benchmark::kMillisecond);
+
+// A key typed at the end of a shown 2 MB line, with the repaint and the status bar's caret
+// line after it.
+void BM_TypeAtEndOfLongLine(benchmark::State& state) {
+    std::unique_ptr<TExtMemo> memo = newMemo();
+    memo->setText(longLine(2u << 20, state.range(0) != 0));
+    showAndPaint(*memo);
+    memo->setFocus();
+    memo->setSelStart(memo->GetTextLength());
+    memo->ScrollCaret();
+    memo->GetCaretLine();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(memo.get(), &press);
+        memo->viewport()->repaint();
+        benchmark::DoNotOptimize(memo->GetCaretLine());
+    }
+}
+BENCHMARK(BM_TypeAtEndOfLongLine)->ArgName("words")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// What leaving a node holding a shown 2 MB line of letters costs: its display lines counted.
+void BM_LineCountOfLongLine(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<TExtMemo> memo = newMemo();
+        memo->setText(longLine(2u << 20, false));
+        showAndPaint(*memo);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(memo->GetLineCount());
+        state.PauseTiming();
+        memo.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LineCountOfLongLine)->Unit(benchmark::kMillisecond);
+
+// The peak resident memory of the process, in bytes.
+double peakResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word) {
+        if (word == "VmHWM:") {
+            double kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes * 1024;
+        }
+    }
+    return 0;
+}
+
+// A 200 MB line of letters loaded and shown; run it alone for the peak memory to be its own.
+void BM_OpenHugeLine(benchmark::State& state) {
+    const size_t byteCount = static_cast<size_t>(state.range(0)) << 20;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string text = longLine(byteCount, false);
+        std::unique_ptr<TExtMemo> memo = newMemo();
+        state.ResumeTiming();
+        memo->setText(text);
+        showAndPaint(*memo);
+        state.PauseTiming();
+        state.counters["peak_rss_MB"] = peakResidentBytes() / (1 << 20);
+        state.counters["rss_per_byte"] = peakResidentBytes() / static_cast<double>(byteCount);
+        memo.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenHugeLine)->ArgName("MB")->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,53 +4,74 @@
 
 #include <utility>
 
-TextByteIndex::TextByteIndex() { reset({0}); }
+namespace {
 
-void TextByteIndex::reset(std::vector<int> blockByteCounts) {
-    if (blockByteCounts.empty())
-        blockByteCounts.push_back(0);
-    for (int& byteCount : blockByteCounts)
-        byteCount = std::max(byteCount, 0);
-    m_byteCounts = std::move(blockByteCounts);
+std::vector<TextByteIndex::Block> unjoined(const std::vector<int>& byteCounts) {
+    std::vector<TextByteIndex::Block> blocks;
+    blocks.reserve(byteCounts.size());
+    for (const int byteCount : byteCounts)
+        blocks.push_back({byteCount, false});
+    return blocks;
+}
+
+} // namespace
+
+TextByteIndex::TextByteIndex() { reset(std::vector<Block>{{}}); }
+
+void TextByteIndex::reset(std::vector<Block> blocks) {
+    if (blocks.empty())
+        blocks.emplace_back();
+    for (Block& block : blocks)
+        block.byteCount = std::max(block.byteCount, 0);
+    m_blocks = std::move(blocks);
     rebuildTree();
 }
 
+void TextByteIndex::reset(const std::vector<int>& blockByteCounts) { reset(unjoined(blockByteCounts)); }
+
 bool TextByteIndex::replaceBlocks(int firstBlock, int oldBlockCount, const std::vector<int>& byteCounts) {
+    return replaceBlocks(firstBlock, oldBlockCount, unjoined(byteCounts));
+}
+
+bool TextByteIndex::replaceBlocks(int firstBlock, int oldBlockCount, const std::vector<Block>& blocks) {
     const int count = blockCount();
     if (firstBlock < 0 || oldBlockCount < 0 || firstBlock > count - oldBlockCount)
         return false;
-    if (count - oldBlockCount + static_cast<int>(byteCounts.size()) < 1)
+    if (count - oldBlockCount + static_cast<int>(blocks.size()) < 1)
         return false;
-    if (static_cast<int>(byteCounts.size()) == oldBlockCount) {
+    if (static_cast<int>(blocks.size()) == oldBlockCount) {
         // The usual edit inside a line: point updates, no rebuild.
         for (int i = 0; i < oldBlockCount; ++i) {
-            const int block = firstBlock + i;
-            const int byteCount = std::max(byteCounts[static_cast<size_t>(i)], 0);
-            const int delta = byteCount - m_byteCounts[static_cast<size_t>(block)];
+            const int number = firstBlock + i;
+            const int valueBefore = breakBytesBefore(number) + blockByteCount(number);
+            Block& block = m_blocks[static_cast<size_t>(number)];
+            block = blocks[static_cast<size_t>(i)];
+            block.byteCount = std::max(block.byteCount, 0);
+            const int delta = breakBytesBefore(number) + block.byteCount - valueBefore;
             if (delta == 0)
                 continue;
-            m_byteCounts[static_cast<size_t>(block)] = byteCount;
-            addToTree(block, delta);
+            addToTree(number, delta);
             m_totalBytes += delta;
         }
         return true;
     }
-    const auto first = m_byteCounts.begin() + firstBlock;
-    const auto insertAt = m_byteCounts.erase(first, first + oldBlockCount);
-    const auto inserted = m_byteCounts.insert(insertAt, byteCounts.begin(), byteCounts.end());
-    for (auto it = inserted; it != inserted + static_cast<std::ptrdiff_t>(byteCounts.size()); ++it)
-        *it = std::max(*it, 0);
+    const auto first = m_blocks.begin() + firstBlock;
+    const auto insertAt = m_blocks.erase(first, first + oldBlockCount);
+    const auto inserted = m_blocks.insert(insertAt, blocks.begin(), blocks.end());
+    for (auto it = inserted; it != inserted + static_cast<std::ptrdiff_t>(blocks.size()); ++it)
+        it->byteCount = std::max(it->byteCount, 0);
     rebuildTree();
     return true;
 }
 
 int TextByteIndex::blockStartByte(int block) const {
-    return prefixSum(std::clamp(block, 0, blockCount() - 1));
+    block = std::clamp(block, 0, blockCount() - 1);
+    return prefixSum(block) + breakBytesBefore(block);
 }
 
 int TextByteIndex::blockAtByte(int byteOffset) const {
     const int target = std::clamp(byteOffset, 0, m_totalBytes);
-    // Descend the tree for the most blocks whose bytes and breaks together stay <= target.
+    // Descend the tree for the most blocks whose breaks and bytes together stay <= target.
     int block = 0;
     int sum = 0;
     const int count = blockCount();
@@ -61,7 +82,11 @@ int TextByteIndex::blockAtByte(int byteOffset) const {
             sum += m_tree[static_cast<size_t>(next)];
         }
     }
-    return std::min(block, count - 1);
+    block = std::min(block, count - 1);
+    // Inside the line break before that block: the line before holds it.
+    if (block > 0 && blockStartByte(block) > target)
+        --block;
+    return block;
 }
 
 int TextByteIndex::byteCountOf(QStringView blockText) {
@@ -93,9 +118,9 @@ int TextByteIndex::byteOffsetInBlock(QStringView blockText, int charIndex) {
 void TextByteIndex::rebuildTree() {
     const int count = blockCount();
     m_tree.assign(static_cast<size_t>(count) + 1, 0);
-    m_totalBytes = -LineBreakBytes;
+    m_totalBytes = 0;
     for (int i = 1; i <= count; ++i) {
-        const int value = m_byteCounts[static_cast<size_t>(i - 1)] + LineBreakBytes;
+        const int value = breakBytesBefore(i - 1) + blockByteCount(i - 1);
         m_totalBytes += value;
         m_tree[static_cast<size_t>(i)] += value;
         const int parent = i + (i & -i);

@@ -1,6 +1,7 @@
 #include "ExtMemo.h"
 
 #include "Cp932Codec.h"
+#include "DisplayBlocks.h"
 #include "VclColors.h"
 
 #include <QClipboard>
@@ -11,16 +12,20 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QList>
+#include <QMetaObject>
 #include <QMargins>
 #include <QMimeData>
 #include <QPalette>
 #include <QPlainTextDocumentLayout>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSizeF>
 #include <QTextBlock>
+#include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -30,12 +35,110 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
 
 // The LineSelect strip needs this much room left of the text.
 constexpr int SelectionBarWidth = 10;
+
+// A long line is shown as display blocks of at most this many characters, joined without a
+// line break; a block grown past twice that by typing is cut again. Smaller blocks lay out
+// faster in all; each costs some memory of its own.
+constexpr int DisplayBlockChars = 2048;
+constexpr int GrownBlockChars = 2 * DisplayBlockChars;
+// Loaded text goes into the document in pieces of about this many characters, so a huge
+// text is never held decoded whole beside the document's own copy.
+constexpr qsizetype LoadPieceChars = 1 << 16;
+
+// The block format of a block that continues the line of the block before it. Undo and redo
+// bring block formats back with their blocks, so joins survive them.
+constexpr int JoinedProperty = QTextFormat::UserProperty + 1;
+
+QTextBlockFormat lineFormat() { return {}; }
+
+QTextBlockFormat joinFormat() {
+    QTextBlockFormat format;
+    format.setProperty(JoinedProperty, true);
+    return format;
+}
+
+bool isJoined(const QTextBlock& block) {
+    return block.isValid() && block.blockNumber() > 0 && block.blockFormat().boolProperty(JoinedProperty);
+}
+
+TextByteIndex::Block indexBlockOf(const QTextBlock& block) {
+    return {TextByteIndex::byteCountOf(block.text()), isJoined(block)};
+}
+
+// Builds a loaded text into the document through one cursor: short lines gather into pieces
+// with LF breaks, a long line goes in block by block, joined.
+class TextLoader {
+public:
+    TextLoader(QTextCursor& cursor, KeptLineBytes& kept) : m_cursor(cursor), m_kept(kept) {}
+
+    void addLine(std::string_view bytes) {
+        if (m_line > 0)
+            addBreak();
+        // A line of no more bytes than a block holds characters is never cut.
+        const std::vector<size_t> cuts = bytes.size() > static_cast<size_t>(DisplayBlockChars)
+                                             ? DisplayBlocks::cutsInBytes(bytes, DisplayBlockChars)
+                                             : std::vector<size_t>{};
+        if (cuts.empty()) {
+            const QString text = Cp932Codec::decode(bytes);
+            if (!KeptLineBytes::encodesBack(bytes))
+                m_kept.keep(m_line, bytes, text);
+            m_piece += text;
+        } else {
+            bool encodesBack = true;
+            size_t start = 0;
+            for (size_t i = 0; i <= cuts.size(); ++i) {
+                const size_t end = i < cuts.size() ? cuts[i] : bytes.size();
+                const std::string_view part = bytes.substr(start, end - start);
+                const QString text = Cp932Codec::decode(part);
+                encodesBack = encodesBack && KeptLineBytes::encodesBack(part);
+                if (i > 0) {
+                    flush();
+                    m_cursor.insertBlock(joinFormat());
+                }
+                m_piece += text;
+                start = end;
+            }
+            if (!encodesBack)
+                m_kept.keep(m_line, bytes, Cp932Codec::decode(bytes));
+            m_inJoinedBlock = true;
+        }
+        if (m_piece.size() >= LoadPieceChars)
+            flush();
+        ++m_line;
+    }
+
+    void flush() {
+        if (!m_piece.isEmpty())
+            m_cursor.insertText(m_piece);
+        m_piece.clear();
+    }
+
+private:
+    void addBreak() {
+        // A break typed into the text takes the format of the block it is made in.
+        if (m_inJoinedBlock) {
+            flush();
+            m_cursor.insertBlock(lineFormat());
+            m_inJoinedBlock = false;
+        } else {
+            m_piece += QLatin1Char('\n');
+        }
+    }
+
+    QTextCursor& m_cursor;
+    KeptLineBytes& m_kept;
+    QString m_piece;
+    int m_line = 0;
+    bool m_inJoinedBlock = false;
+};
 
 // Every line end as LF, which the document takes as a block break.
 QString withLfBreaks(QString text) {
@@ -107,6 +210,8 @@ TExtMemo::TExtMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setAutoFillBackground(true);
 
     connect(doc, &QTextDocument::contentsChange, this, &TExtMemo::onContentsChange);
+    // Qt tells of a new undo step before the change it makes; undo and redo tell nothing.
+    connect(doc, &QTextDocument::undoCommandAdded, this, [this] { m_freshEdit = true; });
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TExtMemo::onSelectionChange);
     connect(this, &QPlainTextEdit::selectionChanged, this, &TExtMemo::onSelectionChange);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TExtMemo::onVerticalScroll);
@@ -130,23 +235,91 @@ std::string TExtMemo::text() const {
     std::string bytes;
     bytes.reserve(static_cast<size_t>(GetTextLength()));
     const QTextDocument* doc = document();
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        if (block != doc->begin())
+    KeptLineBytes::Writer writer(m_keptLines);
+    QTextBlock block = doc->begin();
+    int number = 0;
+    while (block.isValid()) {
+        if (number > 0)
             bytes += "\r\n";
-        bytes += Cp932Codec::encode(block.text());
+        // The line: this block and the blocks joined to it.
+        const QTextBlock first = block;
+        const int firstNumber = number;
+        qsizetype charCount = 0;
+        do {
+            charCount += block.length() - 1;
+            block = block.next();
+            ++number;
+        } while (block.isValid() && m_byteIndex.isJoined(number));
+        if (!m_keptLines.isEmpty() && writer.mayKeep(charCount)) {
+            QString line;
+            line.reserve(charCount);
+            QTextBlock part = first;
+            for (int i = firstNumber; i < number; ++i, part = part.next())
+                line += part.text();
+            // Loaded as it stands when none of its blocks was edited since.
+            int origin = m_lineOrigins[static_cast<size_t>(firstNumber)];
+            for (int i = firstNumber + 1; i < number && origin >= 0; ++i)
+                origin = m_lineOrigins[static_cast<size_t>(i)] == origin ? origin : -1;
+            if (const std::string* kept = writer.take(origin, line))
+                bytes += *kept;
+            else
+                bytes += Cp932Codec::encode(line);
+            continue;
+        }
+        QTextBlock part = first;
+        for (int i = firstNumber; i < number; ++i, part = part.next())
+            bytes += Cp932Codec::encode(part.text());
     }
     return bytes;
 }
 
 void TExtMemo::setText(std::string_view bytes) {
-    const QString text = withLfBreaks(Cp932Codec::decode(bytes));
+    m_keptLines.clear();
+    m_lineOrigins.clear();
+    const QScopedValueRollback<bool> makingJoins(m_makingJoins, true);
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     cursor.select(QTextCursor::Document);
-    cursor.insertText(text);
+    cursor.removeSelectedText();
+    TextLoader loader(cursor, m_keptLines);
+    size_t lineStart = 0;
+    for (;;) {
+        const size_t lineEnd = bytes.find_first_of("\r\n", lineStart);
+        loader.addLine(bytes.substr(lineStart, lineEnd == std::string_view::npos ? std::string_view::npos
+                                                                                   : lineEnd - lineStart));
+        if (lineEnd == std::string_view::npos)
+            break;
+        lineStart = lineEnd + (bytes.compare(lineEnd, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    loader.flush();
     cursor.endEditBlock();
+    noteLinesSharingKeptOnes();
     setTextCursor(QTextCursor(document()));
     setModified(false);
+}
+
+// Loaded lines with the same characters as a kept line are noted too, so each of them takes
+// its own bytes back.
+void TExtMemo::noteLinesSharingKeptOnes() {
+    if (m_keptLines.isEmpty())
+        return;
+    const KeptLineBytes::Writer counts(m_keptLines);
+    m_lineOrigins.assign(static_cast<size_t>(document()->blockCount()), -1);
+    int line = 0;
+    int number = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); ++line) {
+        QString text = block.text();
+        m_lineOrigins[static_cast<size_t>(number)] = line;
+        block = block.next();
+        ++number;
+        for (; block.isValid() && m_byteIndex.isJoined(number); block = block.next(), ++number) {
+            text += block.text();
+            m_lineOrigins[static_cast<size_t>(number)] = line;
+        }
+        if (counts.mayKeep(text.size()) && m_keptLines.mayShare(text))
+            m_keptLines.noteLine(line, text);
+    }
+    m_keptLines.finish();
 }
 
 // ---- Byte index --------------------------------------------------------------------------
@@ -161,14 +334,48 @@ void TExtMemo::onContentsChange(int position, int charsRemoved, int charsAdded) 
     const int blockDelta = doc->blockCount() - m_byteIndex.blockCount();
     const int oldBlockCount = lastNumber - firstNumber + 1 - blockDelta;
 
-    std::vector<int> byteCounts;
-    byteCounts.reserve(static_cast<size_t>(lastNumber - firstNumber + 1));
+    const bool fresh = std::exchange(m_freshEdit, false);
+    const bool makingJoins = std::exchange(m_makingJoins, false);
+    std::vector<TextByteIndex::Block> blocks;
+    blocks.reserve(static_cast<size_t>(lastNumber - firstNumber + 1));
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
-        byteCounts.push_back(TextByteIndex::byteCountOf(block.text()));
+        blocks.push_back(indexBlockOf(block));
         if (block == last)
             break;
     }
-    if (!m_byteIndex.replaceBlocks(firstNumber, oldBlockCount, byteCounts)) {
+    // Removed from the start of a block into later ones: the line break or join before that
+    // block stays what it was, whatever format Qt left the merged block.
+    if (fresh && blockDelta < 0 && firstNumber > 0 && position == first.position() &&
+        firstNumber < m_byteIndex.blockCount() && blocks.front().joined != m_byteIndex.isJoined(firstNumber)) {
+        blocks.front().joined = m_byteIndex.isJoined(firstNumber);
+        QTextCursor at(document());
+        at.setPosition(position);
+        m_joinRepairs.push_back({at, blocks.front().joined});
+        QMetaObject::invokeMethod(this, &TExtMemo::applyJoinRepairs, Qt::QueuedConnection);
+    }
+    // Every block after the first one here starts in the text just put in: a line break typed,
+    // pasted or inserted, though Qt gave it the format of the block it was made in.
+    if (fresh && !makingJoins && charsAdded > 0) {
+        QTextBlock block = first.next();
+        for (size_t i = 1; i < blocks.size() && block.isValid(); ++i, block = block.next()) {
+            if (!blocks[i].joined)
+                continue;
+            blocks[i].joined = false;
+            QTextCursor at(document());
+            at.setPosition(block.position());
+            m_joinRepairs.push_back({at, false});
+            QMetaObject::invokeMethod(this, &TExtMemo::applyJoinRepairs, Qt::QueuedConnection);
+        }
+    }
+    if (!m_lineOrigins.empty()) {
+        // The blocks this change touched are no longer as loaded.
+        const auto firstOrigin = m_lineOrigins.begin() + std::min<ptrdiff_t>(firstNumber, std::ssize(m_lineOrigins));
+        const auto end = firstOrigin + std::clamp<ptrdiff_t>(oldBlockCount, 0, m_lineOrigins.end() - firstOrigin);
+        m_lineOrigins.insert(m_lineOrigins.erase(firstOrigin, end), blocks.size(), -1);
+        if (std::ssize(m_lineOrigins) != doc->blockCount())
+            m_lineOrigins.assign(static_cast<size_t>(doc->blockCount()), -1);
+    }
+    if (!m_byteIndex.replaceBlocks(firstNumber, oldBlockCount, blocks)) {
         rebuildByteIndex();
         forgetLayout();
         return;
@@ -176,12 +383,25 @@ void TExtMemo::onContentsChange(int position, int charsRemoved, int charsAdded) 
     noteBlocksChanged(firstNumber, firstNumber + oldBlockCount - 1, lastNumber, blockDelta);
 }
 
+void TExtMemo::applyJoinRepairs() {
+    const std::vector<JoinRepair> repairs = std::exchange(m_joinRepairs, {});
+    for (const JoinRepair& repair : repairs) {
+        const QTextBlock block = repair.at.block();
+        if (block.position() != repair.at.position() || isJoined(block) == repair.joined)
+            continue;
+        QTextCursor cursor(block);
+        cursor.joinPreviousEditBlock();
+        cursor.setBlockFormat(repair.joined ? joinFormat() : lineFormat());
+        cursor.endEditBlock();
+    }
+}
+
 void TExtMemo::rebuildByteIndex() {
-    std::vector<int> byteCounts;
-    byteCounts.reserve(static_cast<size_t>(document()->blockCount()));
+    std::vector<TextByteIndex::Block> blocks;
+    blocks.reserve(static_cast<size_t>(document()->blockCount()));
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
-        byteCounts.push_back(TextByteIndex::byteCountOf(block.text()));
-    m_byteIndex.reset(std::move(byteCounts));
+        blocks.push_back(indexBlockOf(block));
+    m_byteIndex.reset(std::move(blocks));
 }
 
 int TExtMemo::byteOffsetOfPosition(int position) const {
@@ -662,6 +882,27 @@ void TExtMemo::keyPressEvent(QKeyEvent* event) {
     if ((modifiers & Qt::ShiftModifier) &&
         (key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down))
         EraseCaretLine();
+    if (!isReadOnly() && event->matches(QKeySequence::InsertParagraphSeparator) &&
+        isJoined(textCursor().block())) {
+        // A break made in a joined block would take its format, and be no break.
+        QTextCursor cursor = textCursor();
+        cursor.beginEditBlock();
+        cursor.removeSelectedText();
+        if (cursor.positionInBlock() == 0 && isJoined(cursor.block()))
+            cursor.setBlockFormat(lineFormat()); // at a join: the join becomes the break
+        else
+            cursor.insertBlock(lineFormat());
+        cursor.endEditBlock();
+        applyJoinRepairs();
+        setTextCursor(cursor);
+        afterTyping();
+        ensureCursorVisible();
+        event->accept();
+        return;
+    }
+    stepOverJoin(event);
+    const int positionBefore = textCursor().position();
+    const int revisionBefore = document()->revision();
 
     const QString typed = event->text();
     const QString filtered = typed.isEmpty() ? typed : Cp932Codec::filterInput(typed);
@@ -683,6 +924,98 @@ void TExtMemo::keyPressEvent(QKeyEvent* event) {
     if (blanks)
         DrawMarks(blanks->first,
                   blanks->second + static_cast<int>(Cp932Codec::encode(filtered).size()), false);
+
+    // A caret step across a join moves no byte: the step goes on to the next character.
+    const int positionAfter = textCursor().position();
+    const bool step = event->matches(QKeySequence::MoveToNextChar) ||
+                      event->matches(QKeySequence::MoveToPreviousChar) ||
+                      event->matches(QKeySequence::SelectNextChar) ||
+                      event->matches(QKeySequence::SelectPreviousChar) ||
+                      event->matches(QKeySequence::MoveToNextWord) ||
+                      event->matches(QKeySequence::MoveToPreviousWord) ||
+                      event->matches(QKeySequence::SelectNextWord) ||
+                      event->matches(QKeySequence::SelectPreviousWord);
+    if (step && positionAfter != positionBefore &&
+        byteOffsetOfPosition(positionAfter) == byteOffsetOfPosition(positionBefore))
+        QPlainTextEdit::keyPressEvent(event);
+    applyJoinRepairs();
+    if (document()->revision() != revisionBefore)
+        afterTyping();
+}
+
+// Backspace at the start of a joined block, Delete at the end of a block a joined one follows,
+// and overwriting there would take out only the join.
+void TExtMemo::stepOverJoin(QKeyEvent* event) {
+    QTextCursor cursor = textCursor();
+    if (isReadOnly() || cursor.hasSelection())
+        return;
+    const QTextBlock block = cursor.block();
+    const bool atStart = cursor.positionInBlock() == 0;
+    const bool atEnd = cursor.positionInBlock() == block.length() - 1;
+    const bool overwriting = overwriteMode() && !event->text().isEmpty() && event->text().at(0).isPrint();
+    if (atStart && isJoined(block) &&
+        (event->matches(QKeySequence::DeleteStartOfWord) || event->key() == Qt::Key_Backspace)) {
+        cursor.setPosition(block.position() - 1);
+        setTextCursor(cursor);
+    } else if (atEnd && isJoined(block.next()) &&
+               (event->matches(QKeySequence::Delete) || event->matches(QKeySequence::DeleteEndOfWord) ||
+                overwriting)) {
+        cursor.setPosition(block.next().position());
+        setTextCursor(cursor);
+    }
+}
+
+// After an edit at the caret: a block typed long is cut again, and a joined block left empty,
+// or an empty line block a joined one follows, gives up its join.
+void TExtMemo::afterTyping() {
+    const QTextBlock block = textCursor().block();
+    if (block.length() - 1 > GrownBlockChars) {
+        cutLongBlocks(block.blockNumber(), block.blockNumber(), GrownBlockChars, true);
+        return;
+    }
+    if (block.length() > 1)
+        return;
+    QTextCursor cursor(document());
+    if (isJoined(block)) {
+        cursor.setPosition(block.position() - 1);
+        cursor.setPosition(block.position(), QTextCursor::KeepAnchor);
+    } else if (isJoined(block.next())) {
+        cursor.setPosition(block.position());
+        cursor.setPosition(block.next().position(), QTextCursor::KeepAnchor);
+    } else {
+        return;
+    }
+    cursor.joinPreviousEditBlock();
+    cursor.removeSelectedText();
+    cursor.endEditBlock();
+    applyJoinRepairs();
+}
+
+void TExtMemo::cutLongBlocks(int firstBlock, int lastBlock, int limitChars, bool joinPreviousEdit) {
+    const QScopedValueRollback<bool> makingJoins(m_makingJoins, true);
+    QTextCursor cursor(document());
+    bool editing = false;
+    for (int number = lastBlock; number >= firstBlock; --number) {
+        const QTextBlock block = document()->findBlockByNumber(number);
+        if (block.length() - 1 <= limitChars)
+            continue;
+        const std::vector<int> cuts = DisplayBlocks::cutsInText(block.text(), DisplayBlockChars);
+        if (!editing) {
+            if (joinPreviousEdit)
+                cursor.joinPreviousEditBlock();
+            else
+                cursor.beginEditBlock();
+            editing = true;
+        }
+        const int start = block.position();
+        // From the last cut back, so the earlier ones keep their positions.
+        for (auto cut = cuts.rbegin(); cut != cuts.rend(); ++cut) {
+            cursor.setPosition(start + *cut);
+            cursor.insertBlock(joinFormat());
+        }
+    }
+    if (editing)
+        cursor.endEditBlock();
 }
 
 void TExtMemo::inputMethodEvent(QInputMethodEvent* event) {
@@ -708,6 +1041,9 @@ void TExtMemo::inputMethodEvent(QInputMethodEvent* event) {
     if (blanks)
         DrawMarks(blanks->first,
                   blanks->second + static_cast<int>(Cp932Codec::encode(committed).size()), false);
+    applyJoinRepairs();
+    if (!committed.isEmpty())
+        afterTyping();
 }
 
 // Input methods mark the clause under conversion with a background; the rest is still raw.
@@ -750,10 +1086,53 @@ bool TExtMemo::canInsertFromMimeData(const QMimeData* source) const {
     return source && source->hasText();
 }
 
+// Pasted and dropped text: each line break a block of its own line, a long line cut into
+// joined blocks.
 void TExtMemo::insertFromMimeData(const QMimeData* source) {
     if (!source || !source->hasText())
         return;
-    QMimeData plain;
-    plain.setText(Cp932Codec::filterInput(withLfBreaks(source->text())));
-    QPlainTextEdit::insertFromMimeData(&plain);
+    const QString text = Cp932Codec::filterInput(withLfBreaks(source->text()));
+    QTextCursor cursor = textCursor();
+    // The breaks below are made right. A drop ends its edit only after this returns, so the
+    // change is told later: the flag stays until then.
+    m_makingJoins = true;
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    const int firstBlock = cursor.blockNumber();
+    qsizetype lineStart = 0;
+    for (;;) {
+        const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), lineStart);
+        const QStringView line = QStringView(text).mid(lineStart, lineEnd < 0 ? -1 : lineEnd - lineStart);
+        if (!line.isEmpty())
+            cursor.insertText(line.toString());
+        if (lineEnd < 0)
+            break;
+        cursor.insertBlock(lineFormat());
+        lineStart = lineEnd + 1;
+    }
+    cutLongBlocks(firstBlock, cursor.blockNumber(), DisplayBlockChars, false);
+    cursor.endEditBlock();
+    applyJoinRepairs();
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+// Copied and dragged text has a line break only where the text has one.
+QMimeData* TExtMemo::createMimeDataFromSelection() const {
+    const QTextCursor cursor = textCursor();
+    const int first = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    QString text;
+    for (QTextBlock block = document()->findBlock(first); block.isValid() && block.position() <= end;
+         block = block.next()) {
+        if (block.position() > first && !isJoined(block))
+            text += QLatin1Char('\n');
+        const int from = std::max(first - block.position(), 0);
+        const int to = std::min(end - block.position(), block.length() - 1);
+        if (to > from)
+            text += QStringView(block.text()).mid(from, to - from);
+    }
+    auto* data = new QMimeData;
+    data->setText(text);
+    return data;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExtMemoOptions.h"
+#include "KeptLineBytes.h"
 #include "TextByteIndex.h"
 
 #include <QFont>
@@ -11,6 +12,7 @@
 #include <QRect>
 #include <QSize>
 #include <QTextCharFormat>
+#include <QTextCursor>
 
 #include <array>
 #include <cstddef>
@@ -18,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 class QEvent;
 class QInputMethodEvent;
@@ -33,7 +36,9 @@ class QWidget;
 // The memo editor control: plain CP932 text addressed by byte offsets (each line break two
 // bytes) and display lines (a wrapped paragraph counts as several), with the edit area,
 // mark, marker and input-method options of the memo pane. It paints the edit marks, the
-// caret-line underline and the wrap line over the text (ExtMemoPaint.cpp).
+// caret-line underline and the wrap line over the text (ExtMemoPaint.cpp). A long line is
+// kept as several display blocks joined without a line break, so laying out any one block
+// stays cheap; bytes, text and line ends do not see the joins.
 class TExtMemo : public QPlainTextEdit, public ExtMemoOptionTarget {
     Q_OBJECT
     Q_PROPERTY(bool InsertMode READ insertMode WRITE setInsertMode NOTIFY insertModeChanged)
@@ -47,9 +52,11 @@ public:
     explicit TExtMemo(QWidget* parent = nullptr);
     ~TExtMemo() override;
 
-    // Lines joined with CR LF.
+    // Lines joined with CR LF. A line holding the characters of a loaded line gives back the
+    // bytes it was loaded from.
     std::string text() const;
     // Lines split at CR LF, lone CR or lone LF. A load: one undo step, modified flag cleared.
+    // A long line is shown as several blocks, joined without a line break.
     void setText(std::string_view bytes);
     int GetTextLength() const { return m_byteIndex.totalByteCount(); }
 
@@ -170,6 +177,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    QMimeData* createMimeDataFromSelection() const override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
@@ -188,6 +196,13 @@ private:
 
     void onContentsChange(int position, int charsRemoved, int charsAdded);
     void rebuildByteIndex();
+    void noteLinesSharingKeptOnes();
+    // Cuts blocks first..last longer than `limitChars` into joined display blocks.
+    void cutLongBlocks(int firstBlock, int lastBlock, int limitChars, bool joinPreviousEdit);
+    // Keys that would step over or delete a join alone act on the character beyond it.
+    void stepOverJoin(QKeyEvent* event);
+    void afterTyping();
+    void applyJoinRepairs();
     void noteBlocksChanged(int firstBlock, int oldLastBlock, int newLastBlock, int blockDelta);
 
     bool layoutPrefixIntact() const;
@@ -244,6 +259,17 @@ private:
     void selectDisplayLines(int anchorLine, int line);
 
     TextByteIndex m_byteIndex;
+    KeptLineBytes m_keptLines;
+    std::vector<int> m_lineOrigins; // per block, its loaded line; -1 once edited (kept lines only)
+    // A removal from the start of a block leaves the merged block the format of the last block
+    // it reached; the block keeps its own join (in the index at once, in the document here).
+    struct JoinRepair {
+        QTextCursor at;
+        bool joined;
+    };
+    std::vector<JoinRepair> m_joinRepairs;
+    bool m_freshEdit = false; // the change under way is a new edit, not an undo or redo
+    bool m_makingJoins = false; // the edit under way makes its blocks' formats itself
     TEditArea m_editArea{this};
     TEditMarks m_editMarks;
     TImeColors m_imeColors{this};

@@ -150,8 +150,8 @@ void TExtMemo::visitMarks(const QRect& area, int fromPosition, int toPosition, b
             const QTextLine line = layout->lineAt(layout->lineCount() - 1);
             const QPointF at(offset.x() + line.cursorToX(textLength), top + line.y());
             if (block.next().isValid()) {
-                // One glyph for the break, whatever bytes it was read from.
-                if (marks.CrLf.Enabled && shown(endPosition))
+                // One glyph for the break, whatever bytes it was read from; none at a join.
+                if (marks.CrLf.Enabled && shown(endPosition) && !m_byteIndex.isJoined(block.blockNumber() + 1))
                     cellAt(marks.CrLf, QChar(LineEndGlyph), false, at, LineEndOffset);
             } else if (marks.Eot.Enabled &&
                        (withHidden || !hasSelection || selectionEnd < endPosition) &&
@@ -214,16 +214,24 @@ void TExtMemo::DrawMarks(int from, int to, bool erase) {
 // moves their marks on, so their cells are repainted before and after the character goes in.
 std::optional<std::pair<int, int>> TExtMemo::trailingBlanksAtCaret() const {
     const int start = textCursor().selectionStart();
-    const QTextBlock block = document()->findBlock(start);
-    const QString text = block.text();
-    const int first = start - block.position();
-    int charIndex = first;
-    while (charIndex < text.size() && text[charIndex].unicode() <= 0x20)
-        ++charIndex;
-    if (charIndex < text.size())
-        return std::nullopt;
+    QTextBlock block = document()->findBlock(start);
+    int charIndex = start - block.position();
+    int blankCount = 0;
+    // The line goes on through the blocks joined to this one.
+    for (;;) {
+        const QString text = block.text();
+        for (; charIndex < text.size(); ++charIndex, ++blankCount) {
+            if (text[charIndex].unicode() > 0x20)
+                return std::nullopt;
+        }
+        const QTextBlock next = block.next();
+        if (!next.isValid() || !m_byteIndex.isJoined(next.blockNumber()))
+            break;
+        block = next;
+        charIndex = 0;
+    }
     const int byteOffset = byteOffsetOfPosition(start);
-    return std::pair{byteOffset, byteOffset + (charIndex - first)}; // single-byte characters
+    return std::pair{byteOffset, byteOffset + blankCount}; // single-byte characters
 }
 
 // ---- Caret-line underline and wrap line --------------------------------------------------

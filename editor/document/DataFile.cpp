@@ -93,6 +93,74 @@ OutlineNode* nextWithLevel(OutlineNode* node, int& level) {
 // Keeps a kind the tree knows for a user node.
 int userKind(int32_t value) { return value >= nkCategory && value <= nkResult ? value : nkMemo; }
 
+// One page's lines up to "begin{{". Cut: the file ends before they are all there.
+struct PageRead {
+    enum Status { Complete, Cut, Damaged } status = Complete;
+    int32_t level = 0;
+    std::string_view title;
+    int32_t image = 0;
+    int32_t selected = 0;
+    std::string_view expanded;
+};
+
+PageRead readPageHeader(LineReader& reader, bool oldFormat, int previousLevel, int topLevelPages) {
+    PageRead page;
+    const auto next = [&reader](std::string_view& line) {
+        if (reader.atEnd())
+            return false;
+        line = reader.readLine();
+        return true;
+    };
+    const auto number = [&](int32_t& value) {
+        std::string_view line;
+        if (!next(line))
+            return PageRead::Cut;
+        const std::optional<int32_t> parsed = parseNumber(line);
+        if (!parsed)
+            return PageRead::Damaged;
+        value = *parsed;
+        return PageRead::Complete;
+    };
+    if ((page.status = number(page.level)) != PageRead::Complete)
+        return page;
+    // A page must hang below the page before it, and there are exactly two top-level pages.
+    if (page.level < 0 || page.level > previousLevel + 1 || (page.level == 0 && topLevelPages == 2)) {
+        page.status = PageRead::Damaged;
+        return page;
+    }
+    if (!next(page.title)) {
+        page.status = PageRead::Cut;
+        return page;
+    }
+    if ((page.status = number(page.image)) != PageRead::Complete ||
+        (page.status = number(page.selected)) != PageRead::Complete)
+        return page;
+    std::string_view begin;
+    if ((!oldFormat && !next(page.expanded)) || !next(begin)) {
+        page.status = PageRead::Cut;
+        return page;
+    }
+    // The file's last line may be a cut "begin{{"; an empty one is no part of it.
+    if (begin != TextBegin)
+        page.status = reader.atEnd() && !begin.empty() && TextBegin.starts_with(begin) ? PageRead::Cut
+                                                                                       : PageRead::Damaged;
+    return page;
+}
+
+// A file cut short still opens as a document: the top-level nodes it lost are made anew.
+void addMissingTopLevel(OutlineTree& tree, int topLevelPages) {
+    if (topLevelPages == 0) {
+        OutlineNode* document = tree.add(nullptr, "Untitled");
+        tree.setImageIndex(document, nkDocument);
+        tree.setSelectedIndex(document, nkDocument);
+    }
+    if (topLevelPages < 2) {
+        OutlineNode* paperFolder = tree.add(nullptr, "Paper Folder");
+        tree.setImageIndex(paperFolder, nkPaperFolder);
+        tree.setSelectedIndex(paperFolder, nkPaperFolder);
+    }
+}
+
 } // namespace
 
 std::optional<int32_t> parseNumber(std::string_view line) {
@@ -254,66 +322,73 @@ ReadResult read(std::string_view bytes, OutlineTree& tree, const std::function<v
     std::string text;
     int topLevelPages = 0;
     int previousLevel = -1;
-    bool ended = true;
+    bool truncated = false;
     while (true) {
         while (!startsWith(line, PageMarker) && !reader.atEnd())
             line = reader.readLine();
-        const std::optional<int32_t> level = parseNumber(reader.readLine());
-        const std::string_view title = reader.readLine();
-        const std::optional<int32_t> image = parseNumber(reader.readLine());
-        const std::optional<int32_t> selected = parseNumber(reader.readLine());
-        const std::string_view expanded = result.oldFormat ? std::string_view() : reader.readLine();
-        // A page must hang below the page before it, and there are exactly two top-level pages.
-        if (!level || !image || !selected || *level < 0 || *level > previousLevel + 1 ||
-            (*level == 0 && ++topLevelPages > 2))
+        if (!startsWith(line, PageMarker)) {
+            // After the Paper Folder's page only one more line may follow the last page.
+            if (topLevelPages == 2)
+                return damaged();
+            truncated = true;
+            break;
+        }
+        const PageRead header = readPageHeader(reader, result.oldFormat, previousLevel, topLevelPages);
+        if (header.status == PageRead::Damaged)
             return damaged();
+        if (header.status == PageRead::Cut) {
+            truncated = true; // a page without all its header lines is dropped
+            break;
+        }
         report();
+        const int32_t level = header.level;
         OutlineNode* node = nullptr;
-        if (*level == 0) {
-            node = tree.add(nullptr, std::string(title));
-            tree.setImageIndex(node, *image);
-            tree.setSelectedIndex(node, *selected);
+        if (level == 0) {
+            ++topLevelPages;
+            node = tree.add(nullptr, std::string(header.title));
+            tree.setImageIndex(node, header.image);
+            tree.setSelectedIndex(node, header.selected);
         } else {
             auto data = std::make_unique<TNodeData>();
-            data->TrOpen = !result.oldFormat && expanded == "TRUE";
-            node = tree.addChild(recent[static_cast<size_t>(*level - 1)], std::string(title), std::move(data));
-            tree.setImageIndex(node, userKind(*image));
-            tree.setSelectedIndex(node, userKind(*selected));
+            data->TrOpen = !result.oldFormat && header.expanded == "TRUE";
+            node = tree.addChild(recent[static_cast<size_t>(level - 1)], std::string(header.title), std::move(data));
+            tree.setImageIndex(node, userKind(header.image));
+            tree.setSelectedIndex(node, userKind(header.selected));
         }
-        if (recent.size() <= static_cast<size_t>(*level))
-            recent.resize(static_cast<size_t>(*level) + 1);
-        recent[static_cast<size_t>(*level)] = node;
-        previousLevel = *level;
+        if (recent.size() <= static_cast<size_t>(level))
+            recent.resize(static_cast<size_t>(level) + 1);
+        recent[static_cast<size_t>(level)] = node;
+        previousLevel = level;
 
-        if (reader.readLine() != TextBegin)
-            return damaged();
         text.clear();
-        ended = false;
+        bool ended = false;
         while (!reader.atEnd()) {
             std::string_view textLine = reader.readLine();
             if (textLine == TextEnd) {
                 ended = true;
                 break;
             }
-            if (*level == 0)
+            if (level == 0)
                 continue;
             if (isEscapedTextEnd(textLine))
                 textLine.remove_suffix(1);
             text += textLine;
             text += "\r\n";
         }
-        if (*level > 0)
+        if (level > 0)
             node->data()->MemoStr.assign(text); // exact size; the buffer serves the next page
         report();
-        if (!ended)
+        if (!ended) {
+            truncated = true;
             break;
+        }
         line = reader.readLine();
-        if (reader.atEnd())
+        if (reader.atEnd() && topLevelPages == 2)
             break;
     }
-    if (topLevelPages != 2)
-        return damaged();
-    result.status = ended ? ReadStatus::Complete : ReadStatus::Truncated;
+    if (truncated)
+        addMissingTopLevel(tree, topLevelPages);
+    result.status = truncated ? ReadStatus::Truncated : ReadStatus::Complete;
     const int count = tree.count();
     if (result.savedSelIndex < 0 || result.savedSelIndex >= count)
         result.savedSelIndex = 0;

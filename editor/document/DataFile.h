@@ -22,7 +22,7 @@ inline constexpr int BookmarkSlots = 10;
 
 enum class ReadStatus {
     Complete,
-    Truncated,   // the file ends inside a page: what was read is in the tree
+    Truncated,   // the file ends early: the pages read are in the tree, a lost top-level node made anew
     NotDataFile, // the first line is not the signature; nothing read
     Damaged,     // the pages read so far are in the tree, for the caller to discard
 };

@@ -61,21 +61,18 @@ OutlineNode* OutlineNode::child(int row) const {
     return m_children[static_cast<size_t>(row)].get();
 }
 
-int OutlineNode::level() const {
-    int level = 0;
-    for (const OutlineNode* walk = m_parent; walk; walk = walk->m_parent)
-        ++level;
-    return level;
-}
-
 bool OutlineNode::hasAsParent(const OutlineNode* ancestor) const {
-    if (!ancestor)
+    if (!ancestor || ancestor->m_level >= m_level)
         return false;
-    for (const OutlineNode* walk = m_parent; walk; walk = walk->m_parent) {
-        if (walk == ancestor)
-            return true;
-    }
-    return false;
+    // While the tree is numbered, a subtree is a range of absolute indexes.
+    if (ancestor->m_tree == m_tree && m_tree->m_numbered)
+        return ancestor->m_absoluteIndex < m_absoluteIndex &&
+               m_absoluteIndex < m_tree->m_subtreeEnds[static_cast<size_t>(ancestor->m_absoluteIndex)];
+    // Only the ancestor on the other node's level can be it.
+    const OutlineNode* walk = m_parent;
+    while (walk->m_level > ancestor->m_level)
+        walk = walk->m_parent;
+    return walk == ancestor;
 }
 
 bool OutlineNode::isVisible() const {
@@ -139,17 +136,8 @@ OutlineNode* OutlineNode::getPrevVisible() const {
 }
 
 int OutlineNode::absoluteIndex() const {
-    // Every earlier sibling's subtree on the way up precedes this node, and so
-    // does each ancestor itself.
-    int index = 0;
-    for (const OutlineNode* walk = this; walk; walk = walk->m_parent) {
-        const auto& list = walk->siblings();
-        for (int row = 0; row < walk->m_row; ++row)
-            index += list[static_cast<size_t>(row)]->m_subtreeSize;
-        if (walk->m_parent)
-            ++index;
-    }
-    return index;
+    m_tree->ensureNumbered();
+    return m_absoluteIndex;
 }
 
 // ---- OutlineTree: structure ----
@@ -198,20 +186,25 @@ OutlineNode* OutlineTree::insertAt(OutlineNode* parent, int row, std::string tex
         std::make_unique<OutlineNode>(OutlineNode::Key{}, this, std::move(text), std::move(data));
     OutlineNode* created = node.get();
     attach(std::move(node), parent, row);
+    ++m_count;
     notify([&](OutlineTreeObserver& o) { o.nodesInserted(parent, row, row); });
     return created;
 }
 
+// The counts are the caller's: a move keeps them, an insertion or a deletion does not.
 void OutlineTree::attach(std::unique_ptr<OutlineNode> node, OutlineNode* parent, int row) {
     NodeList& list = childrenOf(parent);
-    const int size = node->m_subtreeSize;
+    OutlineNode* root = node.get();
     node->m_parent = parent;
     list.insert(list.begin() + row, std::move(node));
     for (size_t i = static_cast<size_t>(row); i < list.size(); ++i)
         list[i]->m_row = static_cast<int>(i);
-    for (OutlineNode* walk = parent; walk; walk = walk->m_parent)
-        walk->m_subtreeSize += size;
-    m_count += size;
+    const int shift = (parent ? parent->m_level + 1 : 0) - root->m_level;
+    if (shift != 0) {
+        for (OutlineNode* walk = root; walk; walk = nextWithin(walk, root))
+            walk->m_level += shift;
+    }
+    m_numbered = false;
 }
 
 std::unique_ptr<OutlineNode> OutlineTree::detach(OutlineNode* node) {
@@ -222,11 +215,39 @@ std::unique_ptr<OutlineNode> OutlineTree::detach(OutlineNode* node) {
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(row));
     for (size_t i = row; i < list.size(); ++i)
         list[i]->m_row = static_cast<int>(i);
-    for (OutlineNode* walk = parent; walk; walk = walk->m_parent)
-        walk->m_subtreeSize -= taken->m_subtreeSize;
-    m_count -= taken->m_subtreeSize;
     taken->m_parent = nullptr;
+    m_numbered = false;
     return taken;
+}
+
+void OutlineTree::ensureNumbered() const {
+    if (m_numbered)
+        return;
+    m_preOrder.clear();
+    m_preOrder.reserve(static_cast<size_t>(m_count));
+    m_subtreeEnds.assign(static_cast<size_t>(m_count), 0);
+    OutlineNode* node = getFirstNode();
+    while (node) {
+        node->m_absoluteIndex = static_cast<int>(m_preOrder.size());
+        m_preOrder.push_back(node);
+        if (node->hasChildren()) {
+            node = node->getFirstChild();
+            continue;
+        }
+        // A leaf ends its own subtree and those of the ancestors it is the last node of.
+        const int end = static_cast<int>(m_preOrder.size());
+        for (;;) {
+            m_subtreeEnds[static_cast<size_t>(node->m_absoluteIndex)] = end;
+            if (OutlineNode* sibling = node->getNextSibling()) {
+                node = sibling;
+                break;
+            }
+            node = node->m_parent;
+            if (!node)
+                break;
+        }
+    }
+    m_numbered = true;
 }
 
 void OutlineTree::move(OutlineNode* node, OutlineNode* destination, AttachMode mode) {
@@ -310,6 +331,9 @@ void OutlineTree::deleteNode(OutlineNode* node) {
     };
     const bool selectionInside = inside(m_selected);
     const bool topInside = inside(m_topItem);
+    int removed = 0;
+    for (const OutlineNode* walk = node; walk; walk = nextWithin(walk, node))
+        ++removed;
     OutlineNode* replacement = nullptr;
     if (selectionInside) {
         replacement = node->getNextSibling();
@@ -325,6 +349,7 @@ void OutlineTree::deleteNode(OutlineNode* node) {
     if (topInside)
         m_topItem = nullptr;
     detach(node).reset();
+    m_count -= removed;
     notify([&](OutlineTreeObserver& o) { o.nodesRemoved(parent, row, row); });
 
     if (parent && !parent->hasChildren())
@@ -353,6 +378,9 @@ void OutlineTree::clear() {
     NodeList doomed;
     doomed.swap(m_topLevel);
     m_count = 0;
+    m_numbered = false;
+    m_preOrder = {};
+    m_subtreeEnds = {};
     doomed.clear();
     notify([&](OutlineTreeObserver& o) { o.nodesRemoved(nullptr, 0, lastRow); });
     if (hadSelection)
@@ -364,24 +392,8 @@ void OutlineTree::clear() {
 OutlineNode* OutlineTree::item(int absoluteIndex) const {
     if (absoluteIndex < 0 || absoluteIndex >= m_count)
         return nullptr;
-    // Skip whole subtrees until the index falls inside one, then descend.
-    int remaining = absoluteIndex;
-    const NodeList* list = &m_topLevel;
-    size_t row = 0;
-    while (row < list->size()) {
-        OutlineNode* node = (*list)[row].get();
-        if (remaining >= node->m_subtreeSize) {
-            remaining -= node->m_subtreeSize;
-            ++row;
-            continue;
-        }
-        if (remaining == 0)
-            return node;
-        --remaining;
-        list = &node->m_children;
-        row = 0;
-    }
-    return nullptr;
+    ensureNumbered();
+    return m_preOrder[static_cast<size_t>(absoluteIndex)];
 }
 
 OutlineNode* OutlineTree::topLevel(int row) const {
@@ -416,7 +428,7 @@ void OutlineTree::setSelectedIndex(OutlineNode* node, int index) {
 void OutlineTree::setStateIndex(OutlineNode* node, int index) {
     if (!node || node->m_stateIndex == index)
         return;
-    node->m_stateIndex = index;
+    node->m_stateIndex = static_cast<int16_t>(index);
     notify([node](OutlineTreeObserver& o) { o.nodeChanged(node); });
 }
 

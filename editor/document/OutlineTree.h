@@ -2,6 +2,7 @@
 
 #include "NodeData.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,7 +39,7 @@ public:
     int childCount() const { return static_cast<int>(m_children.size()); }
     OutlineNode* child(int row) const;
     int index() const { return m_row; }
-    int level() const;
+    int level() const { return m_level; }
     bool hasChildren() const { return !m_children.empty(); }
     // Proper ancestors only: a node is not its own parent.
     bool hasAsParent(const OutlineNode* ancestor) const;
@@ -56,7 +57,8 @@ public:
     OutlineNode* getNextVisible() const;
     OutlineNode* getPrevVisible() const;
 
-    // Position in full pre-order, the first top-level node being 0.
+    // Position in full pre-order, the first top-level node being 0. The first call
+    // after a change of the tree's shape numbers the whole tree once.
     int absoluteIndex() const;
 
 private:
@@ -69,10 +71,13 @@ private:
     std::unique_ptr<TNodeData> m_data;
     std::string m_text;
     int m_row = 0;
-    int m_subtreeSize = 1; // this node and all below it, for absolute indexes
+    // Kept, not counted up the ancestors: a deep outline asks for it on every node.
+    int m_level = 0;
+    mutable int m_absoluteIndex = 0; // valid while the tree's numbering is
     int m_imageIndex = 0;
     int m_selectedIndex = 0;
-    int m_stateIndex = -1;
+    // A bookmark digit, -1 to 10: narrow, so that a node fits a smaller heap block.
+    int16_t m_stateIndex = -1;
     bool m_cut = false;
     bool m_expanded = false; // only ever true while the node has children
 };
@@ -174,6 +179,7 @@ public:
     bool select(OutlineNode* node);
 
     int count() const { return m_count; }
+    // The first call after a change of the tree's shape numbers the whole tree once.
     OutlineNode* item(int absoluteIndex) const;
     OutlineNode* getFirstNode() const { return topLevel(0); }
     int topLevelCount() const { return static_cast<int>(m_topLevel.size()); }
@@ -208,6 +214,9 @@ private:
     void collapseSubtree(OutlineNode* root);
     void forceSelection(OutlineNode* node);
     void revealSelection();
+    // Absolute indexes are numbered on demand: keeping them, or subtree sizes, up to
+    // date at every insertion would cost a walk over every ancestor of the new node.
+    void ensureNumbered() const;
 
     // Observers are not added or removed from inside a callback.
     template <typename Call> void notify(Call call) {
@@ -222,6 +231,10 @@ private:
     OutlineNode* m_selected = nullptr;
     OutlineNode* m_topItem = nullptr;
     int m_count = 0;
+    // By absolute index, while m_numbered: the node, and the index after its subtree.
+    mutable std::vector<OutlineNode*> m_preOrder;
+    mutable std::vector<int> m_subtreeEnds;
+    mutable bool m_numbered = false;
     int m_updateDepth = 0;
     int m_notifyDepth = 0;
     bool m_deleting = false;

@@ -297,7 +297,9 @@ void TMainForm1::showOpenedTree() {
         m_tree.setExpanded(top, true);
         if (!m_state.FExpandAll)
             return;
-        for (OutlineNode* node = top->getNext(); node && node->hasAsParent(top); node = node->getNext())
+        // A top-level node's subtree ends where the next top-level node begins.
+        const OutlineNode* end = top->getNextSibling();
+        for (OutlineNode* node = top->getNext(); node && node != end; node = node->getNext())
             m_tree.setExpanded(node, true);
     };
     OutlineNode* document = m_tree.getFirstNode();

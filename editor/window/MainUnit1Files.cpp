@@ -149,6 +149,7 @@ bool TMainForm1::LoadDataFile(const QString& fileName) {
         if (!DataFileAccess::sameFile(fileName, backup))
             (void)DataFileAccess::copyFileSafely(fileName, backup); // a failed copy says nothing
     }
+    // The ten slots read stay even when all are empty, so the file keeps its bookmark lines.
     if (!read.oldFormat && m_state.FSaveBookmark && read.bookmarks) {
         m_state.FBookmarks.assign(BookmarkSlotItems.size(), nullptr);
         for (int slot = 0; slot < static_cast<int>(BookmarkSlotItems.size()); ++slot) {
@@ -165,9 +166,6 @@ bool TMainForm1::LoadDataFile(const QString& fileName) {
                            QStringLiteral("&%1 ").arg(slot) + menuTextOf(Cp932Codec::decode(node->text())));
         }
     }
-    // The slot list exists only while a bookmark is set.
-    if (std::all_of(m_state.FBookmarks.begin(), m_state.FBookmarks.end(), [](OutlineNode* n) { return !n; }))
-        m_state.FBookmarks.clear();
     return true;
 }
 

@@ -140,7 +140,7 @@ void TMainForm1::tbNodeUpClick() {
         return m_state.FSkipClosedTree ? node->getPrevVisible() : node->getPrev();
     };
     OutlineNode* previous = before(target);
-    if (!previous || previous->absoluteIndex() == 0) {
+    if (!previous || previous == m_tree.getFirstNode()) {
         beep();
         return;
     }

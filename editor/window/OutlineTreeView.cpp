@@ -126,7 +126,7 @@ void OutlineTreeView::setTree(OutlineTree* tree) {
     {
         const QScopedValueRollback syncing(m_syncing, true);
         for (OutlineNode* node = m_tree->getFirstNode(); node; node = node->getNext()) {
-            if (node->expanded())
+            if (node->expanded() && node->level() < MaxOpenLevel)
                 setExpanded(m_model->indexOf(node), true);
         }
     }
@@ -147,8 +147,18 @@ QRect OutlineTreeView::labelRect(OutlineNode* node) const {
     return unclippedLabelRect(node).intersected(row);
 }
 
+bool OutlineTreeView::isShown(const OutlineNode* node) {
+    return node && node->level() <= MaxOpenLevel && node->isVisible();
+}
+
+void OutlineTreeView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (m_model && !isShown(m_model->nodeOf(index)))
+        return;
+    QTreeView::scrollTo(index, hint);
+}
+
 QRect OutlineTreeView::unclippedLabelRect(OutlineNode* node) const {
-    if (!m_model || !node || !node->isVisible())
+    if (!m_model || !isShown(node))
         return {};
     const QModelIndex index = m_model->indexOf(node);
     QStyleOptionViewItem option;
@@ -374,7 +384,14 @@ void OutlineTreeView::currentChanged(const QModelIndex& current, const QModelInd
 void OutlineTreeView::onViewExpanded(const QModelIndex& index) {
     if (m_syncing || !m_tree)
         return;
-    guarded("onViewExpanded", [&] { m_tree->setExpanded(m_model->nodeOf(index), true); });
+    OutlineNode* node = m_model->nodeOf(index);
+    if (node && node->level() >= MaxOpenLevel) {
+        // Qt opened it itself (a key, a click): closed again, and the document not told.
+        const QScopedValueRollback syncing(m_syncing, true);
+        collapse(index);
+        return;
+    }
+    guarded("onViewExpanded", [&] { m_tree->setExpanded(node, true); });
 }
 
 void OutlineTreeView::onViewCollapsed(const QModelIndex& index) {
@@ -410,9 +427,10 @@ void OutlineTreeView::nodeMoved(OutlineNode*, int, OutlineNode*, int) {
 
 void OutlineTreeView::nodeExpansionChanged(OutlineNode* node) {
     const QModelIndex index = m_model->indexOf(node);
-    if (isExpanded(index) != node->expanded()) {
+    const bool open = node->expanded() && node->level() < MaxOpenLevel;
+    if (isExpanded(index) != open) {
         const QScopedValueRollback syncing(m_syncing, true);
-        setExpanded(index, node->expanded());
+        setExpanded(index, open);
     }
     syncLayoutLater();
 }
@@ -467,7 +485,7 @@ void OutlineTreeView::syncSelection(bool reveal) {
     }
     // scrollTo would expand the ancestors of a hidden node; the document decides that.
     // A scroll here tells the document its new top node.
-    if (reveal && node && node->isVisible())
+    if (reveal && isShown(node))
         scrollTo(index);
 }
 
@@ -492,9 +510,13 @@ void OutlineTreeView::syncLayoutNow() {
 void OutlineTreeView::applyTopItem() {
     if (!m_tree || !m_model)
         return;
+    // The shown row nearest the top node: the highest ancestor that is closed in the
+    // view, else the node itself. One climb, since a deep node has many ancestors.
     OutlineNode* node = m_tree->topItem();
-    while (node && !node->isVisible())
-        node = node->parent();
+    for (OutlineNode* walk = node ? node->parent() : nullptr; walk; walk = walk->parent()) {
+        if (!walk->expanded() || walk->level() >= MaxOpenLevel)
+            node = walk;
+    }
     if (node) {
         const QScopedValueRollback applying(m_applyingTopItem, true);
         scrollTo(m_model->indexOf(node), PositionAtTop);

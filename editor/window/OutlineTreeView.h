@@ -16,6 +16,14 @@ class QMouseEvent;
 class OutlineTreeView : public QTreeView, private OutlineTreeObserver {
     Q_OBJECT
 public:
+    // Qt lays out each open level of a tree view in a nested call, some 300 bytes of
+    // stack a level: the main thread's 8 MB overflowed at about 26,000 open levels.
+    // With this bound, opening and expanding a 100,000-level chain runs in a 384 KB
+    // stack, sanitizer build included. Nodes on this level and deeper stay closed in
+    // the view, whatever the document's expanded flags say; the document keeps its
+    // flags, so the file does too.
+    static constexpr int MaxOpenLevel = 1000;
+
     explicit OutlineTreeView(QWidget* parent);
     ~OutlineTreeView() override;
     OutlineTreeView(const OutlineTreeView&) = delete;
@@ -29,6 +37,10 @@ public:
     OutlineNode* nodeAt(QPoint viewportPos) const;
     // Where the node's title is drawn, in viewport coordinates; empty when hidden.
     QRect labelRect(OutlineNode* node) const;
+    // Its row is in the view: every ancestor expanded and open in the view.
+    static bool isShown(const OutlineNode* node);
+    // Scrolls only to a shown node: Qt's own scrollTo would open every ancestor.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     int indentWidth() const { return indentation(); }
     // A title cut off at the edge shows whole in a tool tip, unless switched off.
     void setToolTips(bool enabled) { m_toolTips = enabled; }

@@ -97,6 +97,10 @@ char16_t decodeBytes(const Tables& t, uint16_t bytes) {
 
 } // namespace
 
+bool Cp932Codec::isPair(unsigned char lead, unsigned char trail) {
+    return isLeadByte(lead) && tables().pair[lead << 8 | trail] != 0;
+}
+
 QString Cp932Codec::decode(std::string_view bytes) {
     const Tables& t = tables();
     QString text;

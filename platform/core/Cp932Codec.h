@@ -22,6 +22,8 @@ public:
         return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
     }
     static bool isRawByte(char16_t unit) { return unit >= RawByteBase && unit <= RawByteBase + 0xFF; }
+    // Whether decode() reads these two bytes as one character.
+    static bool isPair(unsigned char lead, unsigned char trail);
 
     static QString decode(std::string_view bytes);
     // A character CP932 cannot hold becomes "?" (a surrogate pair, one "?").

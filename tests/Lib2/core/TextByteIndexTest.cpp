@@ -151,7 +151,7 @@ TEST(TextByteIndex, ClampsBlocksAndOffsets) {
     EXPECT_EQ(empty.blockCount(), 1);
     EXPECT_EQ(empty.totalByteCount(), 0);
     EXPECT_EQ(empty.blockAtByte(5), 0);
-    empty.reset({});
+    empty.reset(std::vector<int>{});
     EXPECT_EQ(empty.blockCount(), 1);
 }
 
@@ -189,9 +189,9 @@ TEST(TextByteIndex, ReplacedBlocksMatchARecount) {
 TEST(TextByteIndex, RefusesRangesThatDoNotFit) {
     const std::vector<QString> blocks = blocksOf({"ab", "日本", "x"});
     TextByteIndex index = indexOf(blocks);
-    EXPECT_FALSE(index.replaceBlocks(2, 2, {1}));
-    EXPECT_FALSE(index.replaceBlocks(-1, 1, {1}));
-    EXPECT_FALSE(index.replaceBlocks(0, 3, {}));
+    EXPECT_FALSE(index.replaceBlocks(2, 2, std::vector<int>{1}));
+    EXPECT_FALSE(index.replaceBlocks(-1, 1, std::vector<int>{1}));
+    EXPECT_FALSE(index.replaceBlocks(0, 3, std::vector<int>{}));
     expectMatchesRecount(index, blocks);
 }
 
@@ -219,6 +219,105 @@ TEST(TextByteIndex, LongEditSequenceMatchesARecount) {
         blocks.insert(blocks.begin() + first, inserted.begin(), inserted.end());
         SCOPED_TRACE("step " + std::to_string(step));
         expectMatchesRecount(index, blocks);
+        if (testing::Test::HasFailure())
+            return;
+    }
+}
+
+// Blocks of a long line shown in pieces: a joined block has no line break before it.
+struct JoinedBlock {
+    QString text;
+    bool joined;
+};
+
+std::vector<TextByteIndex::Block> indexBlocksOf(const std::vector<JoinedBlock>& blocks) {
+    std::vector<TextByteIndex::Block> result;
+    for (const JoinedBlock& block : blocks)
+        result.push_back({TextByteIndex::byteCountOf(block.text), block.joined});
+    return result;
+}
+
+// The bytes of each block's start and the block each byte belongs to, counted from the text.
+void expectMatchesJoinedRecount(const TextByteIndex& index, const std::vector<JoinedBlock>& blocks) {
+    ASSERT_EQ(index.blockCount(), static_cast<int>(blocks.size()));
+    std::vector<int> owner; // per byte offset, the block it belongs to
+    std::vector<int> starts;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (i > 0 && !blocks[i].joined) {
+            owner.push_back(static_cast<int>(i) - 1); // CR
+            owner.push_back(static_cast<int>(i) - 1); // LF
+        }
+        starts.push_back(static_cast<int>(owner.size()));
+        const int byteCount = static_cast<int>(Cp932Codec::encode(blocks[i].text).size());
+        for (int b = 0; b < byteCount; ++b)
+            owner.push_back(static_cast<int>(i));
+    }
+    EXPECT_EQ(index.totalByteCount(), static_cast<int>(owner.size()));
+    for (size_t i = 0; i < blocks.size(); ++i)
+        EXPECT_EQ(index.blockStartByte(static_cast<int>(i)), starts[i]) << "block " << i;
+    for (size_t byte = 0; byte < owner.size(); ++byte) {
+        // At a join the byte is the next block's first; the last block also holds the end.
+        EXPECT_EQ(index.blockAtByte(static_cast<int>(byte)), owner[byte]) << "byte " << byte;
+    }
+    EXPECT_EQ(index.blockAtByte(static_cast<int>(owner.size())), static_cast<int>(blocks.size()) - 1);
+}
+
+TEST(TextByteIndex, JoinedBlocksHaveNoLineBreak) {
+    const std::vector<JoinedBlock> blocks = {
+        {QStringLiteral("ab日"), false}, {QStringLiteral("本c"), true}, {QStringLiteral("x"), false},
+        {QStringLiteral("ｶﾅ"), false},  {QStringLiteral("漢字"), true}, {QStringLiteral("z"), true},
+    };
+    TextByteIndex index;
+    index.reset(indexBlocksOf(blocks));
+    EXPECT_EQ(index.totalByteCount(), 4 + 3 + 2 + 1 + 2 + 2 + 4 + 1);
+    EXPECT_TRUE(index.isJoined(1));
+    EXPECT_FALSE(index.isJoined(2));
+    EXPECT_EQ(index.blockStartByte(1), 4);  // right after "ab日"
+    EXPECT_EQ(index.blockAtByte(4), 1);     // the join belongs to the block that starts there
+    EXPECT_EQ(index.blockAtByte(7), 1);     // the line break after "本c"
+    EXPECT_EQ(index.blockStartByte(2), 9);
+    expectMatchesJoinedRecount(index, blocks);
+
+    // The first block never joins, also when it becomes first by an edit.
+    TextByteIndex first;
+    first.reset({{3, true}, {2, true}});
+    EXPECT_EQ(first.totalByteCount(), 5);
+    EXPECT_FALSE(first.isJoined(0));
+    ASSERT_TRUE(first.replaceBlocks(0, 1, std::vector<TextByteIndex::Block>{}));
+    EXPECT_EQ(first.totalByteCount(), 2);
+    EXPECT_EQ(first.blockStartByte(0), 0);
+}
+
+// Joins made and taken away among point updates and rebuilds.
+TEST(TextByteIndex, JoinEditSequenceMatchesARecount) {
+    std::vector<JoinedBlock> blocks;
+    for (int i = 0; i < 30; ++i)
+        blocks.push_back({i % 3 == 0 ? QStringLiteral("日本語") : QStringLiteral("ascii ｶﾅ"), i % 4 == 1});
+    TextByteIndex index;
+    index.reset(indexBlocksOf(blocks));
+    uint32_t seed = 987;
+    const auto next = [&seed](int bound) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<uint32_t>(bound));
+    };
+    const QString pieces[] = {QStringLiteral("漢"), QStringLiteral("a"), QStringLiteral("ｱ"), QString()};
+    for (int step = 0; step < 300; ++step) {
+        const int count = static_cast<int>(blocks.size());
+        const int first = next(count);
+        const int oldCount = 1 + next(std::min(3, count - first));
+        // As many blocks as before half the time: the point updates, joins switched on and off.
+        const int newCount = next(2) == 0 ? oldCount : next(4);
+        std::vector<JoinedBlock> inserted;
+        for (int i = 0; i < newCount; ++i)
+            inserted.push_back({pieces[next(4)] + pieces[next(4)], next(2) == 0});
+        if (count - oldCount + static_cast<int>(inserted.size()) < 1)
+            inserted.push_back({pieces[1], false});
+        ASSERT_TRUE(index.replaceBlocks(first, oldCount, indexBlocksOf(inserted)));
+        blocks.erase(blocks.begin() + first, blocks.begin() + first + oldCount);
+        blocks.insert(blocks.begin() + first, inserted.begin(), inserted.end());
+        blocks.front().joined = false;
+        SCOPED_TRACE("step " + std::to_string(step));
+        expectMatchesJoinedRecount(index, blocks);
         if (testing::Test::HasFailure())
             return;
     }

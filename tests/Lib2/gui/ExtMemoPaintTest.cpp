@@ -259,6 +259,24 @@ private Q_SLOTS:
         }
     }
 
+    // A long line shown in joined blocks has a line-end mark only where the line ends.
+    void noLineEndMarkAtAJoin() {
+        std::string text;
+        for (int i = 0; i < 4200; ++i)
+            text.push_back(static_cast<char>('a' + i % 26));
+        m_memo->setText(text + "\r\nb"); // blocks of 2048, 2048 and 104 characters, then "b"
+        m_memo->EditMarks().CrLf = TEditMark{true, Blue, true};
+        showMemo();
+        m_memo->setSelStart(text.size() + 2);
+        m_memo->ScrollCaret(); // the join lies two display lines above the end of the line
+        QVERIFY(m_memo->PosFromChar(4096).y() >= 0);
+        const QImage image = painted();
+        const auto match = exactly(shown(Blue));
+        const QRect box = markBox(4200, {2, 2});
+        QVERIFY(countPixels(image, box, match) > 0);
+        QCOMPARE(countPixels(image, image.rect(), match), countPixels(image, box, match));
+    }
+
     void emptyTextShowsOnlyTheEndMark() {
         enableAllMarks(true);
         showMemo();

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QMimeData>
@@ -43,6 +44,14 @@ void commitFromInputMethod(QWidget* widget, const QString& text) {
     QApplication::sendEvent(widget, &event);
 }
 
+// A line of letters without a blank, each byte telling its place.
+std::string letters(int byteCount) {
+    std::string line;
+    for (int i = 0; i < byteCount; ++i)
+        line.push_back(static_cast<char>('a' + i % 26));
+    return line;
+}
+
 int expectedWrappedLines(int charCount, qreal charAdvance, int textWidth) {
     const int perLine = std::max(1, static_cast<int>(std::floor(textWidth / charAdvance)));
     return (charCount + perLine - 1) / perLine;
@@ -71,6 +80,35 @@ private:
     }
 
     QString selectedText() const { return m_memo->textCursor().selectedText(); }
+
+    void putCaretAtPosition(int position) {
+        QTextCursor cursor(m_memo->document());
+        cursor.setPosition(position);
+        m_memo->setTextCursor(cursor);
+    }
+
+    // The end of the block before the join at the start of block `block`.
+    int endOfBlockBefore(int block) const {
+        const QTextBlock before = m_memo->document()->findBlockByNumber(block - 1);
+        return before.position() + before.length() - 1;
+    }
+
+    void expectSoundBlocks(const char* name) {
+        const auto breakBefore = [&](const QTextBlock& block) {
+            return m_memo->byteOffsetOfPosition(block.position()) -
+                   m_memo->byteOffsetOfPosition(block.position() - 1);
+        };
+        for (QTextBlock block = m_memo->document()->begin(); block.isValid(); block = block.next()) {
+            QVERIFY2(block.length() - 1 <= 4096, name); // cut again past twice a block
+            if (block.length() > 1)
+                continue;
+            if (block.blockNumber() > 0)
+                QVERIFY2(breakBefore(block) == 2, name);
+            if (block.next().isValid())
+                QVERIFY2(breakBefore(block.next()) == 2, name);
+        }
+    }
+
 
 private Q_SLOTS:
     void init() {
@@ -656,6 +694,205 @@ private Q_SLOTS:
         m_memo->ImeColors().Transfered().setIcBackground(0x00FF00);
         QCOMPARE(preeditFormats()[1].format.background().color(), QColor(Qt::green));
         QCOMPARE(m_memo->GetTextLength(), 0); // a preedit is not text
+    }
+
+    // A long line is several display blocks with no break between them: the bytes, the byte
+    // offsets and the lines after it are those of one line.
+    void longLineIsShownInJoinedBlocks() {
+        const std::string longLetters = letters(10000);
+        std::string kana;
+        for (int i = 0; i < 5000; ++i)
+            kana += sjis("あ");
+        const std::string text = longLetters + "\r\nnext\r\n" + kana;
+        m_memo->setText(text);
+        showMemo();
+        const QTextDocument* doc = m_memo->document();
+        QCOMPARE(doc->blockCount(), 5 + 1 + 3); // display blocks of at most 2048 characters
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+            QVERIFY(block.length() - 1 <= 2048);
+        QCOMPARE(m_memo->text(), text);
+        QCOMPARE(m_memo->GetTextLength(), static_cast<int>(text.size()));
+        QCOMPARE(doc->findBlockByNumber(7).text(), QString(2048, QChar(u'あ')));
+
+        // Both sides of a join are the same byte; the first byte after it starts the next block.
+        const QTextBlock second = doc->findBlockByNumber(1);
+        QCOMPARE(m_memo->byteOffsetOfPosition(second.position()), 2048);
+        QCOMPARE(m_memo->byteOffsetOfPosition(second.position() - 1), 2048);
+        QCOMPARE(m_memo->positionOfByteOffset(2048), second.position());
+        QCOMPARE(m_memo->positionOfByteOffset(10002), doc->findBlockByNumber(5).position());
+        QCOMPARE(m_memo->positionOfByteOffset(10008 + 2048 * 2), doc->findBlockByNumber(7).position());
+        QCOMPARE(m_memo->LineIndex(m_memo->LineFromChar(10002)), 10002);
+        QCOMPARE(m_memo->LineFromChar(10008), m_memo->LineFromChar(10002) + 1);
+
+        // Copied across a join: no line break appears.
+        m_memo->setSelection(2042, 12);
+        QCOMPARE(m_memo->selLength(), 12);
+        m_memo->copy();
+        QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString(longLetters.substr(2042, 12)));
+        m_memo->setSelection(9998, 6);
+        m_memo->copy();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("op\nne"));
+    }
+
+    // Keys and pastes at and across a join keep the text exact.
+    void editsAtAJoinKeepTheText() {
+        const std::string line = letters(6000); // blocks of 2048, 2048 and 1904: joins at 2048 and 4096
+        struct Case {
+            const char* name;
+            std::function<void()> edit;
+            std::string expected;
+            std::string text = {}; // when not `line`
+        };
+        const auto caretAtByte = [&](int byteOffset) { m_memo->setSelStart(byteOffset); };
+        const auto caretBeforeJoin = [&] { putCaretAtPosition(endOfBlockBefore(2)); };
+        const auto key = [&](Qt::Key k) { QTest::keyClick(m_memo.get(), k); };
+        const auto with = [&](std::string text, size_t at, size_t erase, const std::string& insert) {
+            return text.replace(at, erase, insert);
+        };
+        const Case cases[] = {
+            {"type at the join", [&] { caretAtByte(4096); QTest::keyClicks(m_memo.get(), "Z"); },
+             with(line, 4096, 0, "Z")},
+            {"type before the join", [&] { caretBeforeJoin(); QTest::keyClicks(m_memo.get(), "Z"); },
+             with(line, 4096, 0, "Z")},
+            {"Backspace at the join", [&] { caretAtByte(4096); key(Qt::Key_Backspace); }, with(line, 4095, 1, "")},
+            {"Delete before the join", [&] { caretBeforeJoin(); key(Qt::Key_Delete); }, with(line, 4096, 1, "")},
+            {"Delete at the join", [&] { caretAtByte(4096); key(Qt::Key_Delete); }, with(line, 4096, 1, "")},
+            {"Enter at the join", [&] { caretAtByte(4096); key(Qt::Key_Return); }, with(line, 4096, 0, "\r\n")},
+            {"Enter before the join", [&] { caretBeforeJoin(); key(Qt::Key_Return); }, with(line, 4096, 0, "\r\n")},
+            {"Enter in a joined block", [&] { caretAtByte(5000); key(Qt::Key_Return); }, with(line, 5000, 0, "\r\n")},
+            {"overwrite before the join",
+             [&] { key(Qt::Key_Insert); caretBeforeJoin(); QTest::keyClicks(m_memo.get(), "Z"); key(Qt::Key_Insert); },
+             with(line, 4096, 1, "Z")},
+            {"type over a selection across the join",
+             [&] { m_memo->setSelection(4090, 12); QTest::keyClicks(m_memo.get(), "Z"); }, with(line, 4090, 12, "Z")},
+            {"delete a selection across the join",
+             [&] { m_memo->setSelection(4090, 12); key(Qt::Key_Delete); }, with(line, 4090, 12, "")},
+            {"paste lines at the join",
+             [&] { caretAtByte(4096); QApplication::clipboard()->setText(QStringLiteral("p\nq")); m_memo->PasteSpecial(); },
+             with(line, 4096, 0, "p\r\nq")},
+            {"paste a long line",
+             [&] { caretAtByte(100); QApplication::clipboard()->setText(QString(9000, QLatin1Char('Q'))); m_memo->PasteSpecial(); },
+             with(line, 100, 0, std::string(9000, 'Q'))},
+            {"paste a long line over the join, then undo it and redo it",
+             [&] {
+                 m_memo->setSelection(4000, 200);
+                 QApplication::clipboard()->setText(QString(9000, QLatin1Char('Q')) + QStringLiteral("\nr"));
+                 m_memo->PasteSpecial();
+                 m_memo->Undo();
+                 m_memo->redo();
+             },
+             with(line, 4000, 200, std::string(9000, 'Q') + "\r\nr")},
+            {"delete from a line start into a joined block",
+             [&] { m_memo->setSelection(3, 4096); key(Qt::Key_Delete); }, "p\r\n" + line.substr(4096), "p\r\n" + line},
+            {"cut from a joined block start into the next line",
+             [&] { m_memo->setSelection(4096, 1906); m_memo->cut(); }, line.substr(0, 4096) + "q", line + "\r\nq"},
+            {"type over from a line start into a joined block",
+             [&] { m_memo->setSelection(3, 4100); QTest::keyClicks(m_memo.get(), "Z"); },
+             "p\r\nZ" + line.substr(4100), "p\r\n" + line},
+            {"line breaks put in through a cursor of the document",
+             [&] {
+                 QTextCursor cursor(m_memo->document());
+                 cursor.setPosition(m_memo->positionOfByteOffset(5000));
+                 cursor.insertText(QStringLiteral("x\ny"));
+             },
+             with(line, 5000, 0, "x\r\ny")},
+            {"Enter at the join undone", [&] { caretAtByte(4096); key(Qt::Key_Return); m_memo->Undo(); }, line},
+            {"drop a long line",
+             [&] {
+                 QMimeData data;
+                 data.setText(QString(9000, QLatin1Char('Q')));
+                 const QPoint at(1, 1);
+                 QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                 QApplication::sendEvent(m_memo->viewport(), &enter);
+                 QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                 QApplication::sendEvent(m_memo->viewport(), &move);
+                 QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                 QApplication::sendEvent(m_memo->viewport(), &drop);
+             },
+             with(line, 0, 0, std::string(9000, 'Q'))},
+        };
+        for (const Case& c : cases) {
+            init();
+            m_memo->setText(c.text.empty() ? line : c.text);
+            showMemo();
+            m_memo->setFocus();
+            c.edit();
+            QVERIFY2(m_memo->text() == c.expected, c.name);
+            QVERIFY2(m_memo->GetTextLength() == static_cast<int>(c.expected.size()), c.name);
+            expectSoundBlocks(c.name);
+            QCoreApplication::processEvents(); // nothing is left to mend later
+            QVERIFY2(m_memo->text() == c.expected, c.name);
+            // What is stored reads back as the same text.
+            const std::string stored = m_memo->text();
+            m_memo->setText(stored);
+            QVERIFY2(m_memo->text() == c.expected, c.name);
+        }
+    }
+
+    // One caret step per key, also across a join; the last character of a block deleted.
+    void caretKeysStepOverAJoin() {
+        m_memo->setText(letters(2049)); // blocks of 2048 and 1
+        showMemo();
+        m_memo->setFocus();
+        m_memo->setSelStart(2049);
+        QCOMPARE(m_memo->document()->blockCount(), 2);
+        QTest::keyClick(m_memo.get(), Qt::Key_Left);
+        QCOMPARE(m_memo->selStart(), 2048);
+        QTest::keyClick(m_memo.get(), Qt::Key_Left);
+        QCOMPARE(m_memo->selStart(), 2047);
+        QTest::keyClick(m_memo.get(), Qt::Key_Right);
+        QCOMPARE(m_memo->selStart(), 2048);
+        QTest::keyClick(m_memo.get(), Qt::Key_Right);
+        QCOMPARE(m_memo->selStart(), 2049);
+        QTest::keyClick(m_memo.get(), Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(m_memo.get(), Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(m_memo->selStart(), 2047);
+        QCOMPARE(m_memo->selLength(), 2);
+        m_memo->setSelStart(2049);
+        QTest::keyClick(m_memo.get(), Qt::Key_Backspace);
+        QCOMPARE(m_memo->text(), letters(2048));
+        QCOMPARE(m_memo->document()->blockCount(), 1); // no empty joined block is left
+        QTest::keyClick(m_memo.get(), Qt::Key_Backspace);
+        QCOMPARE(m_memo->text(), letters(2047));
+    }
+
+    // A text edited in one line keeps the bytes of the others, duplicate CP932 forms and all;
+    // a line whose characters changed is encoded anew.
+    void editedTextKeepsTheBytesOfOtherLines() {
+        QFile file(QStringLiteral(QUILLBOX_FIXTURES "/duplicate-forms.txt"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray loaded = file.readAll();
+        m_memo->setText(loaded.toStdString());
+        showMemo();
+        m_memo->setFocus();
+
+        QByteArray expected = loaded;
+        const qsizetype typed = loaded.indexOf("typed here") + 10;
+        m_memo->setSelStart(static_cast<int>(typed));
+        QTest::keyClicks(m_memo.get(), "!");
+        expected.insert(typed, '!');
+        QCOMPARE(QByteArray::fromStdString(m_memo->text()), expected);
+
+        // Into the line of FA 54: that line is written as the codec writes its characters.
+        const qsizetype ibm = loaded.indexOf("\xfa\x54");
+        m_memo->setSelStart(static_cast<int>(ibm));
+        QTest::keyClicks(m_memo.get(), "y");
+        expected.replace(ibm, 2, "y\x81\xca");
+        QCOMPARE(QByteArray::fromStdString(m_memo->text()), expected);
+
+        // The first line gone: the line of the same characters in the other form keeps its own.
+        m_memo->setSelection(0, static_cast<int>(loaded.indexOf("\r\n") + 2));
+        QTest::keyClick(m_memo.get(), Qt::Key_Delete);
+        expected.remove(0, loaded.indexOf("\r\n") + 2);
+        QCOMPARE(QByteArray::fromStdString(m_memo->text()), expected);
+        QCOMPARE(m_memo->GetTextLength(), expected.size());
+
+        // Typed and taken back: the characters are those loaded, and so are the bytes.
+        const qsizetype nec = expected.indexOf("\xed\x40");
+        m_memo->setSelStart(static_cast<int>(nec));
+        QTest::keyClicks(m_memo.get(), "z");
+        QTest::keyClick(m_memo.get(), Qt::Key_Backspace);
+        QCOMPARE(QByteArray::fromStdString(m_memo->text()), expected);
     }
 
     // Edits of every kind; the byte index must agree with the encoded text after each.

@@ -1,13 +1,11 @@
 #include "HotKeyEx.h"
 
-#include "Application.h"
-#include "TestEnvironment.h"
+#include "X11TestMain.h"
 #include "XKeyboard.h"
 
 #include <QApplication>
 #include <QtTest>
 
-#include <cstdio>
 #include <string>
 
 // The hot-key box takes a real key under a real layout: a shifted digit or symbol is
@@ -58,13 +56,8 @@ private Q_SLOTS:
 };
 
 int main(int argc, char** argv) {
-    isolateHome();
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        std::printf("SKIP: no X server (DISPLAY is not set)\n");
+    if (!prepareX11Tests())
         return 0;
-    }
-    qunsetenv("QT_QPA_PLATFORM");
-    Application::preparePlatform();
     QApplication app(argc, argv);
     HotKeyExX11Test test;
     return QTest::qExec(&test, argc, argv);

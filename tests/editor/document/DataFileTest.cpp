@@ -110,6 +110,17 @@ TEST(DataFile, BookmarkSlotsWriteAndReadBack) {
     const DataFile::ReadResult read = DataFile::read(bytes, again);
     ASSERT_TRUE(read.bookmarks.has_value());
     EXPECT_EQ(*read.bookmarks, (std::array<int32_t, 10>{-1, -1, -1, 5, -1, -1, -1, -1, -1, -1}));
+
+    // A list with every slot empty is still a list: ten "None", read back as ten empty slots.
+    const std::vector<OutlineNode*> empty(10, nullptr);
+    const std::string none = DataFile::write(tree, &empty);
+    EXPECT_NE(none.find(linesOf({"::Bookmarks::", "None", "None", "None", "None", "None", "None", "None", "None",
+                                 "None", "None", ""})),
+              std::string::npos);
+    OutlineTree emptyAgain;
+    const DataFile::ReadResult emptyRead = DataFile::read(none, emptyAgain);
+    ASSERT_TRUE(emptyRead.bookmarks.has_value());
+    EXPECT_EQ(*emptyRead.bookmarks, (std::array<int32_t, 10>{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
 }
 
 TEST(DataFile, TextsAreStoredOnWholeCrLfLines) {
@@ -209,7 +220,7 @@ TEST(DataFile, FilesOfTheLayoutReadAsWritten) {
          ReadStatus::Complete, "doc(A),Paper Folder"},
         {"stops inside a text", Header + Document + linesOf({"", "::Page::", "1", "A", "2", "2", "FALSE", "begin{{",
                                                             "half"}),
-         ReadStatus::Damaged, "doc(A)"}, // one top-level page only
+         ReadStatus::Truncated, "doc(A),Paper Folder"},
         {"the text of a top-level page is dropped", Header + page("0", "doc", "4", {"ignored"}) + PaperFolder,
          ReadStatus::Complete, "doc,Paper Folder"},
         {"end-of-file byte ends the file", Header + Document + PaperFolder + "\x1A" "garbage\r\n",
@@ -249,8 +260,15 @@ TEST(DataFile, DamagedAndForeignFilesAreRefused) {
         {"huge level", Header + Document + page("2000000000", "A", "2") + PaperFolder, ReadStatus::Damaged},
         {"first page below the top", Header + page("1", "A", "2") + Document + PaperFolder, ReadStatus::Damaged},
         {"three top-level pages", Header + Document + PaperFolder + page("0", "third", "0"), ReadStatus::Damaged},
-        {"one top-level page", Header + Document, ReadStatus::Damaged},
-        {"no pages", Header, ReadStatus::Damaged},
+        {"a level line that is no number, at the end", Header + Document + "\r\n::Page::\r\nx",
+         ReadStatus::Damaged},
+        {"a wrong begin line at the end", Header + Document + linesOf({"", "::Page::", "1", "A", "2", "2", "FALSE"}) +
+                                              "bogus",
+         ReadStatus::Damaged},
+        {"an empty begin line at the end", Header + Document + linesOf({"", "::Page::", "1", "A", "2", "2", "FALSE", ""}),
+         ReadStatus::Damaged},
+        {"a page marker missing after the Paper Folder", Header + Document + PaperFolder + linesOf({"", "", "1"}),
+         ReadStatus::Damaged},
         {"level overflowing 32 bits", Header + Document + page("99999999999", "A", "2") + PaperFolder,
          ReadStatus::Damaged},
     };
@@ -270,11 +288,71 @@ TEST(DataFile, AFileEndingInsideAPageKeepsWhatWasRead) {
     EXPECT_EQ(DataFile::read(bytes, tree).status, ReadStatus::Truncated);
     EXPECT_EQ(shapeOf(tree), "doc,Paper Folder");
 
-    const std::string inText = Header + Document + linesOf({"", "::Page::", "1", "A", "2", "2", "FALSE", "begin{{",
-                                                            "first", "second"});
-    OutlineTree memoTree;
-    // Without its Paper Folder the tree breaks the two-top-level rule: refused.
-    EXPECT_EQ(DataFile::read(inText, memoTree).status, ReadStatus::Damaged);
+}
+
+namespace {
+
+// The file up to the end of the `occurrence`th `needle` (from 1), and `more` bytes further.
+std::string cutAfter(const std::string& bytes, std::string_view needle, int occurrence, size_t more = 0) {
+    size_t at = 0;
+    for (int found = 0; found < occurrence; ++found) {
+        at = bytes.find(needle, found ? at + 1 : 0);
+        if (at == std::string::npos)
+            return {};
+    }
+    return bytes.substr(0, at + needle.size() + more);
+}
+
+} // namespace
+
+TEST(DataFile, AFileCutShortOpensWithThePagesReadSoFar) {
+    const std::string bytes = fixture("animals.qxd");
+    ASSERT_FALSE(bytes.empty());
+    const struct {
+        const char* name;
+        std::string cut;
+        const char* shape; // UTF-8
+        int memoIndex;     // the node whose text is checked, or -1
+        const char* memoText;
+    } cases[] = {
+        {"after the version line", cutAfter(bytes, "Version 1.10\r\n", 1), "Untitled,Paper Folder", -1, ""},
+        {"inside the bookmark section", cutAfter(bytes, "::Bookmarks::\r\n", 1), "Untitled,Paper Folder", -1, ""},
+        {"inside the document's header lines", cutAfter(bytes, "::Page::\r\n0\r\n", 1), "Untitled,Paper Folder",
+         -1, ""},
+        {"after the document's page", cutAfter(bytes, "}}end\r\n", 1), "animals,Paper Folder", -1, ""},
+        {"after a page's marker", cutAfter(bytes, "::Page::\r\n", 2), "animals,Paper Folder", -1, ""},
+        {"inside a page's level line", cutAfter(bytes, "::Page::\r\n", 2, 1), "animals,Paper Folder", -1, ""},
+        {"inside a page's title", cutAfter(bytes, "::Page::\r\n1\r\n", 1, 2), "animals,Paper Folder", -1, ""},
+        {"inside a page's begin line", cutAfter(bytes, "TRUE\r\nbeg", 2), "animals,Paper Folder", -1, ""},
+        {"right after a page's begin line", cutAfter(bytes, "begin{{\r\n", 2), "animals(哺乳類),Paper Folder", 1, ""},
+        {"inside a memo's text", cutAfter(bytes, "begin{{\r\n", 3, 6), "animals(哺乳類(猫について)),Paper Folder", 2,
+         "子猫\r\n"},
+        {"inside a text's line", cutAfter(bytes, "begin{{\r\n", 3, 8), "animals(哺乳類(猫について)),Paper Folder", 2,
+         "子猫\r\nｶﾀ\r\n"},
+        {"before the Paper Folder's page", cutAfter(bytes, "}}end\r\n", 4), "animals(哺乳類(猫について),結論),Paper Folder",
+         3, "猫が好き\r\n"},
+        {"between the CR and LF of a page's end", cutAfter(bytes, "}}end\r", 4),
+         "animals(哺乳類(猫について),結論),Paper Folder", -1, ""},
+        {"inside the Paper Folder's header lines", cutAfter(bytes, "::Page::\r\n0\r\nPaper", 1),
+         "animals(哺乳類(猫について),結論),Paper Folder", -1, ""},
+        {"inside the Paper Folder's text", bytes.substr(0, bytes.size() - 7) + linesOf({"x"}),
+         "animals(哺乳類(猫について),結論),Paper Folder", -1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.cut.empty());
+        OutlineTree tree;
+        const DataFile::ReadResult read = DataFile::read(c.cut, tree);
+        EXPECT_EQ(read.status, ReadStatus::Truncated);
+        EXPECT_EQ(shapeOf(tree), Cp932Codec::fromUtf8(c.shape));
+        ASSERT_EQ(tree.topLevelCount(), 2);
+        EXPECT_EQ(tree.topLevel(0)->imageIndex(), nkDocument);
+        EXPECT_EQ(tree.topLevel(1)->imageIndex(), nkPaperFolder);
+        EXPECT_EQ(tree.topLevel(1)->selectedIndex(), nkPaperFolder);
+        if (c.memoIndex >= 0) {
+            EXPECT_EQ(tree.item(c.memoIndex)->data()->MemoStr, Cp932Codec::fromUtf8(c.memoText));
+        }
+    }
 }
 
 TEST(DataFile, ValuesOutsideTheTreeAreIgnored) {

@@ -461,17 +461,22 @@ TEST_F(OutlineTreeTest, LevelsAncestryAndVisibility) {
         {"R", 0, true, ""},      {"A2", 2, true, "R,A"}, {"X", 3, false, "R,A,A2"},
         {"B1", 2, false, "R,B"}, {"Q", 1, true, "P"},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.node);
-        const OutlineNode* n = node(row.node);
-        EXPECT_EQ(n->level(), row.level);
-        EXPECT_EQ(n->isVisible(), row.visible);
-        std::string ancestors;
-        for (OutlineNode* other = tree.getFirstNode(); other; other = other->getNext()) {
-            if (n->hasAsParent(other))
-                ancestors += (ancestors.empty() ? "" : ",") + other->text();
+    // Ancestry is answered by climbing, and by index ranges once the tree is numbered.
+    for (const bool numbered : {false, true}) {
+        if (numbered)
+            tree.item(0);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.node) + (numbered ? " numbered" : ""));
+            const OutlineNode* n = node(row.node);
+            EXPECT_EQ(n->level(), row.level);
+            EXPECT_EQ(n->isVisible(), row.visible);
+            std::string ancestors;
+            for (OutlineNode* other = tree.getFirstNode(); other; other = other->getNext()) {
+                if (n->hasAsParent(other))
+                    ancestors += (ancestors.empty() ? "" : ",") + other->text();
+            }
+            EXPECT_EQ(ancestors, row.ancestors);
         }
-        EXPECT_EQ(ancestors, row.ancestors);
     }
 }
 
@@ -505,6 +510,23 @@ TEST_F(OutlineTreeTest, RandomEditsKeepIndexesConsistent) {
             ASSERT_EQ(parent ? parent->child(n->index()) : tree.topLevel(n->index()), n)
                 << "step " << step;
             ASSERT_EQ(n->level(), parent ? parent->level() + 1 : 0);
+            // Numbered now: ancestry from index ranges must agree with the parent links.
+            const OutlineNode* grandparent = parent ? parent->parent() : nullptr;
+            ASSERT_EQ(n->hasAsParent(parent), parent != nullptr) << "step " << step;
+            ASSERT_EQ(n->hasAsParent(grandparent), grandparent != nullptr) << "step " << step;
+            if (const OutlineNode* later = n->getNextSibling()) {
+                ASSERT_FALSE(later->hasAsParent(n)) << "step " << step;
+            }
+            if (n->hasChildren()) {
+                // The subtree's last node is inside it, the node after it outside.
+                const OutlineNode* last = n;
+                while (last->hasChildren())
+                    last = last->getLastChild();
+                ASSERT_TRUE(last->hasAsParent(n)) << "step " << step;
+                if (const OutlineNode* after = last->getNext()) {
+                    ASSERT_FALSE(after->hasAsParent(n)) << "step " << step;
+                }
+            }
             ASSERT_TRUE(!n->expanded() || n->hasChildren()) << "step " << step;
         }
         ASSERT_EQ(position, tree.count()) << "step " << step;

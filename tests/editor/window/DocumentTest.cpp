@@ -127,6 +127,24 @@ private Q_SLOTS:
         QVERIFY(again.tree().item(1)->expanded());
     }
 
+    void tenEmptyBookmarkSlotsAreSavedAsRead() {
+        QByteArray bytes = handMade();
+        bytes.replace("None\r\nNone\r\n3\r\n", "None\r\nNone\r\nNone\r\n");
+        const QString path = pathOf("notes.qxd");
+        writeFile(path, bytes);
+        TMainForm1& w = startOn({path});
+        QCOMPARE(w.state().FBookmarks.size(), size_t(10));
+        QCOMPARE(w.tree().item(3)->stateIndex(), -1);
+        QTest::keyClick(w.memoPane(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(bytesOf(path), bytes);
+
+        // Clearing a slot of the empty list ends it: the file then holds none.
+        QTest::keyClick(w.memoPane(), Qt::Key_5, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(w.state().FBookmarks.empty());
+        QTest::keyClick(w.memoPane(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(bytesOf(path).contains("::Bookmarks::\r\nnil\r\n\r\n::Page::"));
+    }
+
     void saveAsToAPlaceThatCannotBeWrittenKeepsTheOldName() {
         const QString path = pathOf("plan.qxd");
         writeFile(path, fixture("plan.qxd"));
@@ -330,18 +348,25 @@ private Q_SLOTS:
             QString text;
             MessageBox::Icon icon;
             bool opened;
+            int count;
         };
         const QByteArray plan = fixture("plan.qxd");
         const Case cases[] = {
             {"a text file", "just text\r\n", QStringLiteral("ファイルエラー"),
-             QStringLiteral("Quillbox のデータファイルではありません。"), MessageBox::Icon::Information, false},
+             QStringLiteral("Quillbox のデータファイルではありません。"), MessageBox::Icon::Information, false, 2},
             {"an empty file", "", QStringLiteral("ファイルエラー"), QStringLiteral("ファイルにデータが含まれていません。"),
-             MessageBox::Icon::Information, false},
+             MessageBox::Icon::Information, false, 2},
             {"damaged", plan.left(plan.indexOf("::Page::")) + "::Page::\r\nabc\r\n", QStringLiteral("ファイルエラー"),
              QStringLiteral("データファイルの読み込み中にエラーが発生しました。\r\nファイルが壊れている可能性があります。"),
-             MessageBox::Icon::Error, false},
+             MessageBox::Icon::Error, false, 2},
             {"ends inside a page", plan.left(plan.size() - 7), QStringLiteral("ファイルエラー"),
-             QStringLiteral("ファイルの途中でデータが終わっています。"), MessageBox::Icon::Information, true},
+             QStringLiteral("ファイルの途中でデータが終わっています。"), MessageBox::Icon::Information, true, 3},
+            {"ends before the Paper Folder's page", plan.left(plan.lastIndexOf("::Page::")),
+             QStringLiteral("ファイルエラー"), QStringLiteral("ファイルの途中でデータが終わっています。"),
+             MessageBox::Icon::Information, true, 3},
+            {"ends inside a memo's header lines", plan.left(plan.indexOf("FALSE\r\n") + 7),
+             QStringLiteral("ファイルエラー"), QStringLiteral("ファイルの途中でデータが終わっています。"),
+             MessageBox::Icon::Information, true, 2},
         };
         for (const Case& c : cases) {
             const QString path = pathOf("input.qxd");
@@ -359,11 +384,11 @@ private Q_SLOTS:
             QCOMPARE(messages.requests()[0].text, c.text);
             QCOMPARE(messages.requests()[0].icon, c.icon);
             QVERIFY2((w.state().FFileName == path) == c.opened, c.name);
+            QVERIFY2(w.tree().count() == c.count, c.name);
+            QCOMPARE(w.tree().topLevel(1)->text(), std::string("Paper Folder"));
             QVERIFY2(w.state().FMRUList.contains(path) == c.opened, c.name);
-            if (!c.opened) {
-                QCOMPARE(w.tree().count(), 2);
+            if (!c.opened)
                 QVERIFY2(!DataFileAccess::isInUse(path), c.name);
-            }
             QVERIFY2(!QFile::exists(pathOf("input.~qx")), c.name); // no backup of a file read only in part
             m_window.reset();
         }

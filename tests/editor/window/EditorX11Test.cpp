@@ -3,7 +3,7 @@
 #include "NodeClipboardFormat.h"
 #include "NodeData.h"
 #include "OutlineTreeView.h"
-#include "TestEnvironment.h"
+#include "X11TestMain.h"
 #include "XKeyboard.h"
 
 #include <QAction>
@@ -308,13 +308,8 @@ private Q_SLOTS:
 };
 
 int main(int argc, char** argv) {
-    isolateHome();
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        std::printf("SKIP: no X server (DISPLAY is not set)\n");
+    if (!prepareX11Tests())
         return 0;
-    }
-    qunsetenv("QT_QPA_PLATFORM");
-    Application::preparePlatform();
     QApplication app(argc, argv);
     Application::install();
     if (argc > 1 && std::string(argv[1]) == "--hold")

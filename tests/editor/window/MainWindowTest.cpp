@@ -348,7 +348,7 @@ private Q_SLOTS:
         QVERIFY(w.state().FModified);
     }
 
-    void aTextOnlyLookedAtKeepsItsBytesAndAnEditedOneIsEncodedWhole() {
+    void aTextOnlyLookedAtKeepsItsBytesAndAnEditedOneItsUntouchedLines() {
         TMainForm1& w = start();
         const std::string odd = std::string("a\rb\nc\x01" "d") + "\xED\x40"; // lone CR, lone LF, control, duplicate form
         OutlineNode* node = userNode(w, "odd", odd);
@@ -364,7 +364,8 @@ private Q_SLOTS:
         QTest::keyClick(w.memoPane(), Qt::Key_Z);
         QTest::keyClick(w.memoPane(), Qt::Key_Return);
         clickNode(w, other);
-        QCOMPARE(node->data()->MemoStr, std::string("z\r\na\r\nb\r\nc\x01" "d") + "\xFA\x5C");
+        // Line breaks are written as CR LF; the line not typed in keeps its duplicate form.
+        QCOMPARE(node->data()->MemoStr, std::string("z\r\na\r\nb\r\nc\x01" "d") + "\xED\x40");
     }
 
     void loadingClampsAStaleSelectionAndTopLine() {

@@ -1,7 +1,7 @@
 #include "Application.h"
 #include "KeyEvents.h"
 #include "KeyboardState.h"
-#include "TestEnvironment.h"
+#include "X11TestMain.h"
 #include "XKeyboard.h"
 
 #include <QApplication>
@@ -11,7 +11,6 @@
 #include <QWidget>
 #include <QtTest>
 
-#include <cstdio>
 
 namespace {
 
@@ -113,13 +112,8 @@ private Q_SLOTS:
 };
 
 int main(int argc, char** argv) {
-    isolateHome();
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        std::printf("SKIP: no X server (DISPLAY is not set)\n");
+    if (!prepareX11Tests())
         return 0;
-    }
-    qunsetenv("QT_QPA_PLATFORM");
-    Application::preparePlatform();
     QApplication app(argc, argv);
     X11Test test;
     return QTest::qExec(&test, argc, argv);
