@@ -3,7 +3,10 @@
 #include "Cp932Codec.h"
 #include "IniFile.h"
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace SearchHistory {
 namespace {
@@ -16,9 +19,12 @@ bool hasLineBreak(const QString& text) { return text.contains(u'\r') || text.con
 
 QStringList read(const IniFile& ini, std::string_view section) {
     QStringList items;
-    const size_t count = ini.readSectionValues(section).size();
-    for (size_t i = 0; i < count; ++i)
-        items << Cp932Codec::decode(ini.readString(section, keyOf(static_cast<int>(i))));
+    const std::shared_ptr<const IniDocument> doc = ini.document();
+    const size_t count = doc->keyCount(section);
+    for (size_t i = 0; i < count; ++i) {
+        const std::optional<std::string_view> item = doc->value(section, keyOf(static_cast<int>(i)));
+        items << Cp932Codec::decode(item.value_or(std::string_view()));
+    }
     return items;
 }
 

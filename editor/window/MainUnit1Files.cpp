@@ -236,8 +236,12 @@ bool TMainForm1::SaveQuestion() {
 // ---- recent files ----
 
 void TMainForm1::AddToMRU(const QString& fileName) {
-    if (fileName == QLatin1String("Untitled"))
+    // A path with a line break cannot be one settings line; it stays out of the list.
+    const bool storable = !fileName.contains(u'\r') && !fileName.contains(u'\n') && !fileName.contains(QChar(0));
+    if (fileName == QLatin1String("Untitled") || !storable) {
+        rebuildReopenMenu(0); // nothing was added: every entry is another file
         return;
+    }
     const qsizetype known = m_state.FMRUList.indexOf(fileName);
     if (known >= 0)
         m_state.FMRUList.move(known, 0);

@@ -31,6 +31,8 @@
 #include <QToolBar>
 #include <QWindow>
 
+#include <string_view>
+
 namespace {
 
 using SettingsSchema::readBoolean;
@@ -114,7 +116,11 @@ void TMainForm1::FormCreate() {
 
     // Tested before the defaults are written: a print tool the user never set up stays off.
     m_state.FPrintByEditorEnabled = ini.valueExists("Quillbox", "PrintTool");
-    if (m_state.FIniFile->isWritable()) {
+    // Checked on the file as read first: the locked rewrite costs a read of the whole file.
+    const bool defaultsMissing = !ini.valueExists("Quillbox", "TextEditor") ||
+                                 !ini.valueExists("Quillbox", "PrintTool") ||
+                                 !ini.valueExists("Quillbox", "PrintOption");
+    if (defaultsMissing && m_state.FIniFile->isWritable()) {
         (void)m_state.FIniFile->update([](IniDocument& doc) {
             if (!doc.hasKey("Quillbox", "TextEditor"))
                 doc.setValue("Quillbox", "TextEditor", SettingsSchema::desktopTextEditor());
@@ -130,8 +136,7 @@ void TMainForm1::FormCreate() {
     m_state.FBackupFolder =
         Cp932Codec::decode(readText(ini, "Quillbox", "BackupFolder", SettingsSchema::Reader::MainStart, context));
 
-    for (const std::string& file : SettingsSchema::readFileMru(ini))
-        m_state.FMRUList.append(Cp932Codec::decode(file));
+    SettingsSchema::visitFileMru(ini, [this](std::string_view file) { m_state.FMRUList.append(Cp932Codec::decode(file)); });
     m_state.FDefaultTitles = SettingsSchema::readDefaultTitles(ini);
 
     CoolBar1->installEventFilter(this);
@@ -276,11 +281,10 @@ void TMainForm1::FormShow() {
         const IniFile templateList(m_state.FProgramFolder + QStringLiteral("/Template.ini"));
         m_templates = readTemplateEntries(templateList);
     }
-    m_state.FIniFile.reset();
-
     MemoPane->setModified(false);
     m_state.FModified = false;
-    readToolbarPositions(IniFile(ProgramPaths::editorSettingsPath()));
+    readToolbarPositions(*m_state.FIniFile);
+    m_state.FIniFile.reset();
     runCommandLine();
     if (m_state.FFileName == QLatin1String("Canceled")) {
         ClearTree();

@@ -39,7 +39,6 @@ using PosixFile::fsyncRetrying;
 using PosixFile::writeAll;
 
 constexpr size_t ChunkByteCount = size_t(1) << 20;
-constexpr int MaxLinkHops = 40; // the kernel's own limit
 
 std::string errnoDetail(int error) { return std::strerror(error); }
 
@@ -92,32 +91,6 @@ QByteArray folderOf(const QByteArray& path) {
 }
 
 QByteArray nameOf(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
-
-// The file a save must replace: the link's target, never the link. A dangling link
-// is followed by hand and the file it names is created, as open(O_CREAT) through the
-// link would.
-Result<QByteArray> resolveTarget(const QByteArray& path) {
-    struct stat st {};
-    if (::stat(path.constData(), &st) == 0) {
-        std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.constData(), nullptr), &std::free);
-        if (!real)
-            return Error{ErrorCode::CannotOpen, errnoDetail(errno)};
-        return QByteArray(real.get());
-    }
-    QByteArray current = path;
-    for (int hop = 0; hop < MaxLinkHops; ++hop) {
-        struct stat link {};
-        if (::lstat(current.constData(), &link) != 0 || !S_ISLNK(link.st_mode))
-            return current;
-        QByteArray next(static_cast<qsizetype>(link.st_size > 0 ? link.st_size : 4096), '\0');
-        const ssize_t byteCount = ::readlink(current.constData(), next.data(), static_cast<size_t>(next.size()));
-        if (byteCount < 0)
-            return Error{ErrorCode::CannotOpen, errnoDetail(errno)};
-        next.truncate(byteCount);
-        current = next.startsWith('/') ? next : folderOf(current) + '/' + next;
-    }
-    return Error{ErrorCode::CannotCreate, errnoDetail(ELOOP)};
-}
 
 Result<std::string> readOpened(int fd, const struct stat& st, const std::function<void(size_t)>& progress) {
     const int flags = ::fcntl(fd, F_GETFL);
@@ -202,7 +175,7 @@ Result<void> checkExisting(int fd, const QByteArray& target, bool lockTarget, st
 }
 
 Result<void> replaceFile(const QString& path, const std::string& bytes, const ReplaceOptions& options) {
-    const Result<QByteArray> resolved = resolveTarget(QFile::encodeName(path));
+    const Result<QByteArray> resolved = PosixFile::resolveTarget(QFile::encodeName(path));
     if (!resolved)
         return resolved.error();
     const QByteArray& target = *resolved;

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -12,18 +16,22 @@
 class IniDocument {
 public:
     IniDocument() = default;
-    static IniDocument parse(std::string_view text);
+    // The lines keep spans of the text, which the document keeps.
+    static IniDocument parse(std::string text);
     std::string serialize() const;
 
     bool hasSection(std::string_view section) const;
     bool hasKey(std::string_view section, std::string_view key) const;
-    // nullptr when absent
-    const std::string* value(std::string_view section, std::string_view key) const;
+    // nullopt when absent; the view lasts until the document changes
+    std::optional<std::string_view> value(std::string_view section, std::string_view key) const;
     std::vector<std::string> sections() const;
     std::vector<std::string> keys(std::string_view section) const;
+    size_t keyCount(std::string_view section) const;
     std::vector<std::pair<std::string, std::string>> values(std::string_view section) const;
 
-    void setValue(std::string_view section, std::string_view key, std::string_view value);
+    // False, and nothing written, when a name or the value holds CR, LF or NUL:
+    // the text after it would become lines of their own, even sections.
+    bool setValue(std::string_view section, std::string_view key, std::string_view value);
     void removeKey(std::string_view section, std::string_view key);
     void removeSection(std::string_view section);
 
@@ -31,19 +39,64 @@ public:
 
 private:
     enum class LineKind { Other, Section, Key };
+    // A line read stays a span of the file's text; a line written owns its text.
+    // Name and value are spans of the line.
     struct Line {
-        std::string raw;
+        std::string_view source;
+        std::string own;
+        bool owned = false;
         LineKind kind = LineKind::Other;
-        std::string name;  // section or key, trimmed
-        std::string value; // key lines only: trimmed, quotes stripped
+        size_t nameOffset = 0, nameSize = 0;   // section or key, trimmed
+        size_t valueOffset = 0, valueSize = 0; // key lines only: trimmed, quotes stripped
+        std::string_view raw() const { return owned ? std::string_view(own) : source; }
+        std::string_view name() const { return raw().substr(nameOffset, nameSize); }
+        std::string_view value() const { return raw().substr(valueOffset, valueSize); }
     };
 
-    // Index of the first line of the first section of that name, or npos.
-    size_t findSection(std::string_view section) const;
-    // One past the last line of the section starting at sectionLine.
-    size_t sectionEnd(size_t sectionLine) const;
-    size_t findKey(size_t sectionLine, std::string_view key) const;
-    static Line keyLine(std::string_view key, std::string_view value);
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const;
+    };
+    struct NameEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const { return namesEqual(a, b); }
+    };
+    template <typename T> using NameMap = std::unordered_map<std::string, T, NameHash, NameEqual>;
 
-    std::vector<Line> m_lines;
+    // The first line of each key name in a body, by open addressing: a slot holds a
+    // line index plus one, so a large section costs no allocation per key.
+    class KeyIndex {
+    public:
+        void rebuild(const std::vector<Line>& body);
+        std::optional<size_t> find(std::string_view name, const std::vector<Line>& body) const;
+        // For a name the index does not hold yet.
+        void add(size_t line, const std::vector<Line>& body);
+
+    private:
+        void place(size_t line, const std::vector<Line>& body);
+        std::vector<size_t> m_slots;
+        size_t m_count = 0;
+    };
+
+    // A header line and the lines below it up to the next header. The lines before
+    // the first header form a block without one, which no lookup finds.
+    struct Block {
+        Line header;
+        std::vector<Line> body;
+        KeyIndex keyLines;
+        size_t contentEnd = 0; // one past the last non-blank line of body
+        void reindex();
+    };
+
+    // The first block of that name, or nullptr.
+    const Block* findBlock(std::string_view section) const;
+    Block* findBlock(std::string_view section);
+    void reindexBlocks();
+    static Line keyLine(std::string_view key, std::string_view value);
+    static Line readLine(std::string_view raw);
+    static bool isHeader(std::string_view raw);
+
+    std::shared_ptr<const std::string> m_text; // what the read lines span; shared by copies
+    std::vector<Block> m_blocks;
+    NameMap<size_t> m_firstBlock; // the first block of each section name
 };

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,10 +23,6 @@ namespace {
 using PosixFile::Descriptor;
 using PosixFile::fsyncRetrying;
 using PosixFile::writeAll;
-
-bool hasLineBreakOrNul(std::string_view s) {
-    return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
-}
 
 std::string errnoText(const char* what, const QString& path) {
     return std::string(what) + " " + path.toStdString() + ": " + std::strerror(errno);
@@ -40,18 +37,24 @@ Result<std::string> readAll(const QByteArray& path) {
             return std::string();
         return Error{ErrorCode::ReadFailed, std::strerror(errno)};
     }
-    std::string text;
-    char buffer[16384];
+    // Read straight into a string of the file's size, so a large file is not copied
+    // again at every doubling; a file that grows meanwhile still reads whole.
+    struct stat st {};
+    std::string text(::fstat(fd.get(), &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0, '\0');
+    size_t byteCount = 0;
     for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (byteCount == text.size())
+            text.resize(text.size() + 16384);
+        const ssize_t n = ::read(fd.get(), text.data() + byteCount, text.size() - byteCount);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return Error{ErrorCode::ReadFailed, std::strerror(errno)};
         if (n == 0)
             break;
-        text.append(buffer, static_cast<size_t>(n));
+        byteCount += static_cast<size_t>(n);
     }
+    text.resize(byteCount);
     return text;
 }
 
@@ -59,7 +62,7 @@ Result<std::string> readAll(const QByteArray& path) {
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
-const IniDocument& IniFile::current() const {
+const std::shared_ptr<const IniDocument>& IniFile::current() const {
     const QByteArray native = QFile::encodeName(m_path);
     struct stat st {};
     Stamp stamp;
@@ -75,7 +78,7 @@ const IniDocument& IniFile::current() const {
         return m_cache;
     // An unreadable file reads as empty, as a missing one does: every reader takes its defaults.
     Result<std::string> text = stamp.exists ? readAll(native) : Result<std::string>(std::string());
-    m_cache = IniDocument::parse(text.valueOr(std::string()));
+    m_cache = std::make_shared<const IniDocument>(IniDocument::parse(text ? std::move(*text) : std::string()));
     m_cacheStamp = stamp;
     m_cacheValid = text.hasValue();
     return m_cache;
@@ -83,32 +86,35 @@ const IniDocument& IniFile::current() const {
 
 std::string IniFile::readString(std::string_view section, std::string_view key,
                                 std::string_view fallback) const {
-    const std::string* value = current().value(section, key);
-    return value ? *value : std::string(fallback);
+    return std::string(current()->value(section, key).value_or(fallback));
 }
 
-bool IniFile::sectionExists(std::string_view section) const { return current().hasSection(section); }
+bool IniFile::sectionExists(std::string_view section) const { return current()->hasSection(section); }
 
 bool IniFile::valueExists(std::string_view section, std::string_view key) const {
-    return current().hasKey(section, key);
+    return current()->hasKey(section, key);
 }
 
 std::vector<std::string> IniFile::readSection(std::string_view section) const {
-    return current().keys(section);
+    return current()->keys(section);
 }
 
 std::vector<std::pair<std::string, std::string>> IniFile::readSectionValues(std::string_view section) const {
-    return current().values(section);
+    return current()->values(section);
 }
 
-std::vector<std::string> IniFile::readSections() const { return current().sections(); }
+std::vector<std::string> IniFile::readSections() const { return current()->sections(); }
 
-IniDocument IniFile::snapshot() const { return current(); }
+IniDocument IniFile::snapshot() const { return *current(); }
+
+std::shared_ptr<const IniDocument> IniFile::document() const { return current(); }
 
 Result<void> IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
-    if (hasLineBreakOrNul(section) || hasLineBreakOrNul(key) || hasLineBreakOrNul(value))
+    bool stored = true;
+    Result<void> written = update([&](IniDocument& doc) { stored = doc.setValue(section, key, value); });
+    if (!stored)
         return Error{ErrorCode::InvalidArgument, "a settings name or value holds a line break or NUL"};
-    return update([&](IniDocument& doc) { doc.setValue(section, key, value); });
+    return written;
 }
 
 Result<void> IniFile::deleteKey(std::string_view section, std::string_view key) {
@@ -146,7 +152,11 @@ Result<void> IniFile::update(const std::function<void(IniDocument&)>& change) {
 }
 
 Result<void> IniFile::replaceFile(const std::string& text) {
-    const QFileInfo info(m_path);
+    // A settings file that is a link stays one: the file it names is replaced.
+    const Result<QByteArray> resolved = PosixFile::resolveTarget(QFile::encodeName(m_path));
+    if (!resolved)
+        return Error{ErrorCode::WriteFailed, "cannot write " + m_path.toStdString() + ": " + resolved.error().detail};
+    const QFileInfo info(QFile::decodeName(*resolved));
     ReplacementFile temp;
     if (!temp.create(QFile::encodeName(info.absolutePath()).toStdString(), QFile::encodeName(info.fileName()).toStdString()))
         return Error{ErrorCode::WriteFailed, errnoText("cannot create a file in", info.absolutePath())};
@@ -156,7 +166,9 @@ Result<void> IniFile::replaceFile(const std::string& text) {
 }
 
 bool IniFile::isWritable() const {
-    if (!isWritableByUser(QFileInfo(m_path).absolutePath()))
+    // The new file is made beside the one a link names.
+    const Result<QByteArray> target = PosixFile::resolveTarget(QFile::encodeName(m_path));
+    if (!target || !isWritableByUser(QFileInfo(QFile::decodeName(*target)).absolutePath()))
         return false;
     return !QFileInfo::exists(m_path) || isWritableByUser(m_path);
 }

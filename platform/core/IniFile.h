@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,9 @@ public:
     std::vector<std::string> readSections() const;
     // The whole file as it is now.
     IniDocument snapshot() const;
+    // The same without a copy, for readers that look up many keys of it; it stays
+    // as it was when the file changes later.
+    std::shared_ptr<const IniDocument> document() const;
 
     // A value or name holding CR, LF or NUL is refused: it would inject lines.
     Result<void> writeString(std::string_view section, std::string_view key, std::string_view value);
@@ -47,11 +51,11 @@ private:
         bool exists = false;
         bool operator==(const Stamp&) const = default;
     };
-    const IniDocument& current() const;
+    const std::shared_ptr<const IniDocument>& current() const;
     Result<void> replaceFile(const std::string& text);
 
     QString m_path;
-    mutable IniDocument m_cache;
+    mutable std::shared_ptr<const IniDocument> m_cache;
     mutable Stamp m_cacheStamp;
     mutable bool m_cacheValid = false;
 };

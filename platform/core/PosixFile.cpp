@@ -1,10 +1,26 @@
 #include "PosixFile.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace PosixFile {
+namespace {
+
+constexpr int MaxLinkHops = 40; // the kernel's own limit
+
+QByteArray folderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+} // namespace
 
 Descriptor::~Descriptor() {
     if (m_fd >= 0)
@@ -34,6 +50,29 @@ bool fsyncRetrying(int fd) {
             return false;
     }
     return true;
+}
+
+Result<QByteArray> resolveTarget(const QByteArray& path) {
+    struct stat st {};
+    if (::stat(path.constData(), &st) == 0) {
+        std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.constData(), nullptr), &std::free);
+        if (!real)
+            return Error{ErrorCode::CannotOpen, std::strerror(errno)};
+        return QByteArray(real.get());
+    }
+    QByteArray current = path;
+    for (int hop = 0; hop < MaxLinkHops; ++hop) {
+        struct stat link {};
+        if (::lstat(current.constData(), &link) != 0 || !S_ISLNK(link.st_mode))
+            return current;
+        QByteArray next(static_cast<qsizetype>(link.st_size > 0 ? link.st_size : 4096), '\0');
+        const ssize_t byteCount = ::readlink(current.constData(), next.data(), static_cast<size_t>(next.size()));
+        if (byteCount < 0)
+            return Error{ErrorCode::CannotOpen, std::strerror(errno)};
+        next.truncate(byteCount);
+        current = next.startsWith('/') ? next : folderOf(current) + '/' + next;
+    }
+    return Error{ErrorCode::CannotCreate, std::strerror(ELOOP)};
 }
 
 } // namespace PosixFile

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "Result.h"
+
+#include <QByteArray>
+
 #include <string>
 #include <utility>
 
@@ -24,5 +28,9 @@ private:
 bool writeAll(int fd, const std::string& bytes);
 // fsync, again after an interruption.
 bool fsyncRetrying(int fd);
+// The file a replacing write must rename over: the link's target, never the link.
+// A dangling link is followed by hand, so the file it names is created, as
+// open(O_CREAT) through the link would.
+Result<QByteArray> resolveTarget(const QByteArray& path);
 
 } // namespace PosixFile

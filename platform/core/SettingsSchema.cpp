@@ -6,6 +6,8 @@
 
 #include <cassert>
 #include <deque>
+#include <memory>
+#include <optional>
 
 namespace SettingsSchema {
 namespace {
@@ -249,13 +251,17 @@ std::array<std::string, 3> readDefaultTitles(const IniFile& ini) {
     return titlesFromSet(entry);
 }
 
+void visitFileMru(const IniFile& ini, const std::function<void(std::string_view)>& take) {
+    // One read of the file for the whole section, however many keys it holds.
+    const std::shared_ptr<const IniDocument> doc = ini.document();
+    const size_t count = doc->keyCount("FileMRU");
+    for (size_t i = 0; i < count; ++i)
+        take(doc->value("FileMRU", IniValues::formatInteger(static_cast<int64_t>(i))).value_or(std::string_view()));
+}
+
 std::vector<std::string> readFileMru(const IniFile& ini) {
     std::vector<std::string> files;
-    if (!ini.sectionExists("FileMRU"))
-        return files;
-    const size_t count = ini.readSection("FileMRU").size();
-    for (size_t i = 0; i < count; ++i)
-        files.push_back(ini.readString("FileMRU", IniValues::formatInteger(static_cast<int64_t>(i))));
+    visitFileMru(ini, [&](std::string_view file) { files.emplace_back(file); });
     return files;
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -82,6 +83,8 @@ std::array<std::string, 3> readDefaultTitles(const IniFile& ini);
 
 // The recent-file list: entry i is key "i", for i below the count of the section's keys.
 std::vector<std::string> readFileMru(const IniFile& ini);
+// The same entries handed over one by one, in order, without a copy of each.
+void visitFileMru(const IniFile& ini, const std::function<void(std::string_view)>& take);
 Result<void> writeFileMru(IniFile& ini, const std::vector<std::string>& files);
 
 } // namespace SettingsSchema

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,8 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const std::string key = keyName(input);
             const std::string value = valueText(input);
             doc.setValue(section, key, value);
-            const std::string* back = doc.value(section, key);
-            check(back && *back == value);
+            check(doc.value(section, key) == std::string_view(value));
             break;
         }
         case 1: {
@@ -132,6 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& section : doc.sections()) {
         checkSection(doc, section);
         check(reread.values(section) == doc.values(section));
+        // The lookup index followed every change: each key reads as a fresh parse finds it.
+        for (const auto& [key, value] : reread.values(section))
+            check(doc.value(section, key) == reread.value(section, key));
     }
     return 0;
 }

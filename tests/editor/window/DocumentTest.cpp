@@ -434,6 +434,54 @@ private Q_SLOTS:
         QCOMPARE(w.state().FMRUList.value(0), path.toUpper());
     }
 
+    // The recent files are there from the start, before any document is open, and
+    // the document just closed joins them.
+    void theRecentListIsReachableAtStartAndAfterClose() {
+        const QString plan = pathOf("plan.qxd");
+        const QString other = pathOf("other.qxd");
+        writeFile(plan, fixture("plan.qxd"));
+        writeSettings("[FileMRU]\r\n0=" + plan.toLocal8Bit() + "\r\n1=" + other.toLocal8Bit() + "\r\n");
+        TMainForm1& w = start();
+        QMenu* reopen = w.menu("Reopen1");
+        QMenu* drop = w.menu("tbpmOpen");
+        const auto shown = [](const QMenu* menu) {
+            QStringList paths;
+            for (const QAction* item : menu->actions())
+                paths << item->data().toString();
+            return paths;
+        };
+        QCOMPARE(shown(reopen), (QStringList{plan, other}));
+        QVERIFY(w.action("Reopen1")->isEnabled());
+        Q_EMIT drop->aboutToShow();
+        QCOMPARE(shown(drop), (QStringList{plan, other}));
+
+        reopen->actions()[0]->trigger();
+        QCOMPARE(w.state().FFileName, plan);
+        QCOMPARE(shown(reopen), (QStringList{other}));
+        QTest::keyClick(w.memoPane(), Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(w.state().FFileName, QStringLiteral("Untitled"));
+        QCOMPARE(shown(reopen), (QStringList{plan, other}));
+        Q_EMIT drop->aboutToShow();
+        QCOMPARE(shown(drop), (QStringList{plan, other}));
+    }
+
+    // A document path with a line break would write lines of its own into the
+    // settings at close, which the next start would apply.
+    void aPathWithALineBreakStaysOutOfTheRecentList() {
+        const QString other = pathOf("other.qxd");
+        writeSettings("[FileMRU]\r\n0=" + other.toLocal8Bit() + "\r\n");
+        const QString path = pathOf("a\n[ShortCutKeys]\nNew1=16462\n.qxd");
+        writeFile(path, fixture("plan.qxd"));
+        TMainForm1& w = startOn({path});
+        QCOMPARE(w.state().FFileName, path);
+        QCOMPARE(w.state().FMRUList, (QStringList{other}));
+        QCOMPARE(w.menu("Reopen1")->actions().size(), 1);
+        QVERIFY(closeWindow());
+        QVERIFY(!settings().sectionExists("ShortCutKeys"));
+        QCOMPARE(settings().readString("FileMRU", "0"), other.toStdString());
+        QVERIFY(!settings().valueExists("FileMRU", "1"));
+    }
+
     void aDroppedFileOpensWhereverItLands() {
         const QString path = pathOf("plan.qxd");
         const QString text = pathOf("notes.txt");

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
 namespace {
 
 const char* const Sample = "; kept as it is\r\n"
@@ -41,12 +46,12 @@ TEST(IniDocument, ReadsWithProfileSemantics) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string* value = doc.value(c.section, c.key);
+        const std::optional<std::string_view> value = doc.value(c.section, c.key);
         if (!c.expected) {
-            EXPECT_EQ(value, nullptr);
+            EXPECT_FALSE(value.has_value());
             continue;
         }
-        ASSERT_NE(value, nullptr);
+        ASSERT_TRUE(value.has_value());
         EXPECT_EQ(*value, c.expected);
     }
 }
@@ -94,6 +99,113 @@ TEST(IniDocument, ErasingASectionRemovesItsDuplicatesToo) {
     doc.removeSection("FileMRU");
     EXPECT_FALSE(doc.hasSection("FileMRU"));
     EXPECT_EQ(doc.serialize(), "[X]\r\nk=1\r\n");
+}
+
+// Lookups go through an index beside the lines; every edit must leave it naming
+// the line a fresh read of the text would find.
+TEST(IniDocument, EditsReadBackAsAFreshParseDoes) {
+    struct Case {
+        const char* name;
+        const char* before;
+        void (*change)(IniDocument&);
+        const char* section;
+        const char* key;
+        const char* expected; // nullptr: absent
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a removed key uncovers its later duplicate", "[A]\r\nk=1\r\nk=2\r\n",
+         [](IniDocument& d) { d.removeKey("A", "K"); }, "A", "k", "2", "[A]\r\nk=2\r\n"},
+        {"a key set after a removal goes after the last line", "[A]\r\nk=1\r\nm=2\r\n\r\n[B]\r\n",
+         [](IniDocument& d) {
+             d.removeKey("A", "k");
+             d.setValue("A", "k", "3");
+         },
+         "A", "k", "3", "[A]\r\nm=2\r\nk=3\r\n\r\n[B]\r\n"},
+        {"keys added in turn keep their order before the blanks", "[A]\r\nx=1\r\n\r\n\r\n[B]\r\n",
+         [](IniDocument& d) {
+             d.setValue("A", "w", "0");
+             d.setValue("A", "v", "0");
+             d.setValue("a", "W", "9");
+         },
+         "A", "w", "9", "[A]\r\nx=1\r\nw=9\r\nv=0\r\n\r\n\r\n[B]\r\n"},
+        {"a value replaced keeps the stored name", "[A]\r\n  Key = 1 \r\n",
+         [](IniDocument& d) { d.setValue("a", "KEY", "2"); }, "A", "key", "2", "[A]\r\nKey=2\r\n"},
+        {"a section made again after its removal is found", "[A]\r\nk=1\r\n[B]\r\nj=1\r\n[a]\r\nk=2\r\n",
+         [](IniDocument& d) {
+             d.removeSection("A");
+             d.setValue("A", "k", "3");
+         },
+         "A", "k", "3", "[B]\r\nj=1\r\n[A]\r\nk=3\r\n"},
+        {"a section after a removed one is still found", "[A]\r\nk=1\r\n[B]\r\nj=1\r\n",
+         [](IniDocument& d) { d.removeSection("A"); }, "B", "j", "1", "[B]\r\nj=1\r\n"},
+        {"keys above the first section belong to none", "k=1\r\n[A]\r\n",
+         [](IniDocument& d) { d.setValue("A", "k", "2"); }, "A", "k", "2", "k=1\r\n[A]\r\nk=2\r\n"},
+        {"a key without a name", "[A]\r\n = x \r\n", [](IniDocument&) {}, "A", "", "x", "[A]\r\n = x \r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IniDocument doc = IniDocument::parse(c.before);
+        c.change(doc);
+        EXPECT_EQ(doc.serialize(), c.text);
+        for (const IniDocument& read : {doc, IniDocument::parse(doc.serialize())}) {
+            const std::optional<std::string_view> value = read.value(c.section, c.key);
+            if (!c.expected) {
+                EXPECT_FALSE(value.has_value());
+                continue;
+            }
+            ASSERT_TRUE(value.has_value());
+            EXPECT_EQ(*value, c.expected);
+        }
+    }
+}
+
+TEST(IniDocument, KeysAddedOneByOneToALargeSectionAreAllFound) {
+    IniDocument doc = IniDocument::parse("[FileMRU]\r\n0=first\r\n0=second\r\n\r\n[Other]\r\n0=other\r\n");
+    for (int i = 1; i < 2000; ++i)
+        ASSERT_TRUE(doc.setValue("FileMRU", "Key" + std::to_string(i), std::to_string(i)));
+    for (int i = 1; i < 2000; ++i) {
+        SCOPED_TRACE(i);
+        const std::string expected = std::to_string(i);
+        ASSERT_EQ(doc.value("filemru", "KEY" + expected), std::string_view(expected));
+    }
+    EXPECT_EQ(doc.value("FileMRU", "0"), std::string_view("first"));
+    EXPECT_EQ(doc.value("Other", "0"), std::string_view("other"));
+    EXPECT_FALSE(doc.value("FileMRU", "Key2000").has_value());
+    EXPECT_EQ(doc.keyCount("FileMRU"), 2001u);
+}
+
+TEST(IniDocument, ACopyOutlivesTheDocumentItCameFrom) {
+    auto original = std::make_unique<IniDocument>(IniDocument::parse("[A]\r\nlong=a value longer than a short string\r\n"));
+    original->setValue("A", "written", "another value longer than a short string");
+    const IniDocument copy = *original;
+    original.reset();
+    EXPECT_EQ(copy.value("A", "long"), std::string_view("a value longer than a short string"));
+    EXPECT_EQ(copy.value("a", "WRITTEN"), std::string_view("another value longer than a short string"));
+}
+
+TEST(IniDocument, RefusesLineBreaksAndNulInEveryName) {
+    const char* const before = "[Quillbox]\r\nTextEditor=ed\r\n";
+    struct Case {
+        const char* name;
+        std::string section, key, value;
+    };
+    const Case cases[] = {
+        {"LF in a value", "FileMRU", "0", "/a.qxd\n[ShortCutKeys]\nNew1=16462"},
+        {"CR in a value", "Quillbox", "TextEditor", "ed\rx"},
+        {"NUL in a value", "Quillbox", "TextEditor", std::string("ed\0x", 4)},
+        {"LF in a key", "Quillbox", "Text\nEditor", "x"},
+        {"CR in a section", "Quill\rbox", "TextEditor", "x"},
+        {"NUL in a section", std::string("Quill\0box", 9), "TextEditor", "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IniDocument doc = IniDocument::parse(before);
+        EXPECT_FALSE(doc.setValue(c.section, c.key, c.value));
+        EXPECT_EQ(doc.serialize(), before);
+    }
+    IniDocument doc = IniDocument::parse(before);
+    EXPECT_TRUE(doc.setValue("FileMRU", "0", "/a.qxd"));
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -91,6 +93,63 @@ TEST_F(IniFileTest, RefusesLineBreaksAndNulWithoutWriting) {
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error().code, ErrorCode::InvalidArgument);
         EXPECT_EQ(fileText(), "[Quillbox]\r\nTextEditor=ed\r\n");
+    }
+}
+
+// The close-time writer puts recent-file paths through update(): a path with a line
+// break must not become a section that the next start applies.
+TEST_F(IniFileTest, AnUpdateLeavesOutAValueWithALineBreakAndWritesTheRest) {
+    IniFile ini(m_path);
+    ASSERT_TRUE(ini.update([](IniDocument& doc) {
+        doc.setValue("FileMRU", "0", "/home/a.qxd\n[ShortCutKeys]\nNew1=16462");
+        doc.setValue("FileMRU", "1", "/home/b.qxd");
+    }));
+    EXPECT_EQ(fileText(), "[FileMRU]\r\n1=/home/b.qxd\r\n");
+    EXPECT_FALSE(ini.sectionExists("ShortCutKeys"));
+}
+
+TEST_F(IniFileTest, ASettingsFileThatIsALinkStaysALink) {
+    struct Case {
+        const char* name;
+        const char* link;   // what the settings path points to
+        const char* target; // the file written, in the test folder
+        bool targetExists;
+    };
+    const Case cases[] = {
+        {"absolute link", "@/real/Quillbox.ini", "real/Quillbox.ini", true},
+        {"relative link", "real/Quillbox.ini", "real/Quillbox.ini", true},
+        {"link to a link", "hop.ini", "real/Quillbox.ini", true},
+        {"dangling link creates what it names", "real/new.ini", "real/new.ini", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("real")));
+        const QString target = dir.filePath(QLatin1String(c.target));
+        if (c.targetExists) {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("[Quillbox]\r\nAutoIndent=1\r\n");
+        }
+        ASSERT_TRUE(QFile::link(QStringLiteral("real/Quillbox.ini"), dir.filePath(QStringLiteral("hop.ini"))));
+        const QString linkText = c.link[0] == '@' ? dir.path() + QLatin1String(c.link + 1) : QLatin1String(c.link);
+        const QString path = dir.filePath(QStringLiteral("Quillbox.ini"));
+        ASSERT_EQ(::symlink(QFile::encodeName(linkText).constData(), QFile::encodeName(path).constData()), 0);
+
+        IniFile ini(path);
+        EXPECT_TRUE(ini.isWritable());
+        ASSERT_TRUE(ini.writeString("Quillbox", "NoTitle", "1"));
+        std::error_code notALink;
+        EXPECT_EQ(std::filesystem::read_symlink(path.toStdString(), notALink).string(), linkText.toStdString());
+        QFile written(target);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll().toStdString(), c.targetExists
+                                                        ? "[Quillbox]\r\nAutoIndent=1\r\nNoTitle=1\r\n"
+                                                        : "[Quillbox]\r\nNoTitle=1\r\n");
+        EXPECT_EQ(ini.readString("Quillbox", "NoTitle"), "1");
+        // No temporary file is left beside it.
+        EXPECT_EQ(QDir(dir.filePath(QStringLiteral("real"))).entryList(QDir::Files | QDir::Hidden).join(u',').toStdString(),
+                  QFileInfo(target).fileName().toStdString());
     }
 }
 
