@@ -50,8 +50,7 @@ std::unique_ptr<TExtMemo> newMemo() {
     return memo;
 }
 
-void BM_SetTextAndShow1MB(benchmark::State& state) {
-    const std::string& text = sharedText();
+void setTextAndShow(benchmark::State& state, const std::string& text) {
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<TExtMemo> memo = newMemo();
@@ -65,6 +64,8 @@ void BM_SetTextAndShow1MB(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
+
+void BM_SetTextAndShow1MB(benchmark::State& state) { setTextAndShow(state, sharedText()); }
 BENCHMARK(BM_SetTextAndShow1MB)->Unit(benchmark::kMillisecond);
 
 enum Query { SelStart, CaretLine, LineFromChar, LineIndex, ByteToPosition, PositionToByte };
@@ -205,21 +206,6 @@ std::string tenMegabytes() {
     for (int i = 0; i < 10; ++i)
         text += megabyte;
     return text;
-}
-
-void setTextAndShow(benchmark::State& state, const std::string& text) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::unique_ptr<TExtMemo> memo = newMemo();
-        state.ResumeTiming();
-        memo->setText(text);
-        showAndPaint(*memo);
-        state.PauseTiming();
-        memo.reset();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
 // A 2 MB line of letters without blanks (0) or of words (1), loaded and shown.

@@ -3,13 +3,19 @@
 #include "IniFile.h"
 #include "MainUnit1.h"
 
+#include <QByteArray>
 #include <QObject>
+#include <QString>
 #include <QTemporaryDir>
 
 #include <memory>
 #include <string>
 
 class OutlineNode;
+
+// A file's bytes; empty when it cannot be read.
+QByteArray bytesOf(const QString& path);
+void writeFile(const QString& path, const QByteArray& bytes);
 
 // What the main-window tests share: a settings folder of their own for every test
 // and the real window, started as the program starts it.
