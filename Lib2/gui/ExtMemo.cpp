@@ -450,6 +450,38 @@ void TExtMemo::setSelection(int byteOffset, int byteCount) {
     setTextCursor(cursor);
 }
 
+std::string TExtMemo::selText() const {
+    // Kept bytes are as long as the encoded characters, so the offsets find them in text().
+    if (!m_keptLines.isEmpty())
+        return text().substr(static_cast<size_t>(selStart()), static_cast<size_t>(selLength()));
+    const QTextCursor cursor = textCursor();
+    const int first = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    std::string bytes;
+    for (QTextBlock block = document()->findBlock(first); block.isValid() && block.position() <= end;
+         block = block.next()) {
+        if (block.position() > first && !isJoined(block))
+            bytes += "\r\n";
+        const int from = std::max(first - block.position(), 0);
+        const int to = std::min(end - block.position(), block.length() - 1);
+        if (to > from)
+            bytes += Cp932Codec::encode(QStringView(block.text()).mid(from, to - from));
+    }
+    return bytes;
+}
+
+void TExtMemo::setSelText(std::string_view bytes) {
+    if (isReadOnly())
+        return;
+    // Undecodable bytes come in as the codec's raw-byte characters and go out as themselves.
+    const QString text = withLfBreaks(Cp932Codec::decode(bytes));
+    const QScopedValueRollback<bool> makingJoins(m_makingJoins, true);
+    QTextCursor cursor = textCursor();
+    replaceSelection(cursor, text);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
 void TExtMemo::SelectAll() {
     if (!m_vertical && wordWrap() && m_caretMarker.Enabled)
         EraseCaretLine();
@@ -1093,9 +1125,16 @@ void TExtMemo::insertFromMimeData(const QMimeData* source) {
         return;
     const QString text = Cp932Codec::filterInput(withLfBreaks(source->text()));
     QTextCursor cursor = textCursor();
-    // The breaks below are made right. A drop ends its edit only after this returns, so the
-    // change is told later: the flag stays until then.
+    // The breaks are made right. A drop ends its edit only after this returns, so the change
+    // is told later: the flag stays until then.
     m_makingJoins = true;
+    replaceSelection(cursor, text);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+// Each line break a block of its own line, a long line cut into joined blocks.
+void TExtMemo::replaceSelection(QTextCursor& cursor, const QString& text) {
     cursor.beginEditBlock();
     cursor.removeSelectedText();
     const int firstBlock = cursor.blockNumber();
@@ -1113,8 +1152,6 @@ void TExtMemo::insertFromMimeData(const QMimeData* source) {
     cutLongBlocks(firstBlock, cursor.blockNumber(), DisplayBlockChars, false);
     cursor.endEditBlock();
     applyJoinRepairs();
-    setTextCursor(cursor);
-    ensureCursorVisible();
 }
 
 // Copied and dragged text has a line break only where the text has one.

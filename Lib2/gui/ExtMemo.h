@@ -67,6 +67,11 @@ public:
     int selLength() const;
     void setSelLength(int byteCount);
     void setSelection(int byteOffset, int byteCount);
+    // The selected bytes, line breaks as CR LF.
+    std::string selText() const;
+    // Replaces the selection with CP932 bytes, line breaks made as setText makes them, in one
+    // undo step; the caret then stands after them. A read-only memo is left alone.
+    void setSelText(std::string_view bytes);
 
     // A byte offset into the text as it was given to setText (lone CR or lone LF allowed) as
     // an offset into the memo, which shows every line break as two bytes.
@@ -199,6 +204,8 @@ private:
     void noteLinesSharingKeptOnes();
     // Cuts blocks first..last longer than `limitChars` into joined display blocks.
     void cutLongBlocks(int firstBlock, int lastBlock, int limitChars, bool joinPreviousEdit);
+    // Text with LF breaks in place of the cursor's selection, one edit.
+    void replaceSelection(QTextCursor& cursor, const QString& text);
     // Keys that would step over or delete a join alone act on the character beyond it.
     void stepOverJoin(QKeyEvent* event);
     void afterTyping();

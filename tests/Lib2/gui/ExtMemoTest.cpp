@@ -829,6 +829,122 @@ private Q_SLOTS:
         }
     }
 
+    // Bytes put in place of the selection: one undo step, the caret after them, the memo
+    // modified; line breaks and long lines as a load makes them.
+    void setSelTextReplacesTheSelection() {
+        const std::string line = letters(6000); // joins at 2048 and 4096
+        struct Case {
+            const char* name;
+            std::string text;
+            int selStart;
+            int selLength;
+            std::string inserted;
+            std::string expected;
+            int caret;
+        };
+        const std::string kanji = sjis("漢字");
+        const Case cases[] = {
+            {"at the caret", "abc\r\ndef", 2, 0, "XY", "abXYc\r\ndef", 4},
+            {"over a selection across lines", "abc\r\ndef\r\nghi", 2, 6, "Z", "abZ\r\nghi", 3},
+            {"over a selection across a join", line, 4090, 12, "Z", line.substr(0, 4090) + "Z" + line.substr(4102), 4091},
+            {"right over one joined block", line, 2048, 2048, "Z", line.substr(0, 2048) + "Z" + line.substr(4096), 2049},
+            {"nothing over one joined block", line, 2048, 2048, "", line.substr(0, 2048) + line.substr(4096), 2048},
+            {"lines at a join", line, 4096, 0, "p\r\nq", line.substr(0, 4096) + "p\r\nq" + line.substr(4096), 4100},
+            {"a long line", "ab", 1, 0, std::string(9000, 'Q'), "a" + std::string(9000, 'Q') + "b", 9001},
+            {"a long line with a break over a join", line, 4000, 200, std::string(5000, 'Q') + "\nr",
+             line.substr(0, 4000) + std::string(5000, 'Q') + "\r\nr" + line.substr(4200), 9003},
+            {"CR LF, lone CR and lone LF", "ab", 1, 0, "x\r\ny\rz\nw", "ax\r\ny\r\nz\r\nwb", 11},
+            {"a break at the end", "abc", 0, 3, "x\r\n", "x\r\n", 3},
+            {"breaks only", "ab", 1, 0, "\n\r\r\n", "a\r\n\r\n\r\nb", 7},
+            {"double-byte into double-byte", kanji, 2, 0, sjis("ｱ仮"), sjis("漢ｱ仮字"), 5},
+            {"undecodable bytes", "ab", 1, 0, "\x80\xfd\xff\x81\x20\x88", "a\x80\xfd\xff\x81\x20\x88" "b", 7},
+            {"nothing deletes the selection", "abc\r\ndef", 1, 5, "", "aef", 1},
+        };
+        for (const Case& c : cases) {
+            init();
+            m_memo->setText(c.text);
+            m_memo->ClearUndo();
+            showMemo();
+            m_memo->setSelection(c.selStart, c.selLength);
+            QVERIFY2(m_memo->selLength() == c.selLength, c.name);
+            m_memo->setSelText(c.inserted);
+            QVERIFY2(m_memo->text() == c.expected, c.name);
+            QVERIFY2(m_memo->GetTextLength() == static_cast<int>(c.expected.size()), c.name);
+            QVERIFY2(m_memo->selStart() == c.caret, c.name);
+            QVERIFY2(m_memo->selLength() == 0, c.name);
+            QVERIFY2(m_memo->isModified(), c.name);
+            expectSoundBlocks(c.name);
+            QCoreApplication::processEvents(); // nothing is left to mend later
+            QVERIFY2(m_memo->text() == c.expected, c.name);
+            m_memo->Undo();
+            QVERIFY2(m_memo->text() == c.text, c.name);
+            QVERIFY2(!m_memo->CanUndo(), c.name);
+            m_memo->redo();
+            QVERIFY2(m_memo->text() == c.expected, c.name);
+        }
+    }
+
+    void setSelTextLeavesAReadOnlyMemo() {
+        m_memo->setText("abc\r\ndef");
+        m_memo->ClearUndo();
+        m_memo->setReadOnly(true);
+        m_memo->setSelection(1, 4);
+        m_memo->setSelText("XY");
+        QCOMPARE(m_memo->text(), std::string("abc\r\ndef"));
+        QCOMPARE(m_memo->selStart(), 1);
+        QCOMPARE(m_memo->selLength(), 4);
+        QVERIFY(!m_memo->isModified());
+        QVERIFY(!m_memo->CanUndo());
+    }
+
+    // The line edited by the insertion is encoded anew; the others keep their loaded bytes.
+    void setSelTextKeepsTheBytesOfOtherLines() {
+        QFile file(QStringLiteral(QUILLBOX_FIXTURES "/duplicate-forms.txt"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const std::string loaded = file.readAll().toStdString();
+        m_memo->setText(loaded);
+        const size_t typed = loaded.find("typed here") + 10;
+        m_memo->setSelStart(static_cast<int>(typed));
+        m_memo->setSelText("\xfa\x54!");
+        std::string expected = loaded;
+        expected.insert(typed, "\x81\xca!"); // FA 54 as the codec writes it
+        QCOMPARE(m_memo->text(), expected);
+        m_memo->Undo();
+        QCOMPARE(m_memo->text(), loaded);
+    }
+
+    // The selected bytes: line breaks as CR LF, none at a join, loaded bytes where kept.
+    void selTextGivesTheSelectedBytes() {
+        QFile file(QStringLiteral(QUILLBOX_FIXTURES "/duplicate-forms.txt"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const std::string duplicates = file.readAll().toStdString();
+        const std::string line = letters(6000);
+        struct Case {
+            const char* name;
+            std::string text;
+            int selStart;
+            int selLength;
+            std::string expected;
+        };
+        const Case cases[] = {
+            {"no selection", "abc", 1, 0, ""},
+            {"across lines", "abc\r\ndef\r\nghi", 2, 6, "c\r\ndef"},
+            {"lone breaks as CR LF", "a\nb\rc", 0, 7, "a\r\nb\r\nc"},
+            {"across a join", line, 2040, 16, line.substr(2040, 16)},
+            {"a whole long line and the next", line + "\r\nnext", 0, 6004, line + "\r\nne"},
+            {"double-byte and undecodable bytes", sjis("漢") + "\x80\xfd" + sjis("字"), 0, 6,
+             sjis("漢") + "\x80\xfd" + sjis("字")},
+            {"loaded duplicate forms", duplicates, 0, 16, duplicates.substr(0, 16)},
+            {"the whole text with duplicate forms", duplicates, 0, static_cast<int>(duplicates.size()), duplicates},
+        };
+        for (const Case& c : cases) {
+            init();
+            m_memo->setText(c.text);
+            m_memo->setSelection(c.selStart, c.selLength);
+            QVERIFY2(m_memo->selText() == c.expected, c.name);
+        }
+    }
+
     // One caret step per key, also across a join; the last character of a block deleted.
     void caretKeysStepOverAJoin() {
         m_memo->setText(letters(2049)); // blocks of 2048 and 1
