@@ -450,13 +450,33 @@ void TExtMemo::setSelection(int byteOffset, int byteCount) {
     setTextCursor(cursor);
 }
 
+// Whether a line that positions from..to meet may be written with kept bytes.
+bool TExtMemo::linesMayKeepBytes(int fromPosition, int toPosition) const {
+    if (m_keptLines.isEmpty())
+        return false;
+    const KeptLineBytes::Writer writer(m_keptLines);
+    QTextBlock block = document()->findBlock(fromPosition);
+    while (isJoined(block))
+        block = block.previous();
+    while (block.isValid() && block.position() <= toPosition) {
+        qsizetype charCount = 0;
+        do {
+            charCount += block.length() - 1;
+            block = block.next();
+        } while (isJoined(block));
+        if (writer.mayKeep(charCount))
+            return true;
+    }
+    return false;
+}
+
 std::string TExtMemo::selText() const {
-    // Kept bytes are as long as the encoded characters, so the offsets find them in text().
-    if (!m_keptLines.isEmpty())
-        return text().substr(static_cast<size_t>(selStart()), static_cast<size_t>(selLength()));
     const QTextCursor cursor = textCursor();
     const int first = cursor.selectionStart();
     const int end = cursor.selectionEnd();
+    // Kept bytes are as long as the encoded characters, so the offsets find them in text().
+    if (first < end && linesMayKeepBytes(first, end))
+        return text().substr(static_cast<size_t>(selStart()), static_cast<size_t>(selLength()));
     std::string bytes;
     for (QTextBlock block = document()->findBlock(first); block.isValid() && block.position() <= end;
          block = block.next()) {

@@ -204,6 +204,7 @@ private:
     void noteLinesSharingKeptOnes();
     // Cuts blocks first..last longer than `limitChars` into joined display blocks.
     void cutLongBlocks(int firstBlock, int lastBlock, int limitChars, bool joinPreviousEdit);
+    bool linesMayKeepBytes(int fromPosition, int toPosition) const;
     // Text with LF breaks in place of the cursor's selection, one edit.
     void replaceSelection(QTextCursor& cursor, const QString& text);
     // Keys that would step over or delete a join alone act on the character beyond it.

@@ -935,6 +935,8 @@ private Q_SLOTS:
             {"double-byte and undecodable bytes", sjis("漢") + "\x80\xfd" + sjis("字"), 0, 6,
              sjis("漢") + "\x80\xfd" + sjis("字")},
             {"loaded duplicate forms", duplicates, 0, 16, duplicates.substr(0, 16)},
+            {"a line beside duplicate forms", duplicates, 0x3d, 10, "typed here"},
+            {"a line of the same characters as duplicate forms", duplicates, 0x2d, 14, duplicates.substr(0x2d, 14)},
             {"the whole text with duplicate forms", duplicates, 0, static_cast<int>(duplicates.size()), duplicates},
         };
         for (const Case& c : cases) {
