@@ -293,4 +293,37 @@ void BM_OpenHugeLine(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenHugeLine)->ArgName("MB")->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The find commands seed their pattern from the selected bytes, the memo aids replace the
+// selection: 64 bytes near the end of 1 MB, with or without a line of kept bytes in the text.
+void BM_SelTextNearEnd(benchmark::State& state) {
+    const bool kept = state.range(0) != 0;
+    std::unique_ptr<TExtMemo> memo = newMemo();
+    memo->setText((kept ? std::string("\x87\x90\r\n") : std::string()) + sharedText());
+    showAndPaint(*memo);
+    memo->setSelection(memo->GetTextLength() - 200, 64);
+    size_t sink = 0;
+    for (auto _ : state) {
+        sink += memo->selText().size();
+        benchmark::DoNotOptimize(sink);
+    }
+}
+BENCHMARK(BM_SelTextNearEnd)->ArgName("kept")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_SetSelTextNearEnd(benchmark::State& state) {
+    std::unique_ptr<TExtMemo> memo = newMemo();
+    memo->setText(sharedText());
+    showAndPaint(*memo);
+    const int byteOffset = memo->GetTextLength() - 200;
+    const std::string inserted = Cp932Codec::fromUtf8("定型文\r\n二行目");
+    for (auto _ : state) {
+        memo->setSelection(byteOffset, 0);
+        memo->setSelText(inserted);
+        state.PauseTiming();
+        memo->Undo();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SetSelTextNearEnd)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
 } // namespace
