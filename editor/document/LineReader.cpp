@@ -22,7 +22,8 @@ std::string_view LineReader::readLine() {
     const char* start = m_bytes.data() + m_next;
     const size_t left = m_bytes.size() - m_next;
     const void* found = std::memchr(start, CarriageReturn, left);
-    const size_t length = found ? static_cast<size_t>(static_cast<const char*>(found) - start) : left;
+    const size_t length =
+        found ? static_cast<size_t>(static_cast<const char*>(found) - start) : left;
     m_next += length;
     if (found) {
         ++m_next;

@@ -36,7 +36,8 @@ std::optional<PageHeader> readPageHeader(LineReader& reader, int previousLevel) 
     page.level = *level;
     page.title = reader.readLine();
     const std::optional<int32_t> image = DataFile::parseNumber(reader.readLine());
-    const std::optional<int32_t> selected = image ? DataFile::parseNumber(reader.readLine()) : std::nullopt;
+    const std::optional<int32_t> selected =
+        image ? DataFile::parseNumber(reader.readLine()) : std::nullopt;
     if (!selected || reader.readLine() != TextBegin)
         return std::nullopt;
     page.image = *image;
@@ -44,7 +45,9 @@ std::optional<PageHeader> readPageHeader(LineReader& reader, int previousLevel) 
     return page;
 }
 
-int userKind(int32_t value) { return value >= nkCategory && value <= nkResult ? value : nkMemo; }
+int userKind(int32_t value) {
+    return value >= nkCategory && value <= nkResult ? value : nkMemo;
+}
 
 void appendLine(std::string& out, std::string_view line) {
     out += line;
@@ -77,11 +80,13 @@ Result<int> readTree(std::string_view bytes, OutlineTree& tree, OutlineNode* anc
             line = reader.readLine();
         if (line.substr(0, PageMarker.size()) != PageMarker)
             break;
-        const std::optional<PageHeader> header = readPageHeader(reader, static_cast<int>(recent.size()) - 1);
+        const std::optional<PageHeader> header =
+            readPageHeader(reader, static_cast<int>(recent.size()) - 1);
         if (!header)
             return Error{ErrorCode::Malformed, std::string(DamagedMessage)};
         const auto level = static_cast<size_t>(header->level);
-        OutlineNode* node = tree.addChild(recent[level - 1], std::string(header->title), std::make_unique<TNodeData>());
+        OutlineNode* node = tree.addChild(recent[level - 1], std::string(header->title),
+                                          std::make_unique<TNodeData>());
         tree.setImageIndex(node, userKind(header->image));
         tree.setSelectedIndex(node, userKind(header->selected));
         recent.resize(level + 1);

@@ -19,10 +19,12 @@ inline constexpr std::string_view Version = "Version 1.10";
 
 // Error details, UTF-8, for the message box. Unsupported: the file is no template of
 // ours (information); Malformed: it is damaged (error).
-inline constexpr std::string_view NotTemplateMessage = "Quillbox のテンプレートファイルではありません。";
+inline constexpr std::string_view NotTemplateMessage =
+    "Quillbox のテンプレートファイルではありません。";
 inline constexpr std::string_view VersionMessage = "テンプレートファイルのバージョンエラーです。";
 inline constexpr std::string_view DamagedMessage =
-    "テンプレートファイルの読み込み中にエラーが発生しました。\nファイルが壊れている可能性があります。";
+    "テンプレートファイルの読み込み中にエラーが発生しました。\n"
+    "ファイルが壊れている可能性があります。";
 
 // Adds the pages as the last children of `anchor` (level 1) and below, each level-1
 // node expanded with its subtree, and gives the number of pages read. An empty file

@@ -10,7 +10,8 @@ TemplateListRead readTemplateList(const IniFile& templateList) {
             continue;
         }
         // The second character is skipped whatever it is.
-        read.entries.push_back(TemplateEntry{name, value.size() > 2 ? value.substr(2) : std::string(), value[0] - '0'});
+        read.entries.push_back(TemplateEntry{
+            name, value.size() > 2 ? value.substr(2) : std::string(), value[0] - '0'});
     }
     return read;
 }

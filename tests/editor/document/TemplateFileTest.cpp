@@ -95,14 +95,18 @@ TEST(TemplateFile, TextsAreWrittenOnWholeEscapedLines) {
         {"the end line is escaped", "}}end", "}}end\\\r\n"},
         {"an escaped end line gets one more", "x\r\n}}end\\\r\ny", "x\r\n}}end\\\\\r\ny\r\n"},
         {"a longer line stays as it is", "}}endX", "}}endX\r\n"},
-        {"0x1A is dropped", "a\x1A" "b", "ab\r\n"},
+        {"0x1A is dropped",
+         "a\x1A"
+         "b",
+         "ab\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TemplateTree t;
         t.add(t.root, "T", c.text);
         EXPECT_EQ(TemplateFile::writeTree(*t.root),
-                  Header + linesOf({"", "::Page::", "1", "T", "2", "2", "begin{{"}) + c.lines + "}}end\r\n");
+                  Header + linesOf({"", "::Page::", "1", "T", "2", "2", "begin{{"}) + c.lines +
+                      "}}end\r\n");
     }
 }
 
@@ -115,7 +119,8 @@ TEST(TemplateFile, PagesAreWrittenInTreeOrderBelowTheRootOnly) {
     EXPECT_EQ(TemplateFile::writeTree(*t.root),
               Header + page("1", "A", "1") + page("2", "B", "2", {"b"}) + page("3", "C  D", "3") +
                   page("1", "E", "2", {"e"}));
-    EXPECT_EQ(TemplateFile::writeTree(*a), Header + page("1", "B", "2", {"b"}) + page("2", "C  D", "3"));
+    EXPECT_EQ(TemplateFile::writeTree(*a),
+              Header + page("1", "B", "2", {"b"}) + page("2", "C  D", "3"));
     TemplateTree rootOnly;
     EXPECT_EQ(TemplateFile::writeTree(*rootOnly.root), Header);
 }
@@ -149,31 +154,41 @@ TEST(TemplateFile, FilesReadUnderTheAnchor) {
         {"root only", Header, "", 0},
         {"one page", Header + page("1", "A", "2", {"x", "y"}), "A[x|y|]", 1},
         {"an empty text", Header + page("1", "A", "1"), "A[]1", 1},
-        {"children and siblings", Header + page("1", "A", "1") + page("2", "B", "2") + page("3", "C", "3") +
-                                     page("2", "D", "2") + page("1", "E", "2"),
+        {"children and siblings",
+         Header + page("1", "A", "1") + page("2", "B", "2") + page("3", "C", "3") +
+             page("2", "D", "2") + page("1", "E", "2"),
          "A[]1(B[](C[]3),D[]),E[]", 5},
-        {"an escaped end line loses one backslash", Header + page("1", "A", "2", {"}}end\\", "}}end\\\\"}),
-         "A[}}end|}}end\\|]", 1},
-        {"a line that only begins with the end line is text", Header + page("1", "A", "2", {"}}endX", "b"}),
-         "A[}}endX|b|]", 1},
+        {"an escaped end line loses one backslash",
+         Header + page("1", "A", "2", {"}}end\\", "}}end\\\\"}), "A[}}end|}}end\\|]", 1},
+        {"a line that only begins with the end line is text",
+         Header + page("1", "A", "2", {"}}endX", "b"}), "A[}}endX|b|]", 1},
         {"a lone LF is part of a line", Header + page("1", "A", "2", {"a\nb"}), "A[a\nb|]", 1},
-        {"0x1A ends the file", Header + page("1", "A", "2", {"a"}) + "\x1A" + page("1", "B", "2"), "A[a|]", 1},
+        {"0x1A ends the file", Header + page("1", "A", "2", {"a"}) + "\x1A" + page("1", "B", "2"),
+         "A[a|]", 1},
         {"the end of the file inside a text keeps what was read",
          Header + linesOf({"", "::Page::", "1", "A", "2", "2", "begin{{", "x"}), "A[x|]", 1},
-        {"lines between pages are skipped", Header + "junk\r\n" + page("1", "A", "2") + "more\r\n::Page::x\r\n",
-         "A[]", -1, Damaged},
-        {"kinds outside 1-3 read as memos", Header + page("1", "A", "0") + page("1", "B", "4"), "A[],B[]", 2},
+        {"lines between pages are skipped, a line beginning with the marker starts a page",
+         Header + "junk\r\n" + page("1", "A", "2") + "more\r\n::Page::x\r\n", "A[]", -1, Damaged},
+        {"kinds outside 1-3 read as memos", Header + page("1", "A", "0") + page("1", "B", "4"),
+         "A[],B[]", 2},
         {"deeper than any table", deepChain(12), deepDump(12), 12},
-        {"level 0", Header + page("1", "A", "2") + page("0", "B", "2") + page("1", "C", "2"), "A[]", -1, Damaged},
-        {"a jump of two levels", Header + page("1", "A", "2") + page("3", "B", "2"), "A[]", -1, Damaged},
+        {"level 0", Header + page("1", "A", "2") + page("0", "B", "2") + page("1", "C", "2"), "A[]",
+         -1, Damaged},
+        {"a jump of two levels", Header + page("1", "A", "2") + page("3", "B", "2"), "A[]", -1,
+         Damaged},
         {"a first page below level 1", Header + page("2", "A", "2"), "", -1, Damaged},
-        {"a level that is no number", Header + page("1", "A", "2") + page("abc", "B", "2"), "A[]", -1, Damaged},
+        {"a level that is no number", Header + page("1", "A", "2") + page("abc", "B", "2"), "A[]",
+         -1, Damaged},
         {"a kind that is no number", Header + page("1", "A", "x"), "", -1, Damaged},
-        {"no begin line", Header + linesOf({"", "::Page::", "1", "A", "2", "2", "x", "}}end"}), "", -1, Damaged},
-        {"the file ends inside a page header", Header + linesOf({"", "::Page::", "1", "A"}), "", -1, Damaged},
-        {"not a template file", linesOf({"Quillbox Data File", "Version 1.10"}) + page("1", "A", "2"), "", -1,
+        {"no begin line", Header + linesOf({"", "::Page::", "1", "A", "2", "2", "x", "}}end"}), "",
+         -1, Damaged},
+        {"the file ends inside a page header", Header + linesOf({"", "::Page::", "1", "A"}), "", -1,
+         Damaged},
+        {"not a template file",
+         linesOf({"Quillbox Data File", "Version 1.10"}) + page("1", "A", "2"), "", -1,
          std::string(TemplateFile::NotTemplateMessage)},
-        {"another version", linesOf({"Quillbox Template File", "Version 1.00"}) + page("1", "A", "2"), "", -1,
+        {"another version",
+         linesOf({"Quillbox Template File", "Version 1.00"}) + page("1", "A", "2"), "", -1,
          std::string(TemplateFile::VersionMessage)},
         {"the header alone without a break", "Quillbox Template File", "", -1,
          std::string(TemplateFile::VersionMessage)},
@@ -184,23 +199,26 @@ TEST(TemplateFile, FilesReadUnderTheAnchor) {
         OutlineNode* anchor = t.add(t.root, "anchor", "");
         t.add(anchor, "old", "");
         const Result<int> read = TemplateFile::readTree(c.bytes, t.tree, anchor);
-        EXPECT_EQ(childrenOf(anchor), c.children.empty() ? std::string("old[]") : "old[]," + c.children);
+        EXPECT_EQ(childrenOf(anchor),
+                  c.children.empty() ? std::string("old[]") : "old[]," + c.children);
         if (c.pages >= 0) {
             ASSERT_TRUE(read.hasValue()) << read.error().detail;
             EXPECT_EQ(*read, c.pages);
         } else {
             ASSERT_FALSE(read.hasValue());
             EXPECT_EQ(read.error().detail, c.error);
-            EXPECT_EQ(read.error().code, c.error == Damaged ? ErrorCode::Malformed : ErrorCode::Unsupported);
+            EXPECT_EQ(read.error().code,
+                      c.error == Damaged ? ErrorCode::Malformed : ErrorCode::Unsupported);
         }
     }
 }
 
 TEST(TemplateFile, EachReadSubtreeIsExpanded) {
     TemplateTree t;
-    const Result<int> read = TemplateFile::readTree(
-        Header + page("1", "A", "1") + page("2", "B", "1") + page("3", "C", "2") + page("1", "D", "2"), t.tree,
-        t.root);
+    const Result<int> read =
+        TemplateFile::readTree(Header + page("1", "A", "1") + page("2", "B", "1") +
+                                   page("3", "C", "2") + page("1", "D", "2"),
+                               t.tree, t.root);
     ASSERT_TRUE(read.hasValue());
     const OutlineNode* a = t.root->child(0);
     EXPECT_TRUE(a->expanded());
@@ -220,8 +238,9 @@ TEST(TemplateFile, TreesComeBackWhole) {
     const Result<int> read = TemplateFile::readTree(bytes, again.tree, again.root);
     ASSERT_TRUE(read.hasValue());
     EXPECT_EQ(*read, 4);
-    EXPECT_EQ(childrenOf(again.root),
-              "\x83\x65\x83\x93\x83\x76[]1(B[}}end|}}end\\|}}endX|last|]3(C[a|b|c||])),D[\x82\xa0|]");
+    EXPECT_EQ(
+        childrenOf(again.root),
+        "\x83\x65\x83\x93\x83\x76[]1(B[}}end|}}end\\|}}endX|last|]3(C[a|b|c||])),D[\x82\xa0|]");
     EXPECT_EQ(TemplateFile::writeTree(*again.root), bytes);
 }
 
@@ -240,7 +259,10 @@ TEST(TemplateFile, TheTextFormIsWholeCrLfLines) {
         {"lone CR", "a\rb", "a\r\nb\r\n"},
         {"LF CR is two breaks", "a\n\rb", "a\r\n\r\nb\r\n"},
         {"end lines mean nothing here", "}}end", "}}end\r\n"},
-        {"0x1A is dropped", "a\x1A" "b", "ab\r\n"},
+        {"0x1A is dropped",
+         "a\x1A"
+         "b",
+         "ab\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,7 +270,9 @@ TEST(TemplateFile, TheTextFormIsWholeCrLfLines) {
         EXPECT_EQ(TemplateFile::readText(c.bytes), c.bytes);
     }
     EXPECT_EQ(TemplateFile::readText("a\nb"), "a\r\nb\r\n");
-    EXPECT_EQ(TemplateFile::readText("a\r\nb\x1A" "c\r\n"), "a\r\nb\r\n");
+    EXPECT_EQ(TemplateFile::readText("a\r\nb\x1A"
+                                     "c\r\n"),
+              "a\r\nb\r\n");
 }
 
 class TemplateFileOnDisk : public ::testing::Test {
@@ -256,7 +280,8 @@ protected:
     QString pathOf(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
     static std::string contentsOf(const QString& path) {
         QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("<none>");
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString()
+                                              : std::string("<none>");
     }
     static void put(const QString& path, const std::string& bytes) {
         QFile file(path);
