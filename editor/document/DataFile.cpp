@@ -1,10 +1,10 @@
 #include "DataFile.h"
 
 #include "Cp932Codec.h"
+#include "LineReader.h"
 #include "OutlineTree.h"
 
 #include <charconv>
-#include <cstring>
 #include <memory>
 
 namespace DataFile {
@@ -19,51 +19,10 @@ constexpr char EndOfFile = 0x1A;
 constexpr char CarriageReturn = '\r';
 constexpr char LineFeed = '\n';
 
-// Lines as the file's reader takes them: a line ends at CR, one LF after it is
-// skipped, so a lone LF is part of the line.
-class LineReader {
-public:
-    explicit LineReader(std::string_view bytes) : m_bytes(bytes) {
-        if (const void* end = std::memchr(bytes.data(), EndOfFile, bytes.size()))
-            m_bytes = bytes.substr(0, static_cast<const char*>(end) - bytes.data());
-    }
-
-    bool atEnd() const { return m_next >= m_bytes.size(); }
-    size_t consumed() const { return m_next; }
-
-    // An empty line at the end, as a text file's reader gives.
-    std::string_view readLine() {
-        if (atEnd())
-            return {};
-        const char* start = m_bytes.data() + m_next;
-        const size_t left = m_bytes.size() - m_next;
-        const void* found = std::memchr(start, CarriageReturn, left);
-        const size_t length = found ? static_cast<size_t>(static_cast<const char*>(found) - start) : left;
-        m_next += length;
-        if (found) {
-            ++m_next;
-            if (m_next < m_bytes.size() && m_bytes[m_next] == LineFeed)
-                ++m_next;
-        }
-        return {start, length};
-    }
-
-private:
-    std::string_view m_bytes;
-    size_t m_next = 0;
-};
-
 // A lead byte followed by a break or 0x1A is no character: that byte keeps its meaning.
 bool isTrailByte(char c) { return c != CarriageReturn && c != LineFeed && c != EndOfFile; }
 
 bool startsWith(std::string_view line, std::string_view prefix) { return line.substr(0, prefix.size()) == prefix; }
-
-// "}}end" followed by nothing but backslashes; such a line carries one more when stored.
-bool isEscapedTextEnd(std::string_view line) {
-    if (!startsWith(line, TextEnd))
-        return false;
-    return line.find_first_not_of('\\', TextEnd.size()) == std::string_view::npos;
-}
 
 void appendNumber(std::string& out, int64_t value) {
     char digits[24];
@@ -361,20 +320,7 @@ ReadResult read(std::string_view bytes, OutlineTree& tree, const std::function<v
         previousLevel = level;
 
         text.clear();
-        bool ended = false;
-        while (!reader.atEnd()) {
-            std::string_view textLine = reader.readLine();
-            if (textLine == TextEnd) {
-                ended = true;
-                break;
-            }
-            if (level == 0)
-                continue;
-            if (isEscapedTextEnd(textLine))
-                textLine.remove_suffix(1);
-            text += textLine;
-            text += "\r\n";
-        }
+        const bool ended = readPageText(reader, level > 0 ? &text : nullptr);
         if (level > 0)
             node->data()->MemoStr.assign(text); // exact size; the buffer serves the next page
         report();

@@ -1,11 +1,21 @@
 #include "TemplateList.h"
 
-std::vector<TemplateEntry> readTemplateEntries(const IniFile& templateList) {
-    std::vector<TemplateEntry> entries;
+TemplateListRead readTemplateList(const IniFile& templateList) {
+    TemplateListRead read;
+    int position = 0;
     for (const auto& [name, value] : templateList.readSectionValues("Templates")) {
-        if (value.size() < 3 || value[0] < '0' || value[0] > '9')
+        ++position;
+        if (value.empty() || value[0] < '0' || value[0] > '9') {
+            read.skipped.push_back(SkippedTemplateEntry{position, name, value});
             continue;
-        entries.push_back(TemplateEntry{name, value.substr(2), value[0] - '0'});
+        }
+        // The second character is skipped whatever it is.
+        read.entries.push_back(TemplateEntry{
+            name, value.size() > 2 ? value.substr(2) : std::string(), value[0] - '0'});
     }
-    return entries;
+    return read;
+}
+
+std::vector<TemplateEntry> readTemplateEntries(const IniFile& templateList) {
+    return readTemplateList(templateList).entries;
 }

@@ -12,6 +12,21 @@ struct TemplateEntry {
     int kind = 0;
 };
 
-// The entries of [Templates] in file order. An entry too short to hold a kind and a
-// path, or whose kind is no digit, is skipped so that start-up goes on.
+// An entry of [Templates] whose value does not begin with a kind digit.
+struct SkippedTemplateEntry {
+    int position = 0; // 1 for the section's first entry
+    std::string name;
+    std::string value;
+};
+
+struct TemplateListRead {
+    std::vector<TemplateEntry> entries; // in file order
+    std::vector<SkippedTemplateEntry> skipped;
+};
+
+// The entries of [Templates]. A value without a kind digit first is skipped so that
+// reading goes on, and reported for one error box. A value of the digit alone
+// registers an empty path.
+TemplateListRead readTemplateList(const IniFile& templateList);
+// The entries alone, for start-up.
 std::vector<TemplateEntry> readTemplateEntries(const IniFile& templateList);

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -32,23 +34,42 @@ TEST(CaptionPath, ShortensFolderByFolderThenDropsTheRoot) {
     }
 }
 
-TEST(TemplateList, ReadsEntriesInOrderAndSkipsBrokenOnes) {
+TEST(TemplateList, ReadsEntriesInOrderAndReportsThoseWithoutAKind) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Template.ini"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[Templates]\r\nDiary=0^/t/diary.qxt\r\nShort=1^\r\nTiny=1\r\nTree=1^/t/tree.qxt\r\n"
-               "NoDigit=x^/t/x.qxt\r\nAny=0|/t/any.qxt\r\n");
+    file.write("[Templates]\r\nDiary=0^/t/diary.qxt\r\nShort=1^\r\nTiny=0\r\nNoDigit=x^/t/x.qxt\r\n"
+               "Tree=1^p\r\nAny=1|/t/any.qxt\r\nEmpty=\r\n");
     file.close();
-    const std::vector<TemplateEntry> entries = readTemplateEntries(IniFile(path));
-    ASSERT_EQ(entries.size(), 3u);
-    EXPECT_EQ(entries[0].name, "Diary");
-    EXPECT_EQ(entries[0].path, "/t/diary.qxt");
-    EXPECT_EQ(entries[0].kind, 0);
-    EXPECT_EQ(entries[1].name, "Tree");
-    EXPECT_EQ(entries[1].kind, 1);
-    EXPECT_EQ(entries[2].path, "/t/any.qxt"); // the second character is skipped whatever it is
-    EXPECT_TRUE(readTemplateEntries(IniFile(dir.filePath(QStringLiteral("none.ini")))).empty());
+    struct Expected {
+        const char* name;
+        const char* path;
+        int kind;
+    };
+    const Expected expected[] = {
+        {"Diary", "/t/diary.qxt", 0},
+        {"Short", "", 1}, // the digit and the skipped character alone: an empty path
+        {"Tiny", "", 0},
+        {"Tree", "p", 1},
+        {"Any", "/t/any.qxt", 1}, // the second character is skipped whatever it is
+    };
+    const TemplateListRead read = readTemplateList(IniFile(path));
+    ASSERT_EQ(read.entries.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(read.entries[i].name, expected[i].name);
+        EXPECT_EQ(read.entries[i].path, expected[i].path);
+        EXPECT_EQ(read.entries[i].kind, expected[i].kind);
+    }
+    ASSERT_EQ(read.skipped.size(), 2u);
+    EXPECT_EQ(read.skipped[0].position, 4);
+    EXPECT_EQ(read.skipped[0].name, "NoDigit");
+    EXPECT_EQ(read.skipped[0].value, "x^/t/x.qxt");
+    EXPECT_EQ(read.skipped[1].position, 7);
+    EXPECT_EQ(read.skipped[1].name, "Empty");
+    EXPECT_EQ(readTemplateEntries(IniFile(path)).size(), std::size(expected));
+    EXPECT_TRUE(readTemplateList(IniFile(dir.filePath(QStringLiteral("none.ini")))).entries.empty());
 }
 
 } // namespace
