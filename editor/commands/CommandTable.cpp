@@ -353,7 +353,7 @@ constexpr HandlerSpec Handlers[] = {
     {"Option1Click", false, None},
     {"tbDateInsertClick", false, None},
     {"tbTimeInsertClick", false, None},
-    {"EditByEditorClick", false, None},
+    {"EditByEditorClick", true, Writable},
     {"HelperList1Click", false, None},
     {"TemplateRegClick", false, None},
     {"TemplateMenuItemClick", false, None},

@@ -23,6 +23,7 @@
 #include <vector>
 
 class QAction;
+class QEventLoop;
 class QDragEnterEvent;
 class QDropEvent;
 class QMimeData;
@@ -34,6 +35,9 @@ class QTimer;
 class QToolBar;
 class TCollectionContainer;
 class TSeekDialog;
+namespace Process {
+class Watched;
+}
 struct TSeekResultRec;
 
 
@@ -157,11 +161,17 @@ public:
     void Replace1Click();
     void ReplaceSeekHit(const TSeekResultRec& hit, const std::string& replacement);
     bool isSearchBusy() const { return m_searchBusy; }
-    // Beeps and answers true while a search lets events in: every road that changes the
-    // document (commands, drops, drags, title edits, selection changes) asks it first.
+    // Beeps and answers true while a search lets events in or the memo is out in an external
+    // editor: every road that changes the document (commands, drops, drags, title edits,
+    // selection changes) asks it first.
     bool refuseWhileSearching();
     // How often a long search lets events in, in milliseconds.
     void setSearchEventInterval(int milliseconds) { m_searchEventInterval = milliseconds; }
+
+    // The external editor
+    void EditByEditorClick();
+    // The shown memo is in another program's hands: nothing may change the document.
+    bool isMemoOut() const { return m_memoOut; }
 
     // Commands, menus and popups
     void pmTreePopup(OutlineNode* node);
@@ -302,6 +312,10 @@ private:
     static bool hitHolds(const SearchPattern& pattern, const std::string& text, const TSeekResultRec& hit);
     void replaceHits(TSeekDialog& dialog, const std::vector<int>& rows, const std::string& replacement);
     void viewHit(TSeekDialog& dialog, int row);
+    bool waitForEditor(const Process::Watched& editor, const std::string& written);
+    void takeBackWorkFile(const std::string& written);
+    void restoreAfterHandOver();
+    void endHandOverWait();
     void createNode(int kind, int titleIndex, bool asChild);
     void exchangeKinds(int first, int second);
     void moveAfter(OutlineNode* node, OutlineNode* after);
@@ -332,6 +346,8 @@ private:
     FindRequest m_findDialog2{QString(), 0x0005};
     SearchHit m_titleHit;            // where the last title hit lies
     bool m_searchBusy = false;       // a search or replace is running and lets events in
+    bool m_memoOut = false;          // the shown memo is out in an external editor
+    QEventLoop* m_handOverWait = nullptr;
     int m_searchEventInterval = 100;
     OutlineNode* m_seekRoot = nullptr; // the node the replace dialog's search started from
     bool m_shown = false;

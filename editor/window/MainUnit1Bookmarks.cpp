@@ -76,8 +76,10 @@ void TMainForm1::FormKeyUp(int virtualKey, Qt::KeyboardModifiers modifiers) {
             ClearBookmarks();
     }
     // The way out while the window waits disabled for the external editor.
-    if (!isEnabled() && held == Qt::ShiftModifier && virtualKey == 0x1B)
+    if (!isEnabled() && held == Qt::ShiftModifier && virtualKey == 0x1B) {
         setEnabled(true);
+        endHandOverWait();
+    }
 }
 
 void TMainForm1::FormKeyUp(const QKeyEvent* event) {

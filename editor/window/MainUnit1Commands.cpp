@@ -284,6 +284,7 @@ void TMainForm1::registerHandlers() {
     installHandler("SaveAs1Click", [this] { SaveAs1Click(); });
     installHandler("tbCloseClick", [this] { tbCloseClick(); });
     installHandler("RestoreTreeStateClick", [this] { RestoreTreeStateClick(); });
+    installHandler("EditByEditorClick", [this] { EditByEditorClick(); });
     const std::pair<const char*, void (TMainForm1::*)()> nodeCommands[] = {
         {"tbNewCategoryClick", &TMainForm1::tbNewCategoryClick},
         {"pmTrayCategoryClick", &TMainForm1::pmTrayCategoryClick},
@@ -391,7 +392,7 @@ bool TMainForm1::targetAllows(TargetRule rule) const {
 
 bool TMainForm1::refuseWhileSearching() {
     // A search that lets events in is not to see its document change under it.
-    if (!m_searchBusy)
+    if (!m_searchBusy && !m_memoOut)
         return false;
     beep();
     return true;

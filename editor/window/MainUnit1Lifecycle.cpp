@@ -349,8 +349,8 @@ void TMainForm1::closeEvent(QCloseEvent* event) {
 }
 
 bool TMainForm1::FormCloseQuery() {
-    if (m_searchBusy)
-        return false; // the search ends first; closing then works
+    if (m_searchBusy || m_memoOut)
+        return false; // the search or the editor ends first; closing then works
     if (!SaveQuestion())
         return false;
     setAcceptDrops(false);

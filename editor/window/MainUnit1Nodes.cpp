@@ -319,7 +319,7 @@ void TMainForm1::CollapseAllTreeClick() {
 // ---- dragging ----
 
 bool TMainForm1::TreePaneDragOver(QPoint viewportPos) {
-    if (m_searchBusy)
+    if (m_searchBusy || m_memoOut)
         return false;
     const OutlineNode* selected = m_tree.selected();
     TreePane->setToolTips(false);

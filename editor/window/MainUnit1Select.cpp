@@ -233,7 +233,7 @@ void TMainForm1::AppIdle() {
 }
 
 bool TMainForm1::TreePaneEditing(OutlineNode* node) {
-    const bool allowed = node && node->level() > 0 && !m_state.FReadOnly && !m_searchBusy;
+    const bool allowed = node && node->level() > 0 && !m_state.FReadOnly && !m_searchBusy && !m_memoOut;
     if (!allowed)
         beep();
     return allowed;

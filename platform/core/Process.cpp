@@ -1,7 +1,13 @@
 #include "Process.h"
 
+#include <QFile>
 #include <QProcess>
 
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <utility>
 
 namespace Process {
@@ -18,6 +24,61 @@ bool startDetached(const QString& program, const QStringList& arguments) {
     if (launcher())
         return launcher()(program, arguments);
     return QProcess::startDetached(program, arguments);
+}
+
+Watched::~Watched() {
+    if (m_pidfd >= 0)
+        ::close(m_pidfd);
+}
+
+Watched::Watched(Watched&& other) noexcept
+    : m_pid(std::exchange(other.m_pid, -1)), m_pidfd(std::exchange(other.m_pidfd, -1)) {}
+
+Watched& Watched::operator=(Watched&& other) noexcept {
+    if (this != &other) {
+        if (m_pidfd >= 0)
+            ::close(m_pidfd);
+        m_pid = std::exchange(other.m_pid, -1);
+        m_pidfd = std::exchange(other.m_pidfd, -1);
+    }
+    return *this;
+}
+
+bool Watched::running() const {
+    if (m_pid <= 0)
+        return false;
+    if (m_pidfd >= 0) {
+        // Readable once the process has ended, reaped or not.
+        pollfd watch{m_pidfd, POLLIN, 0};
+        int ready;
+        do
+            ready = ::poll(&watch, 1, 0);
+        while (ready < 0 && errno == EINTR);
+        return ready == 0;
+    }
+    // No pidfd (an old kernel): the process table, where a zombie shows as "Z".
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(m_pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close >= 0 && close + 2 < line.size() && line[close + 2] != 'Z' && line[close + 2] != 'X';
+}
+
+std::optional<Watched> startWatched(const QString& program, const QStringList& arguments) {
+    if (launcher()) {
+        if (!launcher()(program, arguments))
+            return std::nullopt;
+        return Watched();
+    }
+    qint64 pid = 0;
+    if (!QProcess::startDetached(program, arguments, QString(), &pid) || pid <= 0)
+        return std::nullopt;
+    int pidfd = -1;
+#ifdef SYS_pidfd_open
+    pidfd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
+#endif
+    return Watched(pid, pidfd);
 }
 
 void setLauncher(Launcher l) { launcher() = std::move(l); }

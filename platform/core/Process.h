@@ -3,7 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // Starts other programs, detached, with the arguments handed over as they are: no
@@ -11,6 +13,31 @@
 namespace Process {
 
 bool startDetached(const QString& program, const QStringList& arguments);
+
+// A detached program whose end can be asked for. It is no child of ours, so it is
+// watched by a pidfd: kill(pid, 0) would take an unreaped zombie for running.
+class Watched {
+public:
+    Watched() = default;
+    Watched(int64_t pid, int pidfd) : m_pid(pid), m_pidfd(pidfd) {}
+    ~Watched();
+    Watched(Watched&& other) noexcept;
+    Watched& operator=(Watched&& other) noexcept;
+    Watched(const Watched&) = delete;
+    Watched& operator=(const Watched&) = delete;
+
+    int64_t pid() const { return m_pid; }
+    // False once the program has ended (also when nothing was started).
+    bool running() const;
+
+private:
+    int64_t m_pid = -1;
+    int m_pidfd = -1;
+};
+
+// Starts the program detached; a test launcher's start gives a program already ended.
+// nullopt when it could not be started.
+std::optional<Watched> startWatched(const QString& program, const QStringList& arguments);
 
 using Launcher = std::function<bool(const QString& program, const QStringList& arguments)>;
 // Replaces the real start; an empty launcher restores it.

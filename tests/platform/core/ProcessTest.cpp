@@ -78,3 +78,28 @@ TEST_F(ProcessTest, ArgumentsReachTheProgramUntouchedByAnyShell) {
 }
 
 } // namespace
+
+TEST_F(ProcessTest, AWatchedProgramRunsUntilItEndsAndAZombieCountsAsEnded) {
+    const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+    ASSERT_FALSE(sleep.isEmpty());
+    std::optional<Process::Watched> started = Process::startWatched(sleep, {QStringLiteral("0.4")});
+    ASSERT_TRUE(started);
+    EXPECT_GT(started->pid(), 0);
+    EXPECT_TRUE(started->running());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (started->running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Ended, whether or not anyone has reaped it yet.
+    EXPECT_FALSE(started->running());
+
+    EXPECT_FALSE(Process::startWatched(QStringLiteral("/no/such/program"), {}));
+    EXPECT_FALSE(Process::Watched().running());
+    {
+        // A test launcher's start has ended at once.
+        Process::ScriptedLauncher launcher;
+        std::optional<Process::Watched> scripted = Process::startWatched(m_touch, {QStringLiteral("x")});
+        ASSERT_TRUE(scripted);
+        EXPECT_FALSE(scripted->running());
+        EXPECT_EQ(launcher.calls.size(), 1u);
+    }
+}
