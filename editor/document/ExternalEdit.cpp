@@ -33,7 +33,8 @@ QStringList editorArguments(const QString& option, int line, const QString& work
 }
 
 QString workFileName(const QString& documentPath, int nodeIndex) {
-    const QString base = documentPath.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(documentPath).completeBaseName();
+    const QString base = documentPath.isEmpty() ? QStringLiteral("Untitled")
+                                                : QFileInfo(documentPath).completeBaseName();
     QString name = base + u'_' + QString::number(nodeIndex);
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot >= 0)
@@ -41,30 +42,35 @@ QString workFileName(const QString& documentPath, int nodeIndex) {
     return name + QStringLiteral(".qxw");
 }
 
-Result<QString> createWorkFile(const QString& folder, const QString& name, const std::string& bytes) {
+Result<QString> createWorkFile(const QString& folder, const QString& name,
+                               const std::string& bytes) {
     if (!QDir().mkpath(folder))
         return Error{ErrorCode::CannotCreate, "cannot make the folder " + folder.toStdString()};
     const QString stem = QFileInfo(name).completeBaseName();
     const QString suffix = QFileInfo(name).suffix();
     for (int attempt = 1; attempt < 1000; ++attempt) {
-        const QString candidate =
-            folder + u'/' + stem + (attempt > 1 ? QStringLiteral("-%1").arg(attempt) : QString()) +
-            (suffix.isEmpty() ? QString() : u'.' + suffix);
+        const QString candidate = folder + u'/' + stem +
+                                  (attempt > 1 ? QStringLiteral("-%1").arg(attempt) : QString()) +
+                                  (suffix.isEmpty() ? QString() : u'.' + suffix);
         const QByteArray native = QFile::encodeName(candidate);
-        PosixFile::Descriptor file(::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        PosixFile::Descriptor file(
+            ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (file.get() < 0) {
             if (errno == EEXIST)
                 continue;
-            return Error{ErrorCode::CannotCreate, "cannot create " + candidate.toStdString() + ": " + std::strerror(errno)};
+            return Error{ErrorCode::CannotCreate,
+                         "cannot create " + candidate.toStdString() + ": " + std::strerror(errno)};
         }
         if (!PosixFile::writeAll(file.get(), bytes)) {
             const std::string reason = std::strerror(errno);
             ::unlink(native.constData());
-            return Error{ErrorCode::WriteFailed, "cannot write " + candidate.toStdString() + ": " + reason};
+            return Error{ErrorCode::WriteFailed,
+                         "cannot write " + candidate.toStdString() + ": " + reason};
         }
         return candidate;
     }
-    return Error{ErrorCode::CannotCreate, "no free name for " + name.toStdString() + " in " + folder.toStdString()};
+    return Error{ErrorCode::CannotCreate,
+                 "no free name for " + name.toStdString() + " in " + folder.toStdString()};
 }
 
 } // namespace ExternalEdit

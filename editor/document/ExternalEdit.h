@@ -26,6 +26,7 @@ QString workFileName(const QString& documentPath, int nodeIndex);
 // Makes the work file new in `folder` (made when missing), readable by the user alone,
 // holding `bytes`. A name already taken gets "-2", "-3", ... before its extension: no
 // file is ever replaced. Gives the path made.
-Result<QString> createWorkFile(const QString& folder, const QString& name, const std::string& bytes);
+Result<QString> createWorkFile(const QString& folder, const QString& name,
+                               const std::string& bytes);
 
 } // namespace ExternalEdit

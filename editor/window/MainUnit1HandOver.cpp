@@ -5,8 +5,8 @@
 #include "DataFileAccess.h"
 #include "ExternalEdit.h"
 #include "IniFile.h"
-#include "ProgramPaths.h"
 #include "Process.h"
+#include "ProgramPaths.h"
 #include "SettingsSchema.h"
 
 #include <QEventLoop>
@@ -31,8 +31,10 @@ void TMainForm1::EditByEditorClick() {
         runHandler("CollectionModeClick", collecting);
 
     const IniFile ini(ProgramPaths::editorSettingsPath());
-    const QString editor = Cp932Codec::decode(SettingsSchema::readText(ini, "Quillbox", "TextEditor"));
-    const QString option = Cp932Codec::decode(SettingsSchema::readText(ini, "Quillbox", "TextOption"));
+    const QString editor =
+        Cp932Codec::decode(SettingsSchema::readText(ini, "Quillbox", "TextEditor"));
+    const QString option =
+        Cp932Codec::decode(SettingsSchema::readText(ini, "Quillbox", "TextOption"));
     const bool badEnvironment = SettingsSchema::readBoolean(ini, "Quillbox", "TextBadEnv");
     if (editor.isEmpty()) {
         MessageBox::show(this,
@@ -44,14 +46,14 @@ void TMainForm1::EditByEditorClick() {
 
     const std::string written = MemoPane->text();
     const int line = ExternalEdit::caretLineNumber(written, MemoPane->selStart());
-    const QString fileName =
-        ExternalEdit::workFileName(m_state.FFileName == QLatin1String("Untitled") ? QString() : m_state.FFileName,
-                                   selected->absoluteIndex());
-    const Result<QString> made =
-        ExternalEdit::createWorkFile(m_state.FProgramFolder + QStringLiteral("/Temp"), fileName, written);
+    const QString fileName = ExternalEdit::workFileName(
+        m_state.FFileName == QLatin1String("Untitled") ? QString() : m_state.FFileName,
+        selected->absoluteIndex());
+    const Result<QString> made = ExternalEdit::createWorkFile(
+        m_state.FProgramFolder + QStringLiteral("/Temp"), fileName, written);
     if (!made) {
-        MessageBox::show(this, QString::fromStdString(made.error().detail), QStringLiteral("Quillbox"),
-                         MessageBox::Icon::Error);
+        MessageBox::show(this, QString::fromStdString(made.error().detail),
+                         QStringLiteral("Quillbox"), MessageBox::Icon::Error);
         return;
     }
     m_state.FWorkFile = *made;
@@ -63,12 +65,12 @@ void TMainForm1::EditByEditorClick() {
         setEnabled(false);
         setWindowState(windowState() | Qt::WindowMinimized);
     }
-    const std::optional<Process::Watched> started =
-        Process::startWatched(editor, ExternalEdit::editorArguments(option, line, m_state.FWorkFile));
+    const std::optional<Process::Watched> started = Process::startWatched(
+        editor, ExternalEdit::editorArguments(option, line, m_state.FWorkFile));
     if (!started) {
         restoreAfterHandOver();
-        MessageBox::show(this, editor + QStringLiteral(" を起動できませんでした。"), QStringLiteral("Quillbox"),
-                         MessageBox::Icon::Error);
+        MessageBox::show(this, editor + QStringLiteral(" を起動できませんでした。"),
+                         QStringLiteral("Quillbox"), MessageBox::Icon::Error);
     } else if (badEnvironment || waitForEditor(*started, written)) {
         // The editor keeps no hold on the file, or handed it on and ended: the user says when.
         restoreAfterHandOver();
@@ -102,7 +104,8 @@ bool TMainForm1::waitForEditor(const Process::Watched& editor, const std::string
     bool handedOn = false;
     connect(&poll, &QTimer::timeout, &loop, [&] {
         // A file gone is in nobody's hands.
-        const bool held = editor.running() || (QFileInfo::exists(path) && DataFileAccess::isInUse(path));
+        const bool held =
+            editor.running() || (QFileInfo::exists(path) && DataFileAccess::isInUse(path));
         if (held) {
             firstLook = false;
             poll.start(800);
@@ -131,8 +134,8 @@ void TMainForm1::takeBackWorkFile(const std::string& written) {
     }
     Result<std::string> now = DataFileAccess::readRegularFile(path);
     if (!now) {
-        MessageBox::show(this, QString::fromStdString(now.error().detail), QStringLiteral("Quillbox"),
-                         MessageBox::Icon::Error);
+        MessageBox::show(this, QString::fromStdString(now.error().detail),
+                         QStringLiteral("Quillbox"), MessageBox::Icon::Error);
         return;
     }
     // Found by content: a save within the same second as our write counts too.
@@ -142,6 +145,7 @@ void TMainForm1::takeBackWorkFile(const std::string& written) {
     MemoPane->EraseCaretLine();
     // A load clears the flag; the text would not be stored when the node is left.
     MemoPane->setModified(true);
+    m_state.FModified = true;
     MemoPaneSelectionChange();
 }
 

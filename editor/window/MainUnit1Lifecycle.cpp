@@ -122,8 +122,12 @@ void TMainForm1::FormCreate() {
                                  !ini.valueExists("Quillbox", "PrintOption");
     if (defaultsMissing && m_state.FIniFile->isWritable()) {
         (void)m_state.FIniFile->update([](IniDocument& doc) {
-            if (!doc.hasKey("Quillbox", "TextEditor"))
-                doc.setValue("Quillbox", "TextEditor", SettingsSchema::desktopTextEditor());
+            if (!doc.hasKey("Quillbox", "TextEditor")) {
+                const std::string editor = SettingsSchema::desktopTextEditor();
+                doc.setValue("Quillbox", "TextEditor", editor);
+                if (!doc.hasKey("Quillbox", "TextOption"))
+                    doc.setValue("Quillbox", "TextOption", SettingsSchema::textOptionFor(editor));
+            }
             if (!doc.hasKey("Quillbox", "PrintTool"))
                 doc.setValue("Quillbox", "PrintTool", SettingsSchema::DefaultPrintTool);
             if (!doc.hasKey("Quillbox", "PrintOption"))

@@ -62,7 +62,8 @@ bool Watched::running() const {
         return false;
     const QByteArray line = stat.readAll();
     const qsizetype close = line.lastIndexOf(')');
-    return close >= 0 && close + 2 < line.size() && line[close + 2] != 'Z' && line[close + 2] != 'X';
+    return close >= 0 && close + 2 < line.size() && line[close + 2] != 'Z' &&
+           line[close + 2] != 'X';
 }
 
 std::optional<Watched> startWatched(const QString& program, const QStringList& arguments) {
@@ -81,7 +82,9 @@ std::optional<Watched> startWatched(const QString& program, const QStringList& a
     return Watched(pid, pidfd);
 }
 
-void setLauncher(Launcher l) { launcher() = std::move(l); }
+void setLauncher(Launcher l) {
+    launcher() = std::move(l);
+}
 
 ScriptedLauncher::ScriptedLauncher() {
     setLauncher([this](const QString& program, const QStringList& arguments) {
@@ -90,6 +93,8 @@ ScriptedLauncher::ScriptedLauncher() {
     });
 }
 
-ScriptedLauncher::~ScriptedLauncher() { setLauncher({}); }
+ScriptedLauncher::~ScriptedLauncher() {
+    setLauncher({});
+}
 
 } // namespace Process

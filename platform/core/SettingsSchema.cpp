@@ -236,6 +236,16 @@ std::string desktopTextEditor() {
     return "xdg-open";
 }
 
+std::string textOptionFor(std::string_view editorPath) {
+    const size_t slash = editorPath.rfind('/');
+    const std::string_view program = slash == std::string_view::npos ? editorPath : editorPath.substr(slash + 1);
+    if (program == "gedit")
+        return "--wait --encoding=CP932";
+    if (program == "kate")
+        return "--block";
+    return {};
+}
+
 std::array<std::string, 3> titlesFromSet(std::string_view commaText) {
     const std::vector<std::string> builtIn = IniValues::splitCommaText(BuiltInTitleSet);
     const std::vector<std::string> items = IniValues::splitCommaText(commaText);

@@ -72,6 +72,9 @@ IniValues::TColor readColor(const IniFile& ini, std::string_view section, std::s
 
 // Programs the main window writes when their keys are absent, as Linux has them.
 std::string desktopTextEditor();
+// The switches that keep a known editor running until its file is closed (so the memo's
+// return is seen) and make it read the file as CP932; "" for an editor not known.
+std::string textOptionFor(std::string_view editorPath);
 inline constexpr std::string_view DefaultPrintTool = "lp";
 inline constexpr std::string_view DefaultPrintOption = "";
 

@@ -31,7 +31,9 @@ void rewrite(const std::string& path) {
     out << text << "edited\r\n";
 }
 
-void sleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+void sleepFor(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
 
 } // namespace
 

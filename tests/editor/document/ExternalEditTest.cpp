@@ -36,7 +36,8 @@ TEST(ExternalEdit, TheOptionBecomesArgumentsAndThePathStaysOne) {
     for (const auto& c : cases) {
         QStringList expected = c.arguments;
         expected.push_back(file);
-        EXPECT_EQ(ExternalEdit::editorArguments(QString::fromUtf8(c.option), 3, file), expected) << c.option;
+        EXPECT_EQ(ExternalEdit::editorArguments(QString::fromUtf8(c.option), 3, file), expected)
+            << c.option;
     }
 }
 
@@ -53,14 +54,16 @@ TEST(ExternalEdit, TheWorkFileIsNamedAfterTheDocumentAndTheNode) {
         {"/d/計画.qxd", 3, "計画_3.qxw"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ExternalEdit::workFileName(QString::fromUtf8(c.document), c.index), QString::fromUtf8(c.name))
+        EXPECT_EQ(ExternalEdit::workFileName(QString::fromUtf8(c.document), c.index),
+                  QString::fromUtf8(c.name))
             << c.document;
 }
 
 TEST(ExternalEdit, AWorkFileIsAlwaysNewAndTheUsersAlone) {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("Temp"));
-    const Result<QString> first = ExternalEdit::createWorkFile(folder, QStringLiteral("plan_5.qxw"), "abc\r\n");
+    const Result<QString> first =
+        ExternalEdit::createWorkFile(folder, QStringLiteral("plan_5.qxw"), "abc\r\n");
     ASSERT_TRUE(first);
     EXPECT_EQ(*first, folder + QStringLiteral("/plan_5.qxw"));
     QFile made(*first);
@@ -71,16 +74,20 @@ TEST(ExternalEdit, AWorkFileIsAlwaysNewAndTheUsersAlone) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
     // Taken names, by another window or a stale file, are left alone.
-    const Result<QString> second = ExternalEdit::createWorkFile(folder, QStringLiteral("plan_5.qxw"), "x");
-    const Result<QString> third = ExternalEdit::createWorkFile(folder, QStringLiteral("plan_5.qxw"), "y");
+    const Result<QString> second =
+        ExternalEdit::createWorkFile(folder, QStringLiteral("plan_5.qxw"), "x");
+    const Result<QString> third =
+        ExternalEdit::createWorkFile(folder, QStringLiteral("plan_5.qxw"), "y");
     ASSERT_TRUE(second && third);
     EXPECT_EQ(*second, folder + QStringLiteral("/plan_5-2.qxw"));
     EXPECT_EQ(*third, folder + QStringLiteral("/plan_5-3.qxw"));
     made.seek(0);
     EXPECT_EQ(made.readAll(), QByteArray("abc\r\n"));
     // A dangling link in the way is no file to write through.
-    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("elsewhere")), folder + QStringLiteral("/a_1.qxw")));
-    const Result<QString> past = ExternalEdit::createWorkFile(folder, QStringLiteral("a_1.qxw"), "z");
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("elsewhere")),
+                            folder + QStringLiteral("/a_1.qxw")));
+    const Result<QString> past =
+        ExternalEdit::createWorkFile(folder, QStringLiteral("a_1.qxw"), "z");
     ASSERT_TRUE(past);
     EXPECT_EQ(*past, folder + QStringLiteral("/a_1-2.qxw"));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("elsewhere"))));
@@ -88,5 +95,6 @@ TEST(ExternalEdit, AWorkFileIsAlwaysNewAndTheUsersAlone) {
     // No folder can be made under a file.
     QFile blocker(dir.filePath(QStringLiteral("file")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    EXPECT_FALSE(ExternalEdit::createWorkFile(dir.filePath(QStringLiteral("file/Temp")), QStringLiteral("a.qxw"), "x"));
+    EXPECT_FALSE(ExternalEdit::createWorkFile(dir.filePath(QStringLiteral("file/Temp")),
+                                              QStringLiteral("a.qxw"), "x"));
 }

@@ -1,8 +1,11 @@
 #include "Application.h"
+#include "ExtMemo.h"
+#include "IniFile.h"
 #include "MainUnit1.h"
 #include "NodeClipboardFormat.h"
 #include "NodeData.h"
 #include "OutlineTreeView.h"
+#include "ProgramPaths.h"
 #include "X11TestMain.h"
 #include "XKeyboard.h"
 
@@ -10,10 +13,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSocketNotifier>
 #include <QStandardPaths>
@@ -83,8 +87,10 @@ private Q_SLOTS:
         std::unique_ptr<TMainForm1> window(startWindow());
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         OutlineTree& tree = window->tree();
-        OutlineNode* target = tree.addChild(tree.getFirstNode(), "Target", std::make_unique<TNodeData>());
-        OutlineNode* moved = tree.addChild(tree.getFirstNode(), "Moved", std::make_unique<TNodeData>());
+        OutlineNode* target =
+            tree.addChild(tree.getFirstNode(), "Target", std::make_unique<TNodeData>());
+        OutlineNode* moved =
+            tree.addChild(tree.getFirstNode(), "Moved", std::make_unique<TNodeData>());
         tree.setExpanded(tree.getFirstNode(), true);
         QTest::qWait(200);
         QWidget* port = window->treePane()->viewport();
@@ -105,6 +111,47 @@ private Q_SLOTS:
         QVERIFY(!window->treePane()->isDragging());
     }
 
+    // The way out of a wait for an editor that never lets go: Shift+Esc, typed on the
+    // real keyboard into the disabled window once the user has brought it back.
+    void shiftEscapeTypedIntoTheWaitingWindowEndsTheWait() {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("xdotool is not installed");
+        {
+            IniFile settings(ProgramPaths::editorSettingsPath());
+            QVERIFY(settings.update([](IniDocument& doc) {
+                doc.setValue("Quillbox", "TextEditor", QUILLBOX_FAKE_EDITOR);
+                doc.setValue("Quillbox", "TextOption", "--mode=linger --seconds=6");
+            }));
+        }
+        std::unique_ptr<TMainForm1> window(startWindow());
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        OutlineTree& tree = window->tree();
+        OutlineNode* memo = tree.addChild(tree.getFirstNode(), "A", std::make_unique<TNodeData>());
+        memo->data()->MemoStr = "text";
+        tree.setExpanded(tree.getFirstNode(), true);
+        tree.select(memo);
+        window->state().FWaitTime = 200;
+        bool disabled = false;
+        QTimer::singleShot(600, window.get(), [&] {
+            disabled = !window->isEnabled() && window->isMemoOut();
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+            window->raise();
+            window->activateWindow();
+            // Held as a hand holds it: Esc goes up before Shift does.
+            QTimer::singleShot(600, window.get(), [] {
+                XKeyboard::typeKeyHeld(QStringLiteral("shift"), QStringLiteral("Escape"));
+            });
+        });
+        QElapsedTimer clock;
+        clock.start();
+        window->action("EditByEditor")->trigger();
+        QVERIFY(disabled);
+        QVERIFY(clock.elapsed() < 4500);
+        QVERIFY(window->isEnabled());
+        QVERIFY(!window->isMemoOut());
+        QCOMPARE(window->memoPane()->text(), std::string("text"));
+    }
+
     void ctrlAltArrowsReachTheWindow() {
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             QSKIP("xdotool is not installed");
@@ -118,7 +165,8 @@ private Q_SLOTS:
         window->activateWindow();
         QTRY_VERIFY(window->isActiveWindow());
         window->treePane()->setFocus();
-        // The window manager must leave these to the program (the tests' openbox has no key bindings).
+        // The window manager must leave these to the program (the tests' openbox has no key
+        // bindings).
         QProcess::execute(QStringLiteral("xdotool"), {"key", "--clearmodifiers", "ctrl+alt+Down"});
         QTRY_COMPARE(a->index(), 1);
     }
@@ -133,7 +181,8 @@ private Q_SLOTS:
         OutlineTree& tree = window->tree();
         std::vector<OutlineNode*> nodes;
         for (int digit = 0; digit < 10; ++digit)
-            nodes.push_back(tree.addChild(tree.getFirstNode(), "N" + std::to_string(digit), std::make_unique<TNodeData>()));
+            nodes.push_back(tree.addChild(tree.getFirstNode(), "N" + std::to_string(digit),
+                                          std::make_unique<TNodeData>()));
         tree.setExpanded(tree.getFirstNode(), true);
         window->activateWindow();
         QTRY_VERIFY(window->isActiveWindow());
@@ -164,8 +213,10 @@ private Q_SLOTS:
                 const int before = released->count;
                 XKeyboard::typeKeyHeld(QStringLiteral("ctrl+shift"), QString::number(digit));
                 QTRY_VERIFY(released->count > before);
-                const QString expected = QString(digit + 1, u'-') + QStringLiteral("0123456789").mid(digit + 1);
-                QCOMPARE(QLatin1String(layout) + QLatin1Char(' ') + slots(), QLatin1String(layout) + QLatin1Char(' ') + expected);
+                const QString expected =
+                    QString(digit + 1, u'-') + QStringLiteral("0123456789").mid(digit + 1);
+                QCOMPARE(QLatin1String(layout) + QLatin1Char(' ') + slots(),
+                         QLatin1String(layout) + QLatin1Char(' ') + expected);
             }
         }
     }
@@ -193,7 +244,8 @@ private Q_SLOTS:
         for (const auto& [name, shortCut] : bindings) {
             window->SetMenuShortCut(name, shortCut);
             QVERIFY2(window->action(name)->isEnabled(), name);
-            spies.push_back(std::make_unique<QSignalSpy>(window->action(name), &QAction::triggered));
+            spies.push_back(
+                std::make_unique<QSignalSpy>(window->action(name), &QAction::triggered));
         }
         window->activateWindow();
         QTRY_VERIFY(window->isActiveWindow());
@@ -234,7 +286,8 @@ private Q_SLOTS:
                 layout = QLatin1String(row.layout);
                 QVERIFY2(XKeyboard::setLayout(layout), row.layout);
             }
-            const QString where = layout + QLatin1Char(' ') + QLatin1String(row.keys) + QLatin1String(" -> ");
+            const QString where =
+                layout + QLatin1Char(' ') + QLatin1String(row.keys) + QLatin1String(" -> ");
             const int before = released->count;
             XKeyboard::typeKeys(QLatin1String(row.keys));
             QTRY_VERIFY2(released->count > before, qPrintable(where));

@@ -148,3 +148,19 @@ TEST_F(SettingsSchemaTest, RecentFilesReadByCountAndWriteAtMostNine) {
 }
 
 } // namespace
+
+TEST(SettingsSchemaTable, KnownEditorsAreToldToWaitAndToReadCp932) {
+    const struct {
+        const char* editor;
+        const char* option;
+    } cases[] = {
+        {"/usr/bin/gedit", "--wait --encoding=CP932"},
+        {"gedit", "--wait --encoding=CP932"},
+        {"/usr/bin/kate", "--block"},
+        {"/usr/bin/gnome-text-editor", ""},
+        {"xdg-open", ""},
+        {"/opt/gedit/bin/mousepad", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SettingsSchema::textOptionFor(c.editor), c.option) << c.editor;
+}

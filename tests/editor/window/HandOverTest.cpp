@@ -1,0 +1,276 @@
+#include "Beep.h"
+#include "ExtMemo.h"
+#include "MainUnit1.h"
+#include "MainWindowFixture.h"
+#include "MessageBox.h"
+#include "NodeData.h"
+#include "ProgramPaths.h"
+
+#include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+QString tempFolder() {
+    return ProgramPaths::programFolder() + QStringLiteral("/Temp");
+}
+
+QStringList linesOf(const QString& path) {
+    QString text = QString::fromUtf8(bytesOf(path));
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    return text.isEmpty() ? QStringList() : text.split(u'\n');
+}
+
+} // namespace
+
+// The shown memo handed to another program and taken back, with a fake editor that
+// records what it was given and does to the file what each case asks.
+class HandOverTest : public MainWindowFixture {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_files;
+
+    // What the window looked like while the memo was out.
+    struct Seen {
+        bool disabled = false;
+        bool minimised = false;
+        bool extCaption = false;
+        bool closeRefused = false;
+        bool commandRefused = false;
+    };
+
+    QString recordPath() const { return m_files->filePath(QStringLiteral("argv.txt")); }
+
+    TMainForm1& startWithEditor(const QString& editor, const QString& option,
+                                bool badEnvironment = false) {
+        writeSettings(QByteArray("[Quillbox]\r\nTextEditor=") + editor.toUtf8() +
+                      "\r\nTextOption=" + option.toUtf8() +
+                      "\r\nTextBadEnv=" + (badEnvironment ? "1" : "0") + "\r\n");
+        TMainForm1& w = start();
+        w.state().FWaitTime = 300;
+        return w;
+    }
+
+    // Runs the command, looking at the window every 50 ms while it waits.
+    Seen handOver(TMainForm1& w, const std::function<void()>& whileOut = {}) {
+        Seen seen;
+        QTimer look;
+        bool once = true;
+        connect(&look, &QTimer::timeout, &w, [&] {
+            if (!w.isMemoOut())
+                return;
+            seen.disabled |= !w.isEnabled();
+            seen.minimised |= (w.windowState() & Qt::WindowMinimized) != 0;
+            seen.extCaption |= w.windowTitle().contains(QStringLiteral("- [Ext] Quillbox"));
+            if (once) {
+                once = false;
+                seen.closeRefused = !w.close();
+                const int nodes = w.tree().count();
+                const int beeps = beepCount();
+                w.runHandler("tbNewMemoClick");
+                seen.commandRefused = w.tree().count() == nodes && beepCount() == beeps + 1;
+                if (whileOut)
+                    whileOut();
+            }
+        });
+        look.start(50);
+        w.action("EditByEditor")->trigger();
+        return seen;
+    }
+
+    OutlineNode* memoWithCaretOnLineTwo(TMainForm1& w) {
+        OutlineNode* memo = userNode(w, "A", "abc\r\ndef");
+        clickNode(w, memo);
+        w.memoPane()->setSelStart(6);
+        w.state().FModified = false;
+        return memo;
+    }
+
+private Q_SLOTS:
+    void init() {
+        initFixture();
+        m_files = std::make_unique<QTemporaryDir>();
+    }
+    void cleanup() {
+        cleanupFixture();
+        m_files.reset();
+    }
+
+    void whatTheEditorDidDecidesWhatComesBack() {
+        const struct {
+            const char* mode;
+            bool changed;
+            const char* notice; // nullptr: no message at all
+        } cases[] = {
+            {"now", true, nullptr},
+            {"later", true, nullptr}, // still running at the first look
+            {"keep", false, nullptr},
+            {"delete", false,
+             "作業ファイルが削除されています。 勝手に作業ファイルを削除してはいけません（ーー；"},
+        };
+        for (const auto& c : cases) {
+            TMainForm1& w = startWithEditor(
+                QStringLiteral(QUILLBOX_FAKE_EDITOR),
+                QStringLiteral("--record=%1 --mode=%2 -n%LN%").arg(recordPath(), c.mode));
+            OutlineNode* memo = memoWithCaretOnLineTwo(w);
+            MessageBox::ScriptedResponder messages;
+            const Seen seen = handOver(w);
+
+            const QString workFile = tempFolder() + QStringLiteral("/Untitled_1.qxw");
+            QCOMPARE(linesOf(recordPath()),
+                     QStringList({QStringLiteral("--record=") + recordPath(),
+                                  QStringLiteral("--mode=") + c.mode, "-n2", workFile}));
+            QCOMPARE(w.memoPane()->text(),
+                     std::string(c.changed ? "ABC\r\nDEFedited\r\n" : "abc\r\ndef"));
+            QCOMPARE(w.memoPane()->isModified(), c.changed);
+            QVERIFY(!QFile::exists(workFile));
+            QVERIFY(!w.isMemoOut());
+            QVERIFY(w.isEnabled());
+            QVERIFY(!(w.windowState() & Qt::WindowMinimized));
+            QVERIFY(w.windowTitle().endsWith(QStringLiteral(" - Quillbox")));
+            if (c.notice) {
+                QCOMPARE(messages.requests().size(), size_t{1});
+                QCOMPARE(messages.requests()[0].text, QString::fromUtf8(c.notice));
+                QCOMPARE(messages.requests()[0].caption, QStringLiteral("お知らせ"));
+            } else {
+                QVERIFY(messages.requests().empty());
+            }
+            if (QByteArray(c.mode) == "later") {
+                QVERIFY(seen.disabled);
+                QVERIFY(seen.minimised);
+                QVERIFY(seen.extCaption);
+                QVERIFY(seen.closeRefused);
+                QVERIFY(seen.commandRefused);
+            }
+            // The text taken back reaches the node when it is left.
+            clickNode(w, w.tree().topLevel(0));
+            QCOMPARE(memo->data()->MemoStr,
+                     std::string(c.changed ? "ABC\r\nDEFedited\r\n" : "abc\r\ndef"));
+            runIdle();
+            QCOMPARE(w.state().FModified, c.changed);
+            m_window.reset();
+        }
+    }
+
+    void anEditorThatHandsTheFileOnLeavesTheEndToTheUser() {
+        TMainForm1& w =
+            startWithEditor(QStringLiteral(QUILLBOX_FAKE_EDITOR), QStringLiteral("--mode=quit"));
+        memoWithCaretOnLineTwo(w);
+        const QString workFile = tempFolder() + QStringLiteral("/Untitled_1.qxw");
+        bool restoredFirst = false;
+        MessageBox::setResponder([&](const MessageBox::Request& request) {
+            restoredFirst =
+                w.isEnabled() && !(w.windowState() & Qt::WindowMinimized) &&
+                request.caption == QStringLiteral("情報") &&
+                request.text == QStringLiteral("メモのテキストを外部エディタで編集中です。\r\n"
+                                               "編集が終了したら［ＯＫ］ボタンを押してください。");
+            // The user edits in the editor already running, saves, then answers.
+            writeFile(workFile, "from the running editor\r\n");
+            return MessageBox::Button::Ok;
+        });
+        handOver(w);
+        MessageBox::setResponder({});
+        QVERIFY(restoredFirst);
+        QCOMPARE(w.memoPane()->text(), std::string("from the running editor\r\n"));
+        QVERIFY(!QFile::exists(workFile));
+    }
+
+    void aBadEnvironmentAsksAtOnceWithoutLeavingTheWindow() {
+        TMainForm1& w = startWithEditor(QStringLiteral(QUILLBOX_FAKE_EDITOR),
+                                        QStringLiteral("--mode=now"), /*badEnvironment*/ true);
+        memoWithCaretOnLineTwo(w);
+        const QString title = w.windowTitle();
+        MessageBox::Request asked;
+        bool disabledWhileAsked = true;
+        MessageBox::setResponder([&](const MessageBox::Request& request) {
+            asked = request;
+            disabledWhileAsked = !w.isEnabled() || w.windowTitle() != title;
+            QTest::qWait(300); // the editor has rewritten the file by the time the user answers
+            return MessageBox::Button::Ok;
+        });
+        handOver(w);
+        MessageBox::setResponder({});
+        QVERIFY(!disabledWhileAsked);
+        QCOMPARE(asked.caption, QStringLiteral("情報"));
+        QVERIFY(asked.topLeft);
+        QCOMPARE(*asked.topLeft, w.memoPane()->viewport()->mapToGlobal(QPoint(50, 50)));
+        QCOMPARE(w.memoPane()->text(), std::string("ABC\r\nDEFedited\r\n"));
+        QCOMPARE(w.windowTitle(), title);
+    }
+
+    void failuresBeforeTheEditorRunsLeaveTheMemoAlone() {
+        const struct {
+            const char* editor;
+            const char* text;
+            const char* caption;
+        } cases[] = {
+            {"",
+             "外部ツール（テキストエディタ）が指定されていません。\r\nオプションの「外部ツール」を"
+             "設定してください。",
+             "お知らせ"},
+            {"/no/such/editor", "/no/such/editor を起動できませんでした。", "Quillbox"},
+        };
+        for (const auto& c : cases) {
+            TMainForm1& w = startWithEditor(QString::fromUtf8(c.editor), QString());
+            memoWithCaretOnLineTwo(w);
+            MessageBox::ScriptedResponder messages;
+            handOver(w);
+            QCOMPARE(messages.requests().size(), size_t{1});
+            QCOMPARE(messages.requests()[0].text, QString::fromUtf8(c.text));
+            QCOMPARE(messages.requests()[0].caption, QString::fromUtf8(c.caption));
+            QCOMPARE(w.memoPane()->text(), std::string("abc\r\ndef"));
+            QVERIFY(w.isEnabled());
+            QVERIFY(!w.isMemoOut());
+            QVERIFY(QDir(tempFolder()).entryList(QDir::Files).isEmpty());
+            m_window.reset();
+        }
+    }
+
+    void aTakenWorkFileNameIsLeftAlone() {
+        TMainForm1& w = startWithEditor(QStringLiteral(QUILLBOX_FAKE_EDITOR),
+                                        QStringLiteral("--record=%1 --mode=now").arg(recordPath()));
+        memoWithCaretOnLineTwo(w);
+        QDir().mkpath(tempFolder());
+        const QString stale = tempFolder() + QStringLiteral("/Untitled_1.qxw");
+        writeFile(stale, "another window's");
+        handOver(w);
+        QCOMPARE(linesOf(recordPath()).back(), tempFolder() + QStringLiteral("/Untitled_1-2.qxw"));
+        QCOMPARE(bytesOf(stale), QByteArray("another window's"));
+        QVERIFY(!QFile::exists(tempFolder() + QStringLiteral("/Untitled_1-2.qxw")));
+        QCOMPARE(w.memoPane()->text(), std::string("ABC\r\nDEFedited\r\n"));
+    }
+
+    void shiftEscapeOnTheDisabledWindowEndsTheWait() {
+        TMainForm1& w = startWithEditor(QStringLiteral(QUILLBOX_FAKE_EDITOR),
+                                        QStringLiteral("--mode=linger --seconds=4"));
+        memoWithCaretOnLineTwo(w);
+        QElapsedTimer clock;
+        clock.start();
+        const Seen seen = handOver(w, [&w] {
+            QTimer::singleShot(300, &w,
+                               [&w] { QTest::keyClick(&w, Qt::Key_Escape, Qt::ShiftModifier); });
+        });
+        QVERIFY(seen.disabled);
+        QVERIFY(clock.elapsed() < 3000);
+        QVERIFY(w.isEnabled());
+        QVERIFY(!w.isMemoOut());
+        QCOMPARE(w.memoPane()->text(), std::string("abc\r\ndef"));
+        QVERIFY(QDir(tempFolder()).entryList(QDir::Files).isEmpty());
+    }
+};
+
+int main(int argc, char** argv) {
+    HandOverTest test;
+    return runMainWindowTests(argc, argv, test);
+}
+
+#include "HandOverTest.moc"
