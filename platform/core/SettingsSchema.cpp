@@ -227,7 +227,9 @@ IniValues::TColor readColor(const IniFile& ini, std::string_view section, std::s
 }
 
 std::string desktopTextEditor() {
-    for (const char* program : {"gnome-text-editor", "gedit", "kate", "kwrite", "mousepad", "pluma", "xed",
+    // First the editors that can be told to read CP932 and to wait: the others guess the
+    // encoding (gnome-text-editor takes CP932 for ISO-8859-15) and may return at once.
+    for (const char* program : {"gedit", "kate", "gnome-text-editor", "kwrite", "mousepad", "pluma", "xed",
                                 "featherpad", "leafpad", "geany"}) {
         const QString path = QStandardPaths::findExecutable(QString::fromLatin1(program));
         if (!path.isEmpty())
