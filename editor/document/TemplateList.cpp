@@ -19,3 +19,10 @@ TemplateListRead readTemplateList(const IniFile& templateList) {
 std::vector<TemplateEntry> readTemplateEntries(const IniFile& templateList) {
     return readTemplateList(templateList).entries;
 }
+
+void writeTemplateList(IniDocument& templateList, const std::vector<TemplateEntry>& entries) {
+    templateList.removeSection("Templates");
+    for (const TemplateEntry& entry : entries)
+        templateList.setValue("Templates", entry.name,
+                              std::to_string(entry.kind) + '^' + entry.path);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IniDocument.h"
 #include "IniFile.h"
 
 #include <string>
@@ -30,3 +31,7 @@ struct TemplateListRead {
 TemplateListRead readTemplateList(const IniFile& templateList);
 // The entries alone, for start-up.
 std::vector<TemplateEntry> readTemplateEntries(const IniFile& templateList);
+
+// Replaces [Templates] with the entries in order; none leaves no section. Names equal
+// but for case share one line, the first one's place with the last one's value.
+void writeTemplateList(IniDocument& templateList, const std::vector<TemplateEntry>& entries);

@@ -10,7 +10,7 @@
 #include "OutlineTree.h"
 #include "RetEdit.h"
 #include "HTSearch.h"
-#include "TemplateList.h"
+#include "TempEdit.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -129,6 +129,19 @@ public:
     void FormKeyUp(const QKeyEvent* event);
     void RemoveBookmarksOf(OutlineNode* node);
     void BookListClick();
+
+    // Templates
+    void AddTemplateMenuItem(const QString& name, const QString& path, int kind);
+    // Every item of the Template menu after its first.
+    void ClearTemplateMenuItems();
+    void TemplateMenuItemClick();
+    void InsertTemplate(int kind, const QString& path);
+    // Reads a tree template under `anchor`, the first page read selected, failures shown;
+    // false when the file could not be read at all.
+    bool LoadTemplateFile(OutlineTree& tree, OutlineNode* anchor, const QString& path);
+    void TemplateRegClick();
+    // What the template editor copies from this window.
+    TTempEditSetup templateEditorSetup() const;
 
     // Find and replace
     enum FindOption : uint16_t {
@@ -250,7 +263,6 @@ public:
     QLineEdit* titleEdit() const;
     QLabel* statusPanel(int index) const { return m_statusPanels.at(static_cast<size_t>(index)); }
     QSplitter* splitter() const { return Splitter1; }
-    const std::vector<TemplateEntry>& templateEntries() const { return m_templates; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -316,6 +328,7 @@ private:
     void takeBackWorkFile(const std::string& written);
     void restoreAfterHandOver();
     void endHandOverWait();
+    void updateTemplateItems(bool userNode);
     void createNode(int kind, int titleIndex, bool asChild);
     void exchangeKinds(int first, int second);
     void moveAfter(OutlineNode* node, OutlineNode* after);
@@ -381,5 +394,4 @@ private:
     QString m_saveFolder;
     QString m_openDialogTitle = QStringLiteral("Quillbox文書を開く");
     std::vector<QLabel*> m_statusPanels;
-    std::vector<TemplateEntry> m_templates; // for the Template menu
 };

@@ -285,6 +285,8 @@ void TMainForm1::registerHandlers() {
     installHandler("tbCloseClick", [this] { tbCloseClick(); });
     installHandler("RestoreTreeStateClick", [this] { RestoreTreeStateClick(); });
     installHandler("EditByEditorClick", [this] { EditByEditorClick(); });
+    installHandler("TemplateRegClick", [this] { TemplateRegClick(); });
+    installHandler("TemplateMenuItemClick", [this] { TemplateMenuItemClick(); });
     const std::pair<const char*, void (TMainForm1::*)()> nodeCommands[] = {
         {"tbNewCategoryClick", &TMainForm1::tbNewCategoryClick},
         {"pmTrayCategoryClick", &TMainForm1::pmTrayCategoryClick},
@@ -524,9 +526,8 @@ void TMainForm1::pmMemoPopup() {
     for (const auto& [item, source] : mirrors)
         m_commands.setEnabled(item, m_commands.isEnabled(source));
 
+    // Rebuilt every time, also when only the first item is left.
     const QList<QAction*> templates = menu("Template1")->actions();
-    if (templates.size() < 2)
-        return;
     QMenu* copy = menu("Template2");
     const QList<QAction*> old = copy->actions();
     for (qsizetype i = 1; i < old.size(); ++i)
@@ -539,7 +540,8 @@ void TMainForm1::pmMemoPopup() {
         }
         auto* item = new QAction(source->icon(), source->text(), copy);
         item->setProperty("caption", source->property("caption"));
-        item->setProperty("source", source->objectName());
+        item->setProperty("templateKind", source->property("templateKind"));
+        item->setProperty("templatePath", source->property("templatePath"));
         item->setStatusTip(source->statusTip());
         item->setEnabled(source->isEnabled());
         connect(item, &QAction::triggered, this, [this, item] { runHandler("TemplateMenuItemClick", item); });

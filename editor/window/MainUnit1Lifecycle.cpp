@@ -283,7 +283,11 @@ void TMainForm1::FormShow() {
         }
         readShortCuts(ini);
         const IniFile templateList(m_state.FProgramFolder + QStringLiteral("/Template.ini"));
-        m_templates = readTemplateEntries(templateList);
+        const std::vector<TemplateEntry> templates = readTemplateEntries(templateList);
+        if (!templates.empty())
+            menu("Template1")->addSeparator();
+        for (const TemplateEntry& entry : templates)
+            AddTemplateMenuItem(Cp932Codec::decode(entry.name), Cp932Codec::decode(entry.path), entry.kind);
     }
     MemoPane->setModified(false);
     m_state.FModified = false;

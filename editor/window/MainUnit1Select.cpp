@@ -204,9 +204,7 @@ void TMainForm1::UpdateMenus(OutlineNode* node) {
     for (const char* name : {"tbNewResult", "tbNodeUp", "tbNodeDown", "tbLevelUp", "tbLevelDown", "tbDelete",
                              "tbExchange1", "tbExchange2", "InsertDate", "InsertTime"})
         c.setEnabled(name, userWritable);
-    for (const TemplateEntry& entry : m_templates)
-        if (entry.kind == 0)
-            c.setEnabled("Template:" + entry.name, user);
+    updateTemplateItems(user);
     TitleEdit->setEnabled(user);
     MemoPane->setReadOnly(level == 0 || readOnly);
     m_state.FPopupByMouse = false;

@@ -36,3 +36,10 @@ QIcon bookmarkIcon(int stateIndex) {
         return {};
     return QIcon(QStringLiteral(":/icons/bookmark-%1.svg").arg(stateIndex - 1));
 }
+
+QIcon templateKindIcon(int kind) {
+    if (kind < 0 || kind > 1)
+        return {};
+    return QIcon(kind == 0 ? QStringLiteral(":/icons/template-text.svg")
+                           : QStringLiteral(":/icons/template-tree.svg"));
+}

@@ -1,0 +1,148 @@
+#include "MainUnit1.h"
+
+#include "Beep.h"
+#include "Cp932Codec.h"
+#include "IniFile.h"
+#include "KeyCodes.h"
+#include "NodeIcons.h"
+#include "ProgramPaths.h"
+#include "SettingsSchema.h"
+#include "TempDlg1.h"
+#include "TemplateFile.h"
+
+#include <QFileInfo>
+#include <QMenu>
+#include <QPointer>
+
+void TMainForm1::AddTemplateMenuItem(const QString& name, const QString& path, int kind) {
+    QMenu* templates = menu("Template1");
+    // Owned by the menu: a rebuild deletes it, and so does the window's end.
+    auto* item = new QAction(templateKindIcon(kind), name, templates);
+    item->setProperty("caption", name);
+    item->setProperty("handler", QByteArray("TemplateMenuItemClick"));
+    item->setProperty("templateKind", kind);
+    item->setProperty("templatePath", path);
+    item->setStatusTip(path);
+    connect(item, &QAction::triggered, this,
+            [this, item] { runHandler("TemplateMenuItemClick", item); });
+    templates->addAction(item);
+    refreshAction(item);
+}
+
+void TMainForm1::ClearTemplateMenuItems() {
+    const QList<QAction*> items = menu("Template1")->actions();
+    for (qsizetype i = 1; i < items.size(); ++i)
+        delete items[i];
+}
+
+void TMainForm1::TemplateMenuItemClick() {
+    const QAction* item = m_commandSender;
+    if (!item || !item->property("templateKind").isValid())
+        return;
+    InsertTemplate(item->property("templateKind").toInt(),
+                   item->property("templatePath").toString());
+}
+
+void TMainForm1::updateTemplateItems(bool userNode) {
+    const QList<QAction*> items = menu("Template1")->actions();
+    const bool built = hasHandler("TemplateMenuItemClick");
+    for (qsizetype i = 1; i < items.size(); ++i)
+        if (items[i]->property("templateKind").isValid())
+            items[i]->setEnabled(built &&
+                                 (items[i]->property("templateKind").toInt() != 0 || userNode));
+}
+
+bool TMainForm1::LoadTemplateFile(OutlineTree& tree, OutlineNode* anchor, const QString& path) {
+    if (!anchor)
+        return false;
+    const int before = anchor->childCount();
+    const Result<int> read = TemplateFile::loadTree(path, tree, anchor);
+    if (!read) {
+        const Error& error = read.error();
+        const QString detail = QString::fromStdString(error.detail);
+        if (error.code == ErrorCode::Unsupported)
+            MessageBox::show(this, detail, QStringLiteral("ファイルエラー"),
+                             MessageBox::Icon::Information);
+        else if (error.code == ErrorCode::Malformed)
+            MessageBox::show(this, detail, QStringLiteral("ファイルエラー"),
+                             MessageBox::Icon::Error);
+        else {
+            MessageBox::show(this, detail, QStringLiteral("Quillbox"), MessageBox::Icon::Error);
+            return false; // nothing could be read at all
+        }
+    }
+    // The pages read before any damage stay; the first of them is selected.
+    if (anchor->childCount() > before) {
+        if (!anchor->expanded())
+            tree.setExpanded(anchor, true);
+        tree.select(anchor->child(before));
+    }
+    return true;
+}
+
+void TMainForm1::InsertTemplate(int kind, const QString& path) {
+    if (refuseWhileSearching())
+        return;
+    if (m_state.FReadOnly) {
+        beep();
+        return;
+    }
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        MessageBox::show(this,
+                         QStringLiteral("テンプレートファイル ") + path +
+                             QStringLiteral(" が見つかりません。"),
+                         QStringLiteral("ファイルエラー"), MessageBox::Icon::Error);
+        return;
+    }
+    OutlineNode* selected = m_tree.selected();
+    if (!selected)
+        return;
+    if (kind != 0) {
+        {
+            OutlineTree::UpdateBracket bracket(m_tree);
+            LoadTemplateFile(m_tree, selected, path);
+        }
+        // Also after a failed read: the document may have gained the pages before the damage.
+        m_state.FModified = true;
+        if (m_tree.selected() && m_tree.selected()->level() > 0 && Panel2->isVisible())
+            TitleEdit->setFocus();
+        return;
+    }
+    if (selected->level() == 0) {
+        beep();
+        return;
+    }
+    const Result<std::string> text = TemplateFile::loadText(path);
+    if (!text) {
+        MessageBox::show(this, QString::fromStdString(text.error().detail),
+                         QStringLiteral("Quillbox"), MessageBox::Icon::Error);
+        return;
+    }
+    MemoPane->setSelText(*text);
+    MemoPaneSelectionChange();
+}
+
+void TMainForm1::TemplateRegClick() {
+    QPointer<TTempDlg> dialog = new TTempDlg(*this);
+    dialog->exec();
+    delete dialog; // a QPointer: null if the window went first
+}
+
+TTempEditSetup TMainForm1::templateEditorSetup() const {
+    TTempEditSetup setup;
+    for (const char* name :
+         {"NewCategory", "NewChildCategory", "NewMemo", "NewChildMemo", "NewResult", "TreePaste",
+          "TreeDelete", "PageUp", "PageDn", "NodeUp", "NodeDown", "LevelUp", "LevelDown"})
+        if (const QAction* item = action(name))
+            setup.shortCuts[name] =
+                static_cast<KeyCodes::ShortCut>(item->property("shortCut").toUInt());
+    setup.memoPane = MemoPane;
+    setup.defaultTitles = m_state.FDefaultTitles;
+    setup.skipClosedTree = m_state.FSkipClosedTree;
+    setup.controlIME = m_state.FControlIME;
+    const IniFile ini(ProgramPaths::editorSettingsPath());
+    const SettingsSchema::Context context{Cp932Codec::encode(ProgramPaths::userFolder()), {}, 2};
+    setup.templateFolder = Cp932Codec::decode(SettingsSchema::readText(
+        ini, "Quillbox", "TemplateFolder", SettingsSchema::Reader::MainStart, context));
+    return setup;
+}
