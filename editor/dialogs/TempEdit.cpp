@@ -296,6 +296,8 @@ void TTempEditForm::buildPopupMenu() {
             connect(action, &QAction::triggered, this, item.run);
             const int number = QByteArray(item.name).mid(8).toInt();
             m_items[static_cast<size_t>(number - 1)] = action;
+            m_handlers[static_cast<size_t>(number - 1)] = item.run;
+            m_menuOrder.push_back(number);
         }
         action->setObjectName(QLatin1String(item.name));
         action->setVisible(item.visible);
@@ -404,8 +406,8 @@ void TTempEditForm::TempNameChange() {
 void TTempEditForm::cbIncludeTreeClick() {
     const bool checked = cbIncludeTree->isChecked();
     TempTree->setEnabled(checked);
-    for (QAction* item : m_items)
-        item->setEnabled(checked);
+    for (int number = 1; number <= 15; ++number)
+        setItemEnabled(number, checked);
     QPalette colours = TempTree->palette();
     const QColor base =
         checked ? palette().color(QPalette::Base) : palette().color(QPalette::Button);
@@ -463,7 +465,7 @@ void TTempEditForm::TempTreeChanging(OutlineNode* node) {
 void TTempEditForm::applySelectionRules(OutlineNode* node) {
     const bool user = isBelowRoot(node) && cbIncludeTree->isChecked();
     for (int number : {6, 7, 8, 11, 12, 13, 14})
-        m_items[static_cast<size_t>(number - 1)]->setEnabled(user);
+        setItemEnabled(number, user);
     TempEdit->setReadOnly(cbIncludeTree->isChecked() && node == m_root);
 }
 
@@ -531,26 +533,36 @@ bool TTempEditForm::TempTreeKeyUp(QKeyEvent* event) {
     return true;
 }
 
-QAction* TTempEditForm::actionForKey(QKeyEvent* event) const {
+void TTempEditForm::setItemEnabled(int number, bool enabled) {
+    m_enabled[static_cast<size_t>(number - 1)] = enabled;
+    m_items[static_cast<size_t>(number - 1)]->setEnabled(enabled);
+}
+
+bool TTempEditForm::isItemEnabled(int number) const {
+    return number >= 1 && number <= 15 && m_enabled[static_cast<size_t>(number - 1)];
+}
+
+int TTempEditForm::itemForKey(QKeyEvent* event) const {
     const KeyCodes::ShortCut shortCut = KeyCodes::fromKeyEvent(*event);
     if (shortCut == 0)
-        return nullptr;
-    // In menu order, the first enabled item with the key.
-    for (QAction* item : PopupMenu3->actions()) {
-        if (!item->isSeparator() && item->isEnabled() &&
-            item->property("shortCut").toUInt() == shortCut)
-            return item;
+        return 0;
+    // In menu order, the first enabled item with the key. Hidden items count too, and a
+    // hidden QAction is a disabled one, so the state is kept here.
+    for (const int number : m_menuOrder) {
+        const QAction* item = m_items[static_cast<size_t>(number - 1)];
+        if (isItemEnabled(number) && item->property("shortCut").toUInt() == shortCut)
+            return number;
     }
-    return nullptr;
+    return 0;
 }
 
 bool TTempEditForm::dispatchShortCut(QKeyEvent* event) {
-    QAction* item = actionForKey(event);
-    if (!item)
+    const int number = itemForKey(event);
+    if (number == 0)
         return false;
     event->accept();
     if (event->type() == QEvent::KeyPress)
-        item->trigger();
+        (this->*m_handlers[static_cast<size_t>(number - 1)])();
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 class FileNameEdit;
 class QAction;
@@ -75,6 +76,8 @@ public:
     OutlineTreeView* treeView() const { return TempTree; }
     TExtMemo* memo() const { return TempEdit; }
     QMenu* popupMenu() const { return PopupMenu3; }
+    // Whether TempMenu01 (1) .. TempMenu15 (15) would run, hidden ones included.
+    bool isItemEnabled(int number) const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -125,7 +128,9 @@ private:
     void moveAfter(OutlineNode* node, OutlineNode* after);
     void showPopup(QPoint globalPos, bool byMouse);
     bool dispatchShortCut(QKeyEvent* event);
-    QAction* actionForKey(QKeyEvent* event) const;
+    // Items by their number, 1 for TempMenu01.
+    void setItemEnabled(int number, bool enabled);
+    int itemForKey(QKeyEvent* event) const;
     bool refusedNames();
     void reportSaveFailure(const Error& error);
 
@@ -149,4 +154,7 @@ private:
     QPushButton* HelpButton = nullptr;
     QMenu* PopupMenu3 = nullptr;
     std::array<QAction*, 15> m_items{}; // TempMenu01 .. TempMenu15
+    std::array<void (TTempEditForm::*)(), 15> m_handlers{};
+    std::array<bool, 15> m_enabled{};
+    std::vector<int> m_menuOrder;
 };
