@@ -29,7 +29,8 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QToolButton>
-#include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -93,6 +94,7 @@ TTempEditForm::TTempEditForm(TTempEditSetup setup, QWidget* parent)
         return true;
     };
     m_tree.onChange = [this](OutlineNode* node) { TempTreeChange(node); };
+    m_tree.onDeletion = [this](OutlineNode* node) { TempTreeDeletion(node); };
     m_tree.select(m_root);
     FormCreate();
 }
@@ -444,9 +446,22 @@ OutlineNode* TTempEditForm::targetNode() const {
 }
 
 void TTempEditForm::storeTextInto(OutlineNode* node) {
-    // A text only looked at keeps its own bytes (lone CR or LF, duplicate forms).
-    if (isBelowRoot(node) && TempEdit->isModified())
-        node->data()->MemoStr = TempEdit->text();
+    if (!isBelowRoot(node) || !TempEdit->isModified())
+        return; // a text only looked at keeps its own bytes (lone CR or LF, duplicate forms)
+    if (m_deletingRoot && (node == m_deletingRoot || node->hasAsParent(m_deletingRoot)))
+        return;
+    node->data()->MemoStr = TempEdit->text();
+}
+
+void TTempEditForm::TempTreeDeletion(OutlineNode* /*node*/) {
+    // The node's data goes with it. The text being typed is kept in the selected node,
+    // unless that one goes too.
+    if (FPopupByMouse)
+        return;
+    const auto changing = std::exchange(m_tree.onChanging, nullptr);
+    if (OutlineNode* selected = m_tree.selected())
+        TempTreeChanging(selected);
+    m_tree.onChanging = changing;
 }
 
 void TTempEditForm::TempTreeChanging(OutlineNode* node) {

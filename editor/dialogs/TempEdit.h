@@ -93,6 +93,7 @@ private:
     bool TempTreeKeyUp(QKeyEvent* event);
     void TempTreeChanging(OutlineNode* node);
     void TempTreeChange(OutlineNode* node);
+    void TempTreeDeletion(OutlineNode* node);
     void TempTreeEnter();
     void TempTreeMouseDown(Qt::MouseButton button);
     void PopupMenu3Popup();
@@ -139,6 +140,7 @@ private:
     OutlineNode* m_root = nullptr;
     bool FPopupByMouse = false;
     OutlineNode* FPopupNode = nullptr;
+    OutlineNode* m_deletingRoot = nullptr; // the subtree a delete is taking out
 
     QCheckBox* cbIncludeTree = nullptr;
     QLabel* Label1 = nullptr;

@@ -109,11 +109,6 @@ void TTempEditForm::TempMenu08Click() {
     OutlineNode* target = targetNode();
     if (!isBelowRoot(target))
         return;
-    // The text being typed belongs to the selected node, unless that goes too.
-    OutlineNode* selected = m_tree.selected();
-    const bool selectedGoes = selected && (selected == target || selected->hasAsParent(target));
-    if (!selectedGoes)
-        storeTextInto(selected);
     forSubtree(target, [this](OutlineNode* node) { m_tree.setCut(node, true); });
     if (MessageBox::show(
             this,
@@ -125,7 +120,9 @@ void TTempEditForm::TempMenu08Click() {
         return;
     }
     // The selection then moves to a neighbour, whose text the memo shows.
+    m_deletingRoot = target;
     m_tree.deleteNode(target);
+    m_deletingRoot = nullptr;
     FPopupByMouse = false;
     FPopupNode = nullptr;
     TempEdit->ClearUndo();

@@ -111,7 +111,7 @@ enum class Failure { MissingFolder, ReadOnlyFolder, FullDisk };
 } // namespace
 
 // The template editor driven through its controls, keys and mouse, offscreen.
-class TempEditTest : public QObject {
+class TempEditTest : public MainWindowFixture {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -172,6 +172,7 @@ class TempEditTest : public QObject {
 
 private Q_SLOTS:
     void init() {
+        initFixture();
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         MessageBox::setResponder({});
@@ -180,6 +181,33 @@ private Q_SLOTS:
     void cleanup() {
         m_form.reset();
         m_dir.reset();
+        cleanupFixture();
+    }
+
+    void nodesCopiedInTheMainWindowPasteWithTheirKindsAndTexts() {
+        TMainForm1& w = start();
+        OutlineNode* a = userNode(w, "A", "a text");
+        w.tree().select(a);
+        OutlineNode* b = w.AddChildNode(nkResult, "B");
+        b->data()->MemoStr = "b text\r\n";
+        w.tree().select(a);
+        w.TreeCopyClick();
+        w.state().FModified = false;
+        const int mainCount = w.tree().count();
+
+        TTempEditForm& form =
+            open(defaultSetup(), [this](TTempEditForm& f) { addNode(f.templateRoot(), "T", ""); });
+        QTest::mouseClick(box(), Qt::LeftButton);
+        clickNode(form.templateRoot()->getFirstChild());
+        QTest::keyClick(form.treeView(), Qt::Key_V, Qt::ShiftModifier | Qt::ControlModifier);
+        QCOMPARE(QString::fromStdString(childrenOf(form.templateRoot())),
+                 QStringLiteral("T+(A(B))"));
+        const OutlineNode* pastedA = form.templateRoot()->getFirstChild()->getFirstChild();
+        QCOMPARE(pastedA->data()->MemoStr, std::string("a text"));
+        QCOMPARE(pastedA->getFirstChild()->imageIndex(), int(nkResult));
+        QCOMPARE(pastedA->getFirstChild()->data()->MemoStr, std::string("b text\r\n"));
+        QCOMPARE(w.tree().count(), mainCount);
+        QVERIFY(!w.state().FModified);
     }
 
     void okWaitsForANameAndAFileChosenInTheDialog() {
