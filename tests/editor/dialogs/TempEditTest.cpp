@@ -815,6 +815,7 @@ private Q_SLOTS:
         QCOMPARE(form.memo()->tabWidth(), 4);
         QCOMPARE(form.minimumSize(), QSize(580, 352));
         QCOMPARE(form.windowTitle(), QStringLiteral("テンプレートの編集"));
+        m_form.reset(); // before the pane it was given
     }
 };
 
