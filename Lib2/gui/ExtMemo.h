@@ -132,7 +132,9 @@ public:
 
     TEditArea& EditArea() { return m_editArea; }
     TEditMarks& EditMarks() { return m_editMarks; }
+    const TEditMarks& EditMarks() const { return m_editMarks; }
     TImeColors& ImeColors() { return m_imeColors; }
+    const TImeColors& ImeColors() const { return m_imeColors; }
     TMarker& CaretMarker() { return m_caretMarker; }
     TMarker& WordWrapMarker() { return m_wordWrapMarker; }
     TWordWrapOption& WordWrapOption() { return m_wordWrapOption; }

@@ -207,6 +207,13 @@ void OutlineTreeView::mousePressEvent(QMouseEvent* event) {
         m_rightPressed = true;
         m_rightPressAt = event->position().toPoint();
         event->accept();
+        if (m_rightClickSelects && m_tree) {
+            guarded("mousePressEvent", [&] {
+                OutlineNode* node = nodeAt(m_rightPressAt);
+                if (node && node != m_tree->selected())
+                    m_tree->select(node);
+            });
+        }
         return;
     }
     guarded("mousePressEvent", [&] {
@@ -541,6 +548,13 @@ void OutlineTreeView::commitTitleEdit() {
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+}
+
+void OutlineTreeView::cancelTitleEdit() {
+    if (state() != EditingState)
+        return;
+    if (QWidget* editor = indexWidget(currentIndex()))
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
 bool OutlineTreeView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {

@@ -52,10 +52,15 @@ public:
     bool editTitle(OutlineNode* node);
     // Ends an open in-place edit as Enter would.
     void commitTitleEdit();
+    // Ends an open in-place edit as Esc would: the title stays as it was.
+    void cancelTitleEdit();
+    bool isEditingTitle() const { return state() == EditingState; }
 
     // A right click released without a drag: the node under the mouse, else the
-    // selected one. The selection does not move.
+    // selected one. The selection does not move, unless right clicks select.
     std::function<void(OutlineNode* node, QPoint globalPos)> onRightClick;
+    // The right press selects the node under the mouse first, as a left press does.
+    void setRightClickSelects(bool selects) { m_rightClickSelects = selects; }
     // Every other button press, after the view has handled it.
     std::function<void(Qt::MouseButton button)> onMouseDown;
     // Where a point lies on a row, as the tree control's hit test tells it.
@@ -126,6 +131,7 @@ private:
     bool m_dragAllowed = true;
     QPoint m_leftPressAt;
     bool m_rightPressed = false;
+    bool m_rightClickSelects = false;
     QPoint m_rightPressAt;
     OutlineNode* m_popupHighlight = nullptr;
 };
