@@ -8,11 +8,15 @@
 #include "OutlineTreeView.h"
 #include "ProgramPaths.h"
 #include "TempDlg1.h"
+#include "TempEdit.h"
+#include "TemplateFile.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -22,6 +26,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +63,13 @@ QStringList captionsOf(const QMenu* menu) {
         captions.push_back(item->isSeparator() ? QStringLiteral("-")
                                                : item->property("caption").toString());
     return captions;
+}
+
+// Typed text as an input method commits it.
+void commit(QWidget* widget, const QString& text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(widget, &event);
 }
 
 QAction* itemNamed(const QMenu* menu, const QString& caption) {
@@ -406,6 +418,94 @@ private Q_SLOTS:
         QVERIFY(!dialog.isVisible());
         QCOMPARE(messages.requests().back().text,
                  QStringLiteral("テンプレートファイル /t/gone.qxt が見つかりません。"));
+    }
+
+    // Runs `fill` on the template editor once it shows, from inside its modal loop.
+    static void whenEditorShows(bool& shown, const std::function<void(TTempEditForm&)>& fill) {
+        QTimer::singleShot(100, [&shown, fill] {
+            auto* editor = qobject_cast<TTempEditForm*>(QApplication::activeModalWidget());
+            shown = editor != nullptr;
+            if (editor)
+                fill(*editor);
+        });
+    }
+
+    void addAndEditGoThroughTheTemplateEditor() {
+        const QString path = pathOf("made.qxt");
+        TMainForm1& w = startWith("Old=1^/t/old.qxt\r\n");
+        TTempDlg dialog(w);
+        dialog.show();
+        QTreeWidget* list = dialog.templateList();
+        bool shown = false;
+        whenEditorShows(shown, [&](TTempEditForm& editor) {
+            auto* box = editor.findChild<QCheckBox*>(QStringLiteral("cbIncludeTree"));
+            QVERIFY(box->isEnabled());
+            box->click();
+            editor.setTemplateName(QStringLiteral("会議"));
+            editor.setFileName(path);
+            // A category made with the copied key, titled in place, with a text.
+            editor.treeView()->setFocus();
+            QTest::keyClick(editor.treeView(), Qt::Key_B, Qt::ControlModifier);
+            QWidget* title = QApplication::focusWidget();
+            QVERIFY(title && title != editor.treeView());
+            commit(title, QStringLiteral("議題"));
+            QTest::keyClick(title, Qt::Key_Return);
+            editor.memo()->setFocus();
+            commit(editor.memo(), QStringLiteral("一つ目"));
+            editor.findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
+        });
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("AddButton")),
+                          Qt::LeftButton);
+        QVERIFY(shown);
+        QCOMPARE(list->topLevelItemCount(), 2);
+        QCOMPARE(list->topLevelItem(1)->text(0), QStringLiteral("会議"));
+        QCOMPARE(list->topLevelItem(1)->text(1), path);
+        QCOMPARE(
+            bytesOf(path),
+            QByteArray::fromStdString(Cp932Codec::fromUtf8(
+                "Quillbox Template File\r\nVersion 1.10\r\n\r\n::Page::\r\n1\r\n議題\r\n1\r\n1\r\n"
+                "begin{{\r\n一つ目\r\n}}end\r\n")));
+
+        // Edit loads the tree, keeps the kind and refuses the other entry's name.
+        list->setCurrentItem(list->topLevelItem(1));
+        MessageBox::ScriptedResponder messages;
+        whenEditorShows(shown, [&](TTempEditForm& editor) {
+            auto* box = editor.findChild<QCheckBox*>(QStringLiteral("cbIncludeTree"));
+            QVERIFY(box->isChecked());
+            QVERIFY(!box->isEnabled());
+            QCOMPARE(editor.templateRoot()->childCount(), 1);
+            QCOMPARE(editor.tree().selected(), editor.templateRoot()->child(0));
+            editor.setTemplateName(QStringLiteral("OLD"));
+            auto* ok = editor.findChild<QPushButton*>(QStringLiteral("OKButton"));
+            ok->click();
+            QVERIFY(editor.isVisible());
+            editor.setTemplateName(QStringLiteral("会議録"));
+            ok->click();
+        });
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("EditButton")),
+                          Qt::LeftButton);
+        QVERIFY(shown);
+        QCOMPARE(messages.requests().size(), size_t{1});
+        QCOMPARE(messages.requests()[0].text,
+                 QStringLiteral("同じ名前のテンプレートがすでに登録されています。"));
+        QCOMPARE(list->topLevelItem(1)->text(0), QStringLiteral("会議録"));
+
+        // A template whose file is gone is reported and never opened.
+        list->setCurrentItem(list->topLevelItem(0));
+        whenEditorShows(shown, [](TTempEditForm& editor) { editor.reject(); });
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("EditButton")),
+                          Qt::LeftButton);
+        QTest::qWait(200);
+        QVERIFY(!shown);
+        QCOMPARE(messages.requests().size(), size_t{2});
+        QCOMPARE(messages.requests()[1].icon, MessageBox::Icon::Error);
+
+        dialog.reject();
+        QCOMPARE(bytesOf(templateListPath()), QByteArray("[Templates]\r\nOld=1^/t/old.qxt\r\n") +
+                                                  Cp932Codec::fromUtf8("会議録=1^").c_str() +
+                                                  path.toLocal8Bit() + "\r\n");
+        QCOMPARE(captionsOf(w.menu("Template1")).mid(2),
+                 QStringList({"Old", QStringLiteral("会議録")}));
     }
 
     void anEmptyListOffersOnlyAdd() {
