@@ -20,6 +20,8 @@ FileNameEdit::FileNameEdit(QWidget* parent) : QWidget(parent) {
     layout->addWidget(m_edit, 1);
     layout->addWidget(m_button);
     setFocusProxy(m_edit);
+    // A label's access key only focuses a buddy that takes the focus itself.
+    setFocusPolicy(m_edit->focusPolicy());
     m_request.mode = FileDialog::Mode::Save;
     m_edit->installEventFilter(this);
     connect(m_edit, &QLineEdit::textChanged, this, &FileNameEdit::fileNameChanged);

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QPointer>
 
@@ -15,13 +16,23 @@ Responder& responder() {
 
 } // namespace
 
-void setResponder(Responder r) { responder() = std::move(r); }
+void setResponder(Responder r) {
+    responder() = std::move(r);
+}
 
 Response run(QWidget* parent, const Request& request) {
     if (responder())
         return responder()(request);
 
-    QPointer<QFileDialog> dialog = new QFileDialog(parent, request.caption, request.folder);
+    // A folder that is gone would be taken for a file name: start in what is left of it.
+    QString folder = request.folder;
+    while (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+        const QString up = QFileInfo(folder).path();
+        if (up == folder)
+            break;
+        folder = up;
+    }
+    QPointer<QFileDialog> dialog = new QFileDialog(parent, request.caption, folder);
     // Our own dialog, so the read-only box can sit in it.
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
@@ -65,7 +76,8 @@ Response run(QWidget* parent, const Request& request) {
         response.accepted = true;
         response.path = dialog->selectedFiles().constFirst();
         response.readOnly = readOnlyBox && readOnlyBox->isChecked();
-        response.filterIndex = static_cast<int>(request.filters.indexOf(dialog->selectedNameFilter()));
+        response.filterIndex =
+            static_cast<int>(request.filters.indexOf(dialog->selectedNameFilter()));
     }
     dialog->deleteLater();
     return response;
@@ -82,6 +94,8 @@ ScriptedResponder::ScriptedResponder() {
     });
 }
 
-ScriptedResponder::~ScriptedResponder() { setResponder({}); }
+ScriptedResponder::~ScriptedResponder() {
+    setResponder({});
+}
 
 } // namespace FileDialog

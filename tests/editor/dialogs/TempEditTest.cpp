@@ -797,6 +797,23 @@ private Q_SLOTS:
         }
     }
 
+    void everyLabelsAccessKeyFocusesItsControl() {
+        TTempEditForm& form = openTree();
+        const struct {
+            Qt::Key key;
+            QWidget* control;
+        } cases[] = {
+            {Qt::Key_N, nameBox()},
+            {Qt::Key_F, form.findChild<FileNameEdit*>()->lineEdit()},
+            {Qt::Key_E, form.memo()},
+            {Qt::Key_T, form.treeView()},
+        };
+        for (const auto& c : cases) {
+            QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
+            QCOMPARE(QApplication::focusWidget(), c.control);
+        }
+    }
+
     void aNewTemplateStartsOnTheBoxWithTheMemosMarks() {
         TExtMemo pane;
         pane.EditMarks().DSp.Enabled = true;

@@ -101,6 +101,25 @@ private Q_SLOTS:
         QVERIFY(response.readOnly);
     }
 
+    void aFolderThatIsGoneStartsTheDialogInWhatIsLeftOfIt() {
+        QTemporaryDir dir;
+        QString shownFolder;
+        QString shownName;
+        whenModalShows([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            shownFolder = dialog->directory().absolutePath();
+            shownName = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            dialog->reject();
+        });
+        FileDialog::Request request;
+        request.mode = FileDialog::Mode::Save;
+        request.folder = dir.filePath(QStringLiteral("Documents/old"));
+        QVERIFY(!FileDialog::run(nullptr, request).accepted);
+        QCOMPARE(shownFolder, dir.path());
+        QCOMPARE(shownName, QString()); // not "Documents", taken for a file name
+    }
+
     void scriptedFileResponderCancelsWhenEmpty() {
         FileDialog::ScriptedResponder responder;
         responder.queuePath(QStringLiteral("/tmp/a.qxd"), true);
