@@ -425,7 +425,8 @@ private Q_SLOTS:
         QTimer::singleShot(100, [&shown, fill] {
             auto* editor = qobject_cast<TTempEditForm*>(QApplication::activeModalWidget());
             shown = editor != nullptr;
-            if (editor)
+            // Its keys go to the focused control, which an inactive window has none of.
+            if (editor && QTest::qWaitForWindowActive(editor))
                 fill(*editor);
         });
     }
