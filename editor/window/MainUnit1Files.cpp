@@ -6,14 +6,13 @@
 #include "FileAccess.h"
 #include "MenuText.h"
 #include "NodeData.h"
-#include "WaitCursor.h"
+#include "ProgressDisplay.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
-#include <QProgressBar>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -22,49 +21,13 @@
 namespace {
 
 constexpr std::array<const char*, 10> BookmarkSlotItems = {"N01", "N110", "N26", "N31", "N41",
-                                                           "N51", "N61", "N71", "N81", "N91"};
+                                                           "N51", "N61",  "N71", "N81", "N91"};
 
-QString emptySlotCaption(int slot) { return QStringLiteral("&%1 （未設定）").arg(slot); }
+QString emptySlotCaption(int slot) {
+    return QStringLiteral("&%1 （未設定）").arg(slot);
+}
 
 } // namespace
-
-// The bar in status panel 0 while a file is read or written; moves in steps of a
-// hundredth so that a long file does not spend its time painting.
-class TMainForm1::ProgressDisplay {
-public:
-    ProgressDisplay(TMainForm1& window, int64_t maximum)
-        : m_panel(window.m_statusPanels[0]), m_maximum(std::max<int64_t>(1, maximum)) {
-        m_panel->setText({});
-        m_panel->setFrameStyle(QFrame::NoFrame);
-        m_bar = new QProgressBar(m_panel);
-        m_bar->setTextVisible(false);
-        m_bar->setRange(0, 100);
-        m_bar->setGeometry(0, 2, 200, std::max(4, window.statusBar()->height() - 2 - 2));
-        m_bar->show();
-        m_bar->repaint();
-    }
-    ~ProgressDisplay() {
-        delete m_bar;
-        m_panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        m_panel->setText({});
-    }
-    ProgressDisplay(const ProgressDisplay&) = delete;
-    ProgressDisplay& operator=(const ProgressDisplay&) = delete;
-
-    void setPosition(int64_t position) {
-        const int percent = static_cast<int>(std::clamp<int64_t>(position * 100 / m_maximum, 0, 100));
-        if (percent == m_bar->value())
-            return;
-        m_bar->setValue(percent);
-        m_bar->repaint();
-    }
-
-private:
-    QLabel* m_panel;
-    QProgressBar* m_bar = nullptr;
-    int64_t m_maximum;
-    WaitCursor m_wait;
-};
 
 // ---- the data file ----
 
@@ -96,13 +59,14 @@ bool TMainForm1::SaveDataFile(const QString& fileName) {
         if (!relock.isEmpty())
             LockDataFile(relock);
         if (written.error().code == ErrorCode::WriteFailed)
-            MessageBox::show(this, QString::fromStdString(written.error().detail), QStringLiteral("Quillbox"),
-                             MessageBox::Icon::Error);
+            MessageBox::show(this, QString::fromStdString(written.error().detail),
+                             QStringLiteral("Quillbox"), MessageBox::Icon::Error);
         else
-            MessageBox::show(this,
-                             QStringLiteral("ファイルを保存できませんでした。\r\n"
-                                            "保存しようとしたファイルは、他で使用されている可能性があります。"),
-                             QStringLiteral("ファイル I/O エラー"), MessageBox::Icon::Error);
+            MessageBox::show(
+                this,
+                QStringLiteral("ファイルを保存できませんでした。\r\n"
+                               "保存しようとしたファイルは、他で使用されている可能性があります。"),
+                QStringLiteral("ファイル I/O エラー"), MessageBox::Icon::Error);
         return false;
     }
     m_state.FLockHandle = std::move(written.value());
@@ -122,30 +86,36 @@ bool TMainForm1::LoadDataFile(const QString& fileName) {
     m_state.FSavedSelIndex = 0;
     const Result<std::string> bytes = DataFileAccess::readRegularFile(fileName);
     if (!bytes)
-        return refuse(QStringLiteral("指定されたファイルを開けませんでした。\r\nファイルが存在しないか、ファイル名が無効です。"),
+        return refuse(QStringLiteral("指定されたファイルを開けませんでした。\r\nファイルが存在しな"
+                                     "いか、ファイル名が無効です。"),
                       MessageBox::Icon::Information);
     if (bytes->empty())
-        return refuse(QStringLiteral("ファイルにデータが含まれていません。"), MessageBox::Icon::Information);
+        return refuse(QStringLiteral("ファイルにデータが含まれていません。"),
+                      MessageBox::Icon::Information);
     DataFile::ReadResult read;
     {
         ProgressDisplay progress(*this, static_cast<int64_t>(bytes->size()));
-        read = DataFile::read(*bytes, m_tree, [&progress](size_t at) { progress.setPosition(static_cast<int64_t>(at)); });
+        read = DataFile::read(*bytes, m_tree, [&progress](size_t at) {
+            progress.setPosition(static_cast<int64_t>(at));
+        });
     }
     m_state.FOldFormat = read.oldFormat;
     m_state.FSavedSelIndex = read.savedSelIndex;
     if (read.status == DataFile::ReadStatus::NotDataFile)
-        return refuse(QStringLiteral("Quillbox のデータファイルではありません。"), MessageBox::Icon::Information);
+        return refuse(QStringLiteral("Quillbox のデータファイルではありません。"),
+                      MessageBox::Icon::Information);
     if (read.status == DataFile::ReadStatus::Damaged)
         return refuse(QStringLiteral("データファイルの読み込み中にエラーが発生しました。\r\n"
                                      "ファイルが壊れている可能性があります。"),
                       MessageBox::Icon::Error);
     if (read.status == DataFile::ReadStatus::Truncated) {
         // Loaded, but the user must know; and a good older backup is not replaced by it.
-        MessageBox::show(this, QStringLiteral("ファイルの途中でデータが終わっています。"), QStringLiteral("ファイルエラー"),
-                         MessageBox::Icon::Information);
+        MessageBox::show(this, QStringLiteral("ファイルの途中でデータが終わっています。"),
+                         QStringLiteral("ファイルエラー"), MessageBox::Icon::Information);
     } else if (m_state.FBackupFile) {
         const QFileInfo file(fileName);
-        const QString backup = QDir(m_state.FBackupFolder).filePath(file.completeBaseName() + QStringLiteral(".~qx"));
+        const QString backup =
+            QDir(m_state.FBackupFolder).filePath(file.completeBaseName() + QStringLiteral(".~qx"));
         if (!DataFileAccess::sameFile(fileName, backup))
             (void)DataFileAccess::copyFileSafely(fileName, backup); // a failed copy says nothing
     }
@@ -158,12 +128,14 @@ bool TMainForm1::LoadDataFile(const QString& fileName) {
                                     : nullptr;
             // A top-level node or one already in an earlier slot leaves the slot empty.
             if (!node || node->level() == 0 ||
-                std::find(m_state.FBookmarks.begin(), m_state.FBookmarks.end(), node) != m_state.FBookmarks.end())
+                std::find(m_state.FBookmarks.begin(), m_state.FBookmarks.end(), node) !=
+                    m_state.FBookmarks.end())
                 continue;
             m_state.FBookmarks[static_cast<size_t>(slot)] = node;
             m_tree.setStateIndex(node, slot + 1);
             SetMenuCaption(BookmarkSlotItems[static_cast<size_t>(slot)],
-                           QStringLiteral("&%1 ").arg(slot) + menuTextOf(Cp932Codec::decode(node->text())));
+                           QStringLiteral("&%1 ").arg(slot) +
+                               menuTextOf(Cp932Codec::decode(node->text())));
         }
     }
     return true;
@@ -182,19 +154,22 @@ void TMainForm1::ClearBookmarks() {
 bool TMainForm1::CheckFileExists(const QString& fileName) {
     if (QFileInfo::exists(fileName))
         return true;
-    MessageBox::show(this,
-                     QStringLiteral("指定されたファイル ") + fileName +
-                         QStringLiteral(" を開けませんでした。\r\nファイルが存在しないか、ファイル名が無効です。"),
-                     QStringLiteral("ファイルエラー"), MessageBox::Icon::Information);
+    MessageBox::show(
+        this,
+        QStringLiteral("指定されたファイル ") + fileName +
+            QStringLiteral(
+                " を開けませんでした。\r\nファイルが存在しないか、ファイル名が無効です。"),
+        QStringLiteral("ファイルエラー"), MessageBox::Icon::Information);
     return false;
 }
 
 MessageBox::Button TMainForm1::ConfirmSaveChanges(const QString& fileName) {
-    return MessageBox::show(this,
-                            QStringLiteral("ファイル ") + fileName +
-                                QStringLiteral(" の内容が変更されています。\r\n変更を保存しますか？"),
-                            QStringLiteral("ファイル保存の確認"), MessageBox::Icon::Question,
-                            MessageBox::Buttons::YesNoCancel);
+    return MessageBox::show(
+        this,
+        QStringLiteral("ファイル ") + fileName +
+            QStringLiteral(" の内容が変更されています。\r\n変更を保存しますか？"),
+        QStringLiteral("ファイル保存の確認"), MessageBox::Icon::Question,
+        MessageBox::Buttons::YesNoCancel);
 }
 
 TMainForm1::ReadOnlyAnswer TMainForm1::ConfirmReadOnlyOpen(const QString& fileName) {
@@ -205,7 +180,8 @@ TMainForm1::ReadOnlyAnswer TMainForm1::ConfirmReadOnlyOpen(const QString& fileNa
         QStringLiteral("ファイル ") + fileName +
             QStringLiteral(" は\r\n別の Quillbox または他のユーザーによって編集されています。\r\n"
                            "このファイルを読み取り専用で開きますか？"),
-        QStringLiteral("ファイルは使用中です..."), MessageBox::Icon::Question, MessageBox::Buttons::YesNo);
+        QStringLiteral("ファイルは使用中です..."), MessageBox::Icon::Question,
+        MessageBox::Buttons::YesNo);
     return answer == MessageBox::Button::Yes ? ReadOnlyAnswer::Yes : ReadOnlyAnswer::No;
 }
 
@@ -237,7 +213,8 @@ bool TMainForm1::SaveQuestion() {
 
 void TMainForm1::AddToMRU(const QString& fileName) {
     // A path with a line break cannot be one settings line; it stays out of the list.
-    const bool storable = !fileName.contains(u'\r') && !fileName.contains(u'\n') && !fileName.contains(QChar(0));
+    const bool storable =
+        !fileName.contains(u'\r') && !fileName.contains(u'\n') && !fileName.contains(QChar(0));
     if (fileName == QLatin1String("Untitled") || !storable) {
         rebuildReopenMenu(0); // nothing was added: every entry is another file
         return;
@@ -268,7 +245,8 @@ void TMainForm1::rebuildReopenMenu(int firstEntry) {
         item->setData(path); // the caption is only for show
         item->setStatusTip(QStringLiteral("ファイル ") + path + QStringLiteral(" を開きます"));
         item->setProperty("handler", QByteArray("ReopenItemClick"));
-        connect(item, &QAction::triggered, this, [this, item] { runHandler("ReopenItemClick", item); });
+        connect(item, &QAction::triggered, this,
+                [this, item] { runHandler("ReopenItemClick", item); });
         reopen->addAction(item);
         refreshAction(item);
     }
