@@ -21,11 +21,9 @@
 namespace {
 
 constexpr std::array<const char*, 10> BookmarkSlotItems = {"N01", "N110", "N26", "N31", "N41",
-                                                           "N51", "N61",  "N71", "N81", "N91"};
+                                                           "N51", "N61", "N71", "N81", "N91"};
 
-QString emptySlotCaption(int slot) {
-    return QStringLiteral("&%1 （未設定）").arg(slot);
-}
+QString emptySlotCaption(int slot) { return QStringLiteral("&%1 （未設定）").arg(slot); }
 
 } // namespace
 
@@ -59,14 +57,13 @@ bool TMainForm1::SaveDataFile(const QString& fileName) {
         if (!relock.isEmpty())
             LockDataFile(relock);
         if (written.error().code == ErrorCode::WriteFailed)
-            MessageBox::show(this, QString::fromStdString(written.error().detail),
-                             QStringLiteral("Quillbox"), MessageBox::Icon::Error);
+            MessageBox::show(this, QString::fromStdString(written.error().detail), QStringLiteral("Quillbox"),
+                             MessageBox::Icon::Error);
         else
-            MessageBox::show(
-                this,
-                QStringLiteral("ファイルを保存できませんでした。\r\n"
-                               "保存しようとしたファイルは、他で使用されている可能性があります。"),
-                QStringLiteral("ファイル I/O エラー"), MessageBox::Icon::Error);
+            MessageBox::show(this,
+                             QStringLiteral("ファイルを保存できませんでした。\r\n"
+                                            "保存しようとしたファイルは、他で使用されている可能性があります。"),
+                             QStringLiteral("ファイル I/O エラー"), MessageBox::Icon::Error);
         return false;
     }
     m_state.FLockHandle = std::move(written.value());
@@ -86,36 +83,30 @@ bool TMainForm1::LoadDataFile(const QString& fileName) {
     m_state.FSavedSelIndex = 0;
     const Result<std::string> bytes = DataFileAccess::readRegularFile(fileName);
     if (!bytes)
-        return refuse(QStringLiteral("指定されたファイルを開けませんでした。\r\nファイルが存在しな"
-                                     "いか、ファイル名が無効です。"),
+        return refuse(QStringLiteral("指定されたファイルを開けませんでした。\r\nファイルが存在しないか、ファイル名が無効です。"),
                       MessageBox::Icon::Information);
     if (bytes->empty())
-        return refuse(QStringLiteral("ファイルにデータが含まれていません。"),
-                      MessageBox::Icon::Information);
+        return refuse(QStringLiteral("ファイルにデータが含まれていません。"), MessageBox::Icon::Information);
     DataFile::ReadResult read;
     {
         ProgressDisplay progress(*this, static_cast<int64_t>(bytes->size()));
-        read = DataFile::read(*bytes, m_tree, [&progress](size_t at) {
-            progress.setPosition(static_cast<int64_t>(at));
-        });
+        read = DataFile::read(*bytes, m_tree, [&progress](size_t at) { progress.setPosition(static_cast<int64_t>(at)); });
     }
     m_state.FOldFormat = read.oldFormat;
     m_state.FSavedSelIndex = read.savedSelIndex;
     if (read.status == DataFile::ReadStatus::NotDataFile)
-        return refuse(QStringLiteral("Quillbox のデータファイルではありません。"),
-                      MessageBox::Icon::Information);
+        return refuse(QStringLiteral("Quillbox のデータファイルではありません。"), MessageBox::Icon::Information);
     if (read.status == DataFile::ReadStatus::Damaged)
         return refuse(QStringLiteral("データファイルの読み込み中にエラーが発生しました。\r\n"
                                      "ファイルが壊れている可能性があります。"),
                       MessageBox::Icon::Error);
     if (read.status == DataFile::ReadStatus::Truncated) {
         // Loaded, but the user must know; and a good older backup is not replaced by it.
-        MessageBox::show(this, QStringLiteral("ファイルの途中でデータが終わっています。"),
-                         QStringLiteral("ファイルエラー"), MessageBox::Icon::Information);
+        MessageBox::show(this, QStringLiteral("ファイルの途中でデータが終わっています。"), QStringLiteral("ファイルエラー"),
+                         MessageBox::Icon::Information);
     } else if (m_state.FBackupFile) {
         const QFileInfo file(fileName);
-        const QString backup =
-            QDir(m_state.FBackupFolder).filePath(file.completeBaseName() + QStringLiteral(".~qx"));
+        const QString backup = QDir(m_state.FBackupFolder).filePath(file.completeBaseName() + QStringLiteral(".~qx"));
         if (!DataFileAccess::sameFile(fileName, backup))
             (void)DataFileAccess::copyFileSafely(fileName, backup); // a failed copy says nothing
     }
@@ -128,14 +119,12 @@ bool TMainForm1::LoadDataFile(const QString& fileName) {
                                     : nullptr;
             // A top-level node or one already in an earlier slot leaves the slot empty.
             if (!node || node->level() == 0 ||
-                std::find(m_state.FBookmarks.begin(), m_state.FBookmarks.end(), node) !=
-                    m_state.FBookmarks.end())
+                std::find(m_state.FBookmarks.begin(), m_state.FBookmarks.end(), node) != m_state.FBookmarks.end())
                 continue;
             m_state.FBookmarks[static_cast<size_t>(slot)] = node;
             m_tree.setStateIndex(node, slot + 1);
             SetMenuCaption(BookmarkSlotItems[static_cast<size_t>(slot)],
-                           QStringLiteral("&%1 ").arg(slot) +
-                               menuTextOf(Cp932Codec::decode(node->text())));
+                           QStringLiteral("&%1 ").arg(slot) + menuTextOf(Cp932Codec::decode(node->text())));
         }
     }
     return true;
@@ -154,22 +143,19 @@ void TMainForm1::ClearBookmarks() {
 bool TMainForm1::CheckFileExists(const QString& fileName) {
     if (QFileInfo::exists(fileName))
         return true;
-    MessageBox::show(
-        this,
-        QStringLiteral("指定されたファイル ") + fileName +
-            QStringLiteral(
-                " を開けませんでした。\r\nファイルが存在しないか、ファイル名が無効です。"),
-        QStringLiteral("ファイルエラー"), MessageBox::Icon::Information);
+    MessageBox::show(this,
+                     QStringLiteral("指定されたファイル ") + fileName +
+                         QStringLiteral(" を開けませんでした。\r\nファイルが存在しないか、ファイル名が無効です。"),
+                     QStringLiteral("ファイルエラー"), MessageBox::Icon::Information);
     return false;
 }
 
 MessageBox::Button TMainForm1::ConfirmSaveChanges(const QString& fileName) {
-    return MessageBox::show(
-        this,
-        QStringLiteral("ファイル ") + fileName +
-            QStringLiteral(" の内容が変更されています。\r\n変更を保存しますか？"),
-        QStringLiteral("ファイル保存の確認"), MessageBox::Icon::Question,
-        MessageBox::Buttons::YesNoCancel);
+    return MessageBox::show(this,
+                            QStringLiteral("ファイル ") + fileName +
+                                QStringLiteral(" の内容が変更されています。\r\n変更を保存しますか？"),
+                            QStringLiteral("ファイル保存の確認"), MessageBox::Icon::Question,
+                            MessageBox::Buttons::YesNoCancel);
 }
 
 TMainForm1::ReadOnlyAnswer TMainForm1::ConfirmReadOnlyOpen(const QString& fileName) {
@@ -180,8 +166,7 @@ TMainForm1::ReadOnlyAnswer TMainForm1::ConfirmReadOnlyOpen(const QString& fileNa
         QStringLiteral("ファイル ") + fileName +
             QStringLiteral(" は\r\n別の Quillbox または他のユーザーによって編集されています。\r\n"
                            "このファイルを読み取り専用で開きますか？"),
-        QStringLiteral("ファイルは使用中です..."), MessageBox::Icon::Question,
-        MessageBox::Buttons::YesNo);
+        QStringLiteral("ファイルは使用中です..."), MessageBox::Icon::Question, MessageBox::Buttons::YesNo);
     return answer == MessageBox::Button::Yes ? ReadOnlyAnswer::Yes : ReadOnlyAnswer::No;
 }
 
@@ -213,8 +198,7 @@ bool TMainForm1::SaveQuestion() {
 
 void TMainForm1::AddToMRU(const QString& fileName) {
     // A path with a line break cannot be one settings line; it stays out of the list.
-    const bool storable =
-        !fileName.contains(u'\r') && !fileName.contains(u'\n') && !fileName.contains(QChar(0));
+    const bool storable = !fileName.contains(u'\r') && !fileName.contains(u'\n') && !fileName.contains(QChar(0));
     if (fileName == QLatin1String("Untitled") || !storable) {
         rebuildReopenMenu(0); // nothing was added: every entry is another file
         return;
@@ -245,8 +229,7 @@ void TMainForm1::rebuildReopenMenu(int firstEntry) {
         item->setData(path); // the caption is only for show
         item->setStatusTip(QStringLiteral("ファイル ") + path + QStringLiteral(" を開きます"));
         item->setProperty("handler", QByteArray("ReopenItemClick"));
-        connect(item, &QAction::triggered, this,
-                [this, item] { runHandler("ReopenItemClick", item); });
+        connect(item, &QAction::triggered, this, [this, item] { runHandler("ReopenItemClick", item); });
         reopen->addAction(item);
         refreshAction(item);
     }
