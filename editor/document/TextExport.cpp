@@ -183,9 +183,9 @@ std::string write(const OutlineTree& tree, Range range, const TitleMarks& marks,
         return body;
     contents += CrLf;
     contents += layout.newPage ? FormFeedLine : CrLf;
-    contents.reserve(contents.size() + body.size());
-    contents += body;
-    return contents;
+    // Moved within the body's buffer: a copy of a large body into new memory costs more.
+    body.insert(0, contents);
+    return body;
 }
 
 QString textPathFor(const QString& documentPath) {
