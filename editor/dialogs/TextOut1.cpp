@@ -41,7 +41,6 @@ TTextOutOptions::TTextOutOptions(QWidget* owner)
     auto* scopes = new QVBoxLayout(GroupBox1);
     for (QRadioButton* button : {rbAllFile, rbSelTree, rbSelMemo})
         scopes->addWidget(button);
-    scopes->addStretch();
 
     cbMakeContents = named(
         new QCheckBox(QStringLiteral("ファイルの先頭にタイトル一覧(目次)を作成する(&N)"), this),
