@@ -342,15 +342,22 @@ private Q_SLOTS:
         const QString document = pathOf("a.b.qxd");
         TMainForm1& w = start();
         buildDocument(w);
+        MessageBox::ScriptedResponder messages;
+        Process::ScriptedLauncher launcher;
+        // A new document prints as "Untitled.txt", with the defaults start-up wrote.
+        QDir(tempFolder()).removeRecursively(); // made again when missing
+        answerExport();
+        QTest::keyClick(w.treePane(), Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(launcher.calls.size(), size_t(1));
+        QCOMPARE(launcher.calls[0].program, QStringLiteral("lp"));
+        QCOMPARE(launcher.calls[0].arguments,
+                 QStringList({tempFolder() + QStringLiteral("/Untitled.txt")}));
+        QVERIFY(!bytesOf(tempFolder() + QStringLiteral("/Untitled.txt")).isEmpty());
         {
-            MessageBox::ScriptedResponder none;
             FileDialog::ScriptedResponder dialogs;
             dialogs.queuePath(document);
             QVERIFY(w.SaveAs1Click());
         }
-        QDir(tempFolder()).removeRecursively(); // made again, with its parents
-        MessageBox::ScriptedResponder messages;
-        Process::ScriptedLauncher launcher;
         const struct {
             const char* name;
             const char* tool;
