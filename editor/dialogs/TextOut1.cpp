@@ -90,6 +90,7 @@ TTextOutOptions::TTextOutOptions(QWidget* owner)
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     QAction* help = PopupMenu1->addAction(QStringLiteral("ヘルプ(&W)"));
     help->setObjectName(QStringLiteral("Help1"));
+    help->setEnabled(false); // the help pages come with the help viewer
     connect(help, &QAction::triggered, this, &TTextOutOptions::Help1Click);
     for (QWidget* control : std::initializer_list<QWidget*>{
              this, GroupBox1, rbAllFile, rbSelTree, rbSelMemo, cbMakeContents, cbEmptyLine,
