@@ -145,6 +145,17 @@ std::string write(const OutlineTree& tree, Range range, const TitleMarks& marks,
         for (auto at = ancestors.rbegin(); at != ancestors.rend(); ++at)
             numbers.enter(**at);
     }
+    // Sized once beforehand, as the data file is: growing a large text by doubling
+    // costs more than the writing itself.
+    {
+        size_t estimate = contents.size() + 64;
+        int index = range.first;
+        for (const OutlineNode* at = node; at && index <= range.last; at = at->getNext(), ++index)
+            estimate += 2 * at->text().size() + 32 +
+                        4 * static_cast<size_t>(std::max(at->level(), 0)) +
+                        (at->data() ? at->data()->MemoStr.size() : 0);
+        body.reserve(estimate);
+    }
     std::string line;
     int previousLevel = 0;
     for (int index = range.first; node && index <= range.last; ++index, node = node->getNext()) {
@@ -183,7 +194,7 @@ std::string write(const OutlineTree& tree, Range range, const TitleMarks& marks,
         return body;
     contents += CrLf;
     contents += layout.newPage ? FormFeedLine : CrLf;
-    // Moved within the body's buffer: a copy of a large body into new memory costs more.
+    // Moved within the body's buffer, which has room for it.
     body.insert(0, contents);
     return body;
 }
