@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -27,6 +28,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
