@@ -6,6 +6,7 @@
 #include "NodeData.h"
 #include "OutlineTree.h"
 #include "ProgramPaths.h"
+#include "TextExport.h"
 #include "WidgetBench.h"
 
 #include <QCoreApplication>
@@ -84,6 +85,29 @@ void BM_ReadDocument(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_ReadDocument)->Unit(benchmark::kMillisecond);
+
+// The whole document as text with a contents list and outline numbers, as saving it
+// as text makes it; the figure is the text's bytes per second.
+void BM_ExportText(benchmark::State& state) {
+    OutlineTree tree;
+    buildDocument(tree);
+    TextExport::TitleMarks marks;
+    marks.outlineNumber = true;
+    const TextExport::Layout layout{true, false, false, false};
+    size_t bytes = 0;
+    for (auto _ : state) {
+        int heard = 0;
+        const std::string out =
+            TextExport::write(tree, TextExport::wholeRange(tree), marks, layout, [&heard](int) { ++heard; });
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(heard);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    state.counters["text_MB"] = static_cast<double>(bytes) / 1e6;
+    state.counters["nodes"] = tree.count();
+}
+BENCHMARK(BM_ExportText)->Unit(benchmark::kMillisecond);
 
 // The file's bytes held while the tree they become is built, against the file's
 // size: what opening a document costs in memory at its peak.

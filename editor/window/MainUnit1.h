@@ -254,6 +254,10 @@ public:
     void RestoreExpandState();
     void RestoreTreeStateClick();
 
+    // Text export, printing through a tool, text import
+    void SaveAsTextClick();
+    void TextInClick();
+
     OutlineTree& tree() { return m_tree; }
     CommandStates& commands() { return m_commands; }
     QMenu* treePopup() const { return pmTree; }

@@ -287,6 +287,8 @@ void TMainForm1::registerHandlers() {
     installHandler("EditByEditorClick", [this] { EditByEditorClick(); });
     installHandler("TemplateRegClick", [this] { TemplateRegClick(); });
     installHandler("TemplateMenuItemClick", [this] { TemplateMenuItemClick(); });
+    installHandler("SaveAsTextClick", [this] { SaveAsTextClick(); });
+    installHandler("TextInClick", [this] { TextInClick(); });
     const std::pair<const char*, void (TMainForm1::*)()> nodeCommands[] = {
         {"tbNewCategoryClick", &TMainForm1::tbNewCategoryClick},
         {"pmTrayCategoryClick", &TMainForm1::pmTrayCategoryClick},

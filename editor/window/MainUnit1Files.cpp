@@ -6,14 +6,13 @@
 #include "FileAccess.h"
 #include "MenuText.h"
 #include "NodeData.h"
-#include "WaitCursor.h"
+#include "ProgressDisplay.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
-#include <QProgressBar>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -27,44 +26,6 @@ constexpr std::array<const char*, 10> BookmarkSlotItems = {"N01", "N110", "N26",
 QString emptySlotCaption(int slot) { return QStringLiteral("&%1 （未設定）").arg(slot); }
 
 } // namespace
-
-// The bar in status panel 0 while a file is read or written; moves in steps of a
-// hundredth so that a long file does not spend its time painting.
-class TMainForm1::ProgressDisplay {
-public:
-    ProgressDisplay(TMainForm1& window, int64_t maximum)
-        : m_panel(window.m_statusPanels[0]), m_maximum(std::max<int64_t>(1, maximum)) {
-        m_panel->setText({});
-        m_panel->setFrameStyle(QFrame::NoFrame);
-        m_bar = new QProgressBar(m_panel);
-        m_bar->setTextVisible(false);
-        m_bar->setRange(0, 100);
-        m_bar->setGeometry(0, 2, 200, std::max(4, window.statusBar()->height() - 2 - 2));
-        m_bar->show();
-        m_bar->repaint();
-    }
-    ~ProgressDisplay() {
-        delete m_bar;
-        m_panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        m_panel->setText({});
-    }
-    ProgressDisplay(const ProgressDisplay&) = delete;
-    ProgressDisplay& operator=(const ProgressDisplay&) = delete;
-
-    void setPosition(int64_t position) {
-        const int percent = static_cast<int>(std::clamp<int64_t>(position * 100 / m_maximum, 0, 100));
-        if (percent == m_bar->value())
-            return;
-        m_bar->setValue(percent);
-        m_bar->repaint();
-    }
-
-private:
-    QLabel* m_panel;
-    QProgressBar* m_bar = nullptr;
-    int64_t m_maximum;
-    WaitCursor m_wait;
-};
 
 // ---- the data file ----
 

@@ -496,6 +496,8 @@ private Q_SLOTS:
             {"a click on another node", true, [&] { QTest::mouseClick(port, Qt::LeftButton, {}, view->labelRect(second).center()); }},
             {"an in-place title edit", true, [&] { view->editTitle(first); }},
             {"a key in the title box", false, [&] { QTest::keyClick(w.titleEdit(), Qt::Key_X); }},
+            {"the text export called directly", true, [&] { w.SaveAsTextClick(); }},
+            {"the text import called directly", true, [&] { w.TextInClick(); }},
         };
         for (const Road& road : roads) {
             const int beeps = beepCount();
