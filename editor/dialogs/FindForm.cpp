@@ -112,7 +112,8 @@ TFindForm1::TFindForm1(TMainForm1& mainForm)
     buttons->addStretch(1);
     outer->addLayout(buttons);
 
-    setWindowFlag(Qt::WindowContextHelpButtonHint); // the caption's "?" as the VCL's help border icon
+    // The caption's "?" stands for the help border icon.
+    setWindowFlag(Qt::WindowContextHelpButtonHint);
     WinRoller1 = new TWinRoller(this);
     WinRoller1->SetEnabled(true);
     DialogParts::addRollKeys(this, [this] { RollUp1Click(); }, [this] { RollDn1Click(); });

@@ -165,7 +165,8 @@ TSeekDialog::TSeekDialog(TMainForm1& mainForm)
         b->setEnabled(false);
     outer->addLayout(buttons);
 
-    setWindowFlag(Qt::WindowContextHelpButtonHint); // the caption's "?" as the VCL's help border icon
+    // The caption's "?" stands for the help border icon.
+    setWindowFlag(Qt::WindowContextHelpButtonHint);
     WinRoller1 = new TWinRoller(this);
     WinRoller1->SetEnabled(true);
     DialogParts::addRollKeys(this, [this] { WinRoller1->SetRoller(true); }, [this] { WinRoller1->SetRoller(false); });

@@ -93,11 +93,14 @@ void TMainForm1::tbTreePaneMaximizeClick() {
         TreePane->setFocus();
         // Taken while the memo side still shares the splitter.
         m_state.FTreeWidth = TreePane->width();
-        Panel2->hide(); // the splitter's handle hides with it, and the tree fills the splitter
+        Panel2->hide();
+        Splitter1->refresh(); // now, not at the next layout pass: the handle goes, the tree fills
+                              // the splitter
     } else {
         {
             const MemoUpdateBracket bracket(MemoPane);
             Panel2->show();
+            Splitter1->refresh();
             placeTreeWidth(m_state.FTreeWidth);
         }
         MemoPane->setFocus();
@@ -116,8 +119,10 @@ void TMainForm1::tbMemoPaneMaximizeClick() {
     if (!TreePane->isHidden()) {
         m_memoOnlyTreeWidth = TreePane->width();
         TreePane->hide();
+        Splitter1->refresh();
     } else {
         TreePane->show();
+        Splitter1->refresh();
         placeTreeWidth(m_memoOnlyTreeWidth);
     }
     MemoPane->EditArea().setWidth(std::max(0, MemoPane->width() - 36));
