@@ -89,7 +89,7 @@ void makeWindow() {
     layout->addWidget(browser);
     QObject::connect(
         browser, &QTextBrowser::sourceChanged, window, [window, browser](const QUrl& url) {
-            if (const int context = contextOfPath(url.toLocalFile()))
+            if (const int context = contextOfPath(url.path()))
                 g_shown = context;
             const QString title = browser->documentTitle();
             window->setWindowTitle(title.isEmpty() ? QStringLiteral("Quillbox ヘルプ")
