@@ -2,6 +2,7 @@
 
 #include "ProgramPaths.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QTextDocumentFragment>
 #include <QUrl>
@@ -96,6 +98,17 @@ void makeWindow() {
                                                    : title + QStringLiteral(" - Quillbox ヘルプ"));
         });
     window->resize(640, 480);
+    // Beside the window that asked, not wherever the window manager puts a new one.
+    if (const QWidget* asking = QApplication::activeWindow()) {
+        const QRect screen = asking->screen()->availableGeometry();
+        QRect place(QPoint(), window->size());
+        place.moveCenter(asking->frameGeometry().center() + QPoint(120, 80));
+        place.moveLeft(std::clamp(place.left(), screen.left(),
+                                  std::max(screen.left(), screen.right() - place.width())));
+        place.moveTop(std::clamp(place.top(), screen.top(),
+                                 std::max(screen.top(), screen.bottom() - place.height())));
+        window->move(place.topLeft());
+    }
     g_window = window;
     g_browser = browser;
 }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QWhatsThis>
@@ -66,9 +67,13 @@ private Q_SLOTS:
         }
         const std::vector<Help::TopicEntry> all = Help::topics();
         QCOMPARE(all.size(), std::size(contexts));
-        for (const Help::TopicEntry& entry : all)
+        QSet<QString> titles;
+        for (const Help::TopicEntry& entry : all) {
             QVERIFY2(!entry.title.isEmpty() && entry.title != QString::number(entry.context),
                      qPrintable(QString::number(entry.context)));
+            titles.insert(entry.title);
+        }
+        QCOMPARE(titles.size(), qsizetype(all.size())); // the finder's list tells every topic apart
         QVERIFY(Help::topicPath(0).isEmpty());
         QVERIFY(Help::topicPath(-3).isEmpty());
         QVERIFY(Help::topicPath(99999).isEmpty());
