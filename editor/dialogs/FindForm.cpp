@@ -130,6 +130,7 @@ TFindForm1::TFindForm1(TMainForm1& mainForm)
     connect(CancelButton, &QPushButton::clicked, this, &TFindForm1::CancelButtonClick);
     resize(480, 157);
     Help::attachPopups(this);
+    Help::addHelpMenus(this);
     FormCreate();
 }
 

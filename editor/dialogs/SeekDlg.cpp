@@ -172,6 +172,7 @@ TSeekDialog::TSeekDialog(TMainForm1& mainForm)
     DialogParts::addRollKeys(this, [this] { WinRoller1->SetRoller(true); }, [this] { WinRoller1->SetRoller(false); });
     connect(WinRoller1, &TWinRoller::helpRequested, this, [] { QWhatsThis::enterWhatsThisMode(); });
     Help::attachPopups(this);
+    Help::addHelpMenus(this);
 
     connect(FindEdit, &QComboBox::editTextChanged, this, &TSeekDialog::FindEditChange);
     connect(SeekButton, &QPushButton::clicked, this, &TSeekDialog::SeekButtonClick);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
@@ -245,6 +246,27 @@ void attachPopups(QWidget* dialog) {
         const int context = control->property("helpContext").toInt();
         if (context > 0 && control->whatsThis().isEmpty())
             control->setWhatsThis(popupText(context));
+    }
+}
+
+void addHelpMenus(QWidget* dialog) {
+    for (QWidget* control : dialog->findChildren<QWidget*>()) {
+        const int context = control->property("helpContext").toInt();
+        if (context <= 0 || control->contextMenuPolicy() != Qt::DefaultContextMenu)
+            continue;
+        control->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(control, &QWidget::customContextMenuRequested, control,
+                         [control, context](QPoint at) {
+                             auto* menu = new QMenu(control);
+                             menu->setObjectName(QStringLiteral("PopupMenu1"));
+                             menu->setAttribute(Qt::WA_DeleteOnClose);
+                             const QPoint globalPos = control->mapToGlobal(at);
+                             QAction* item = menu->addAction(QStringLiteral("ヘルプ(&W)"));
+                             item->setObjectName(QStringLiteral("Help1"));
+                             QObject::connect(item, &QAction::triggered, control,
+                                              [context, globalPos] { popup(context, globalPos); });
+                             menu->popup(globalPos);
+                         });
     }
 }
 

@@ -35,6 +35,9 @@ QString popupText(int context);
 // Gives every child of `dialog` that has a "helpContext" property its topic as
 // What's This text, so the caption's help button and Shift+F1 show it.
 void attachPopups(QWidget* dialog);
+// Gives the same controls the dialogs' pop-up menu of one item, "ヘルプ(&W)", which shows
+// the control's topic as a pop-up where the menu was asked for.
+void addHelpMenus(QWidget* dialog);
 // The finder: the list of topics with a filter box; a chosen topic opens in the help window.
 void finder();
 

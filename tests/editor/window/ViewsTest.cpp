@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -451,6 +452,23 @@ private Q_SLOTS:
         QTest::mouseClick(FindForm1->cbMatchCase, Qt::LeftButton);
         QVERIFY(!QWhatsThis::inWhatsThisMode());
         QVERIFY(!FindForm1->cbMatchCase->isChecked()); // the click asked for help, it did not tick
+        QWhatsThis::hideText();
+
+        // A control's pop-up menu holds the one help item, which shows the same topic.
+        QContextMenuEvent ask(QContextMenuEvent::Mouse, QPoint(5, 5),
+                              FindForm1->cbWholeWord->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(FindForm1->cbWholeWord, &ask);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions()[0]->text(), QStringLiteral("ヘルプ(&W)"));
+        menu->actions()[0]->trigger();
+        menu->close();
+        bool shown = false;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            shown = shown || (top->inherits("QWhatsThat") && top->isVisible());
+        QVERIFY(shown);
+        QWhatsThis::hideText();
         FindForm1->close();
     }
 };
