@@ -304,12 +304,12 @@ void TMainForm1::FormShow() {
         SetDocumentCaption(QStringLiteral("Untitled"));
     }
     MemoPane->setFocus();
-    if (m_commandLine.obsoleteS)
+    if (m_commandLine.obsoleteS) {
         MessageBox::show(this,
                          QStringLiteral("“-S”コマンドラインスイッチは廃止となりました。\r\n詳しくはヘルプを参照してください。"),
                          QStringLiteral("-s is not available."), MessageBox::Icon::Warning);
-    if (m_commandLine.obsoleteS)
         Help::topic(116);
+    }
 }
 
 void TMainForm1::runCommandLine() {
