@@ -1,6 +1,7 @@
 #include "FindForm.h"
 
 #include "DialogParts.h"
+#include "Help.h"
 #include "IniFile.h"
 #include "MainUnit1.h"
 #include "ProgramPaths.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <QWhatsThis>
 
 QPointer<TFindForm1> FindForm1;
 
@@ -110,9 +112,12 @@ TFindForm1::TFindForm1(TMainForm1& mainForm)
     buttons->addStretch(1);
     outer->addLayout(buttons);
 
+    // The caption's "?" stands for the help border icon.
+    setWindowFlag(Qt::WindowContextHelpButtonHint);
     WinRoller1 = new TWinRoller(this);
     WinRoller1->SetEnabled(true);
     DialogParts::addRollKeys(this, [this] { RollUp1Click(); }, [this] { RollDn1Click(); });
+    connect(WinRoller1, &TWinRoller::helpRequested, this, [] { QWhatsThis::enterWhatsThisMode(); });
     connect(FindEdit, &QComboBox::editTextChanged, this, &TFindForm1::FindEditChange);
     connect(cbTitle, &QCheckBox::clicked, this, &TFindForm1::cbTitleClick);
     connect(cbBody, &QCheckBox::clicked, this, &TFindForm1::cbTitleClick);
@@ -124,6 +129,8 @@ TFindForm1::TFindForm1(TMainForm1& mainForm)
     connect(FindButton, &QPushButton::clicked, this, &TFindForm1::FindButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &TFindForm1::CancelButtonClick);
     resize(480, 157);
+    Help::attachPopups(this);
+    Help::addHelpMenus(this);
     FormCreate();
 }
 

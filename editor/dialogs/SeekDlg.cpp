@@ -3,6 +3,7 @@
 #include "Beep.h"
 #include "Cp932Codec.h"
 #include "DialogParts.h"
+#include "Help.h"
 #include "IniFile.h"
 #include "MainUnit1.h"
 #include "NodeIcons.h"
@@ -25,6 +26,7 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QWhatsThis>
 
 #include <algorithm>
 
@@ -158,15 +160,19 @@ TSeekDialog::TSeekDialog(TMainForm1& mainForm)
     InitButton = button("InitButton", "検索初期化(&I)", "検索条件をクリアして初期化|検索条件をクリアして初期化します", 54);
     CancelButton = button("CancelButton", "閉じる", "検索・置換を終了|検索・置換を終了します", 55);
     HelpButton = button("HelpButton", "ヘルプ(&H)", "検索・置換に関するヘルプを表示|検索・置換に関するヘルプを表示します", 56);
-    HelpButton->setEnabled(false); // the help pages come with the help viewer
     buttons->addStretch(1);
     for (QPushButton* b : {SeekButton, ReplaceButton, ReplAllButton, ViewButton, InitButton})
         b->setEnabled(false);
     outer->addLayout(buttons);
 
+    // The caption's "?" stands for the help border icon.
+    setWindowFlag(Qt::WindowContextHelpButtonHint);
     WinRoller1 = new TWinRoller(this);
     WinRoller1->SetEnabled(true);
     DialogParts::addRollKeys(this, [this] { WinRoller1->SetRoller(true); }, [this] { WinRoller1->SetRoller(false); });
+    connect(WinRoller1, &TWinRoller::helpRequested, this, [] { QWhatsThis::enterWhatsThisMode(); });
+    Help::attachPopups(this);
+    Help::addHelpMenus(this);
 
     connect(FindEdit, &QComboBox::editTextChanged, this, &TSeekDialog::FindEditChange);
     connect(SeekButton, &QPushButton::clicked, this, &TSeekDialog::SeekButtonClick);
@@ -175,6 +181,7 @@ TSeekDialog::TSeekDialog(TMainForm1& mainForm)
     connect(ViewButton, &QPushButton::clicked, this, &TSeekDialog::ViewButtonClick);
     connect(InitButton, &QPushButton::clicked, this, &TSeekDialog::InitButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::close);
+    connect(HelpButton, &QPushButton::clicked, this, &TSeekDialog::HelpButtonClick);
     connect(ResultList, &QTreeView::doubleClicked, this, &TSeekDialog::ViewButtonClick);
     ResultList->installEventFilter(this);
 
@@ -187,6 +194,8 @@ TSeekDialog::TSeekDialog(TMainForm1& mainForm)
 }
 
 TSeekDialog::~TSeekDialog() = default;
+
+void TSeekDialog::HelpButtonClick() { Help::topic(28); }
 
 void TSeekDialog::FindEditChange() { SeekButton->setEnabled(!FindEdit->currentText().isEmpty() && isEnabled()); }
 

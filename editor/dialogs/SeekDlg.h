@@ -43,6 +43,7 @@ public:
     void ReplAllButtonClick();
     void ViewButtonClick();
     void InitButtonClick();
+    void HelpButtonClick();
     void ClearResults();
     // Called by the collectors for each hit.
     void addResult(const TSeekResultRec& hit, const QString& title, int kind, const QString& context);

@@ -208,6 +208,31 @@ public:
     QMenu* menu(const std::string& name) const;
     QToolBar* toolbar(const std::string& name) const;
 
+    // Views, help and exit
+    void tbTreePaneMaximizeClick();
+    void tbMemoPaneMaximizeClick();
+    bool isTreeOnlyView() const;
+    bool isMemoOnlyView() const;
+    // Back to the normal view from either special one.
+    void endSpecialViews();
+    void mnToolbar1Click();
+    void mnToolbar2Click();
+    void mnToolbar3Click();
+    void mnToolbar4Click();
+    void FileToolbarVisibleChanged();
+    void MemoToolbarVisibleChanged();
+    void PageToolbarVisibleChanged();
+    void QuickMemoToolbarVisibleChanged();
+    void Splitter1Moved();
+    void GoTitleClick();
+    void Contents1Click();
+    void SearchforHelpOn1Click();
+    void Exit1Click();
+    void SaveDialog1Show();
+    void OpenDialog1Close();
+    // The help topic of the focused control: tree 10, title 11, memo 12, phrase list 169, else 9.
+    int focusedHelpContext() const;
+
     // Lifecycle
     void FormCreate();
     void FormShow();
@@ -339,6 +364,14 @@ private:
     void stepTo(OutlineNode* neighbour);
     void collapseSubtree(OutlineNode* root);
     void saveTreeStateForAll();
+    void connectViewCommands();
+    void placeTreeWidth(int treeWidth);
+    void syncViewChecks();
+    void syncToolbarChecks();
+    void toggleToolbar(int index);
+    void toolbarVisibleChanged(int index);
+    // True (after a beep) for GoTitle's key while the command is disabled.
+    bool refuseDisabledGoTitle(uint16_t shortCut);
 
     CommandLine m_commandLine;
     MainFormState m_state;
@@ -370,6 +403,7 @@ private:
     bool m_shown = false;
     bool m_formShowStarted = false;
     bool m_closing = false;
+    int m_memoOnlyTreeWidth = 182; // the tree's width when the memo-only view began
 
     OutlineTreeView* TreePane = nullptr;
     QSplitter* Splitter1 = nullptr;

@@ -152,6 +152,7 @@ void TMainForm1::buildCommands() {
     connect(pmTree, &QMenu::aboutToHide, this, [this] { TreePane->setPopupHighlight(nullptr); });
 
     buildToolbars();
+    connectViewCommands();
     m_shortcutFilter = new ShortcutFilter(this, [this](QKeyEvent* event) { return dispatchShortCut(event); });
     qApp->installEventFilter(m_shortcutFilter);
 }
@@ -450,6 +451,10 @@ bool TMainForm1::dispatchShortCut(QKeyEvent* event) {
         if (!item || item->isSeparator() || item->menu() || shortCutOf(item) != shortCut || !item->isEnabled())
             continue;
         item->trigger();
+        event->accept();
+        return true;
+    }
+    if (refuseDisabledGoTitle(shortCut)) {
         event->accept();
         return true;
     }

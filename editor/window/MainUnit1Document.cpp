@@ -78,7 +78,9 @@ bool TMainForm1::saveUnderNewName(const QString& proposed) {
     request.filters = {QStringLiteral("Quillbox File (*.qxd)")};
     request.defaultSuffix = QStringLiteral("qxd");
     request.confirmOverwrite = true;
+    SaveDialog1Show();
     const FileDialog::Response response = FileDialog::run(this, request);
+    OpenDialog1Close();
     if (!response.accepted)
         return false;
     const QString path = QFileInfo(response.path).absoluteFilePath();
@@ -111,6 +113,7 @@ void TMainForm1::tbNewClick() {
 void TMainForm1::tbCloseClick() { NewDocument(); }
 
 void TMainForm1::NewDocument() {
+    endSpecialViews();
     if (!SaveQuestion())
         return;
     ResetToUntitled();
@@ -166,6 +169,7 @@ void TMainForm1::OpenWithDialog() {
             LockDataFile(relock);
     };
     const FileDialog::Response response = FileDialog::run(this, openRequest());
+    OpenDialog1Close();
     if (!response.accepted) {
         keepCurrent();
         return;
@@ -195,6 +199,7 @@ void TMainForm1::OpenWithDialog() {
 void TMainForm1::Open2Click() {
     m_openDialogTitle = QStringLiteral("別ウィンドウでファイルを開く");
     const FileDialog::Response response = FileDialog::run(this, openRequest());
+    OpenDialog1Close();
     if (response.accepted) {
         QStringList arguments;
         if (response.readOnly)

@@ -105,6 +105,9 @@ void TMainForm1::closeFindForm() {
 void TMainForm1::FindDialog1Find(FindSender sender) {
     if (m_searchBusy)
         return;
+    // A title hit puts the title into the title box, which the tree-only view hides.
+    if ((m_findDialog1.Options & foTitle) && isTreeOnlyView())
+        tbTreePaneMaximizeClick();
     // What is on screen is what is searched: the memo goes into its node first.
     if (OutlineNode* selected = m_tree.selected())
         storeMemoInto(selected);

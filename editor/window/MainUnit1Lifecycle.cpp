@@ -4,6 +4,7 @@
 #include "ExtMemo.h"
 #include "IniValues.h"
 #include "FindForm.h"
+#include "Help.h"
 #include "LongPath.h"
 #include "SeekDlg.h"
 #include "NodeIcons.h"
@@ -292,6 +293,7 @@ void TMainForm1::FormShow() {
     MemoPane->setModified(false);
     m_state.FModified = false;
     readToolbarPositions(*m_state.FIniFile);
+    syncToolbarChecks();
     m_state.FIniFile.reset();
     runCommandLine();
     if (m_state.FFileName == QLatin1String("Canceled")) {
@@ -306,10 +308,12 @@ void TMainForm1::FormShow() {
         SetDocumentCaption(QStringLiteral("Untitled"));
     }
     MemoPane->setFocus();
-    if (m_commandLine.obsoleteS)
+    if (m_commandLine.obsoleteS) {
         MessageBox::show(this,
                          QStringLiteral("“-S”コマンドラインスイッチは廃止となりました。\r\n詳しくはヘルプを参照してください。"),
                          QStringLiteral("-s is not available."), MessageBox::Icon::Warning);
+        Help::topic(116);
+    }
 }
 
 void TMainForm1::runCommandLine() {
@@ -361,6 +365,7 @@ bool TMainForm1::FormCloseQuery() {
         return false; // the search or the editor ends first; closing then works
     if (!SaveQuestion())
         return false;
+    endSpecialViews(); // the tree width written is the normal view's
     setAcceptDrops(false);
     writeSettingsAtClose();
     return true;
@@ -429,6 +434,7 @@ void TMainForm1::FormClose() {
         SeekDialog->close();
     if (FindForm1)
         FindForm1->close();
+    Help::closeAll();
 }
 
 void TMainForm1::FormDestroy() {
