@@ -5,14 +5,17 @@
 #include "CommandTable.h"
 #include "ExtMemo.h"
 #include "FileDialog.h"
+#include "FormatDateTime.h"
+#include "HTSearch.h"
 #include "MainFormState.h"
 #include "MessageBox.h"
 #include "OutlineTree.h"
 #include "RetEdit.h"
-#include "HTSearch.h"
 #include "TemplateList.h"
 
+#include <QFont>
 #include <QMainWindow>
+#include <QPalette>
 #include <QPointer>
 
 #include <cstdint>
@@ -31,15 +34,16 @@ class QKeyEvent;
 class QLabel;
 class QMenu;
 class QLineEdit;
+class QListWidgetItem;
 class QTimer;
 class QToolBar;
+class QWheelEvent;
 class TCollectionContainer;
 class TSeekDialog;
 namespace Process {
 class Watched;
 }
 struct TSeekResultRec;
-
 
 class QSplitter;
 class QWidget;
@@ -180,7 +184,26 @@ public:
     void pmToolbarPopup();
     void tbpmOpenPopup();
     bool MemoPaneKeyUp(QKeyEvent* event);
+
+    // Memo editing aids
+    void AppActivate();
+    void tbDateInsertClick();
+    void tbTimeInsertClick();
+    void EraseCRLF1Click();
+    void HelperList1Click();
+    bool HelperListKeyDown(QKeyEvent* event);
+    void HelperListDblClick(QListWidgetItem* item);
     void HelperListExit();
+    // True when the key is swallowed before menus and controls see it.
+    bool FormShortCut(QKeyEvent* event);
+    // True when the key was used up (auto indent, Backspace unindent).
+    bool MemoPaneKeyPress(QKeyEvent* event);
+    void FormMouseWheel(QWheelEvent* event);
+    void AdjustMemoCharHeight();
+    void TitleEditMouseUp();
+    // The moment the date and time insertion formats (tests fix it).
+    void setClock(std::function<DateTimeParts()> clock) { m_clock = std::move(clock); }
+    TRetListBox* helperList() const { return HelperList; }
     // Gives the main-menu item with that name the shortcut (0 for none).
     void SetMenuShortCut(const std::string& name, uint16_t shortCut);
     // A new caption for a menu item, its shortcut kept.
@@ -190,7 +213,9 @@ public:
     void runHandler(const std::string& handler, QAction* sender = nullptr);
     // Makes a handler live (the window registers its own; tests add probes).
     void installHandler(const std::string& handler, std::function<void()> function);
-    bool hasHandler(const std::string& handler) const { return m_handlerFunctions.count(handler) > 0; }
+    bool hasHandler(const std::string& handler) const {
+        return m_handlerFunctions.count(handler) > 0;
+    }
     QAction* action(const std::string& name) const;
     QMenu* menu(const std::string& name) const;
     QToolBar* toolbar(const std::string& name) const;
@@ -309,13 +334,23 @@ private:
     // Search and replace: the dialog's search, its hits checked before they are used.
     bool collectHits(TSeekDialog& dialog, bool again = false);
     OutlineNode* hitNode(const TSeekDialog& dialog, int32_t nodeIndex) const;
-    static bool hitHolds(const SearchPattern& pattern, const std::string& text, const TSeekResultRec& hit);
-    void replaceHits(TSeekDialog& dialog, const std::vector<int>& rows, const std::string& replacement);
+    static bool hitHolds(const SearchPattern& pattern, const std::string& text,
+                         const TSeekResultRec& hit);
+    void replaceHits(TSeekDialog& dialog, const std::vector<int>& rows,
+                     const std::string& replacement);
     void viewHit(TSeekDialog& dialog, int row);
     bool waitForEditor(const Process::Watched& editor, const std::string& written);
     void takeBackWorkFile(const std::string& written);
     void restoreAfterHandOver();
     void endHandOverWait();
+    class MemoAidsFilter;
+    void setUpMemoAids();
+    void tearDownMemoAids();
+    DateTimeParts currentDateTime() const;
+    void insertAtFocus(const std::string& bytes);
+    void insertPhrase(const QListWidgetItem* item);
+    bool unindentAtCaret();
+    int memoLineHeight() const;
     void createNode(int kind, int titleIndex, bool asChild);
     void exchangeKinds(int first, int second);
     void moveAfter(OutlineNode* node, OutlineNode* after);
@@ -340,13 +375,13 @@ private:
     std::unordered_map<const OutlineNode*, LineCount> m_lineCounts;
     bool m_memoEditedSinceLoad = false;
     bool m_inIdle = false;
-    bool m_clipboardHasText = false;  // cached on each clipboard change, never asked in idle
+    bool m_clipboardHasText = false; // cached on each clipboard change, never asked in idle
     bool m_clipboardHasNodes = false;
     FindRequest m_findDialog1;
     FindRequest m_findDialog2{QString(), 0x0005};
-    SearchHit m_titleHit;            // where the last title hit lies
-    bool m_searchBusy = false;       // a search or replace is running and lets events in
-    bool m_memoOut = false;          // the shown memo is out in an external editor
+    SearchHit m_titleHit;      // where the last title hit lies
+    bool m_searchBusy = false; // a search or replace is running and lets events in
+    bool m_memoOut = false;    // the shown memo is out in an external editor
     QEventLoop* m_handOverWait = nullptr;
     int m_searchEventInterval = 100;
     OutlineNode* m_seekRoot = nullptr; // the node the replace dialog's search started from
@@ -370,9 +405,9 @@ private:
     QMenu* pmTree = nullptr;
     QMenu* pmMemo = nullptr;
     QMenu* pmToolbar = nullptr;
-    std::unordered_map<std::string, QAction*> m_actions;  // every named item and button
-    std::unordered_map<std::string, QMenu*> m_menus;      // every menu and submenu by name
-    std::vector<QAction*> m_mainMenuItems;                 // second and third level, in menu order
+    std::unordered_map<std::string, QAction*> m_actions; // every named item and button
+    std::unordered_map<std::string, QMenu*> m_menus;     // every menu and submenu by name
+    std::vector<QAction*> m_mainMenuItems;               // second and third level, in menu order
     std::vector<QToolBar*> m_toolbars;
     std::unordered_map<std::string, std::function<void()>> m_handlerFunctions;
     QObject* m_shortcutFilter = nullptr;
@@ -382,4 +417,10 @@ private:
     QString m_openDialogTitle = QStringLiteral("Quillbox文書を開く");
     std::vector<QLabel*> m_statusPanels;
     std::vector<TemplateEntry> m_templates; // for the Template menu
+    QObject* m_memoAidsFilter = nullptr;
+    QPalette m_memoPalette; // the memo's own, while the phrase list shows its selection
+    QFont m_memoBaseFont;   // the memo font as set, and as its character height made it
+    QFont m_memoAdjustedFont;
+    int m_wheelDelta = 0; // of a notch not yet complete
+    std::function<DateTimeParts()> m_clock;
 };

@@ -143,6 +143,7 @@ void TMainForm1::FormCreate() {
     SettingsSchema::visitFileMru(ini, [this](std::string_view file) { m_state.FMRUList.append(Cp932Codec::decode(file)); });
     m_state.FDefaultTitles = SettingsSchema::readDefaultTitles(ini);
 
+    setUpMemoAids();
     CoolBar1->installEventFilter(this);
     CoolBar1Resize();
     if (m_state.FInTaskTray && !m_state.FLoaded)
@@ -285,6 +286,7 @@ void TMainForm1::FormShow() {
         const IniFile templateList(m_state.FProgramFolder + QStringLiteral("/Template.ini"));
         m_templates = readTemplateEntries(templateList);
     }
+    AdjustMemoCharHeight();
     MemoPane->setModified(false);
     m_state.FModified = false;
     readToolbarPositions(*m_state.FIniFile);
