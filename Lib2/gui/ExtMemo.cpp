@@ -14,8 +14,8 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QList>
-#include <QMargins>
 #include <QMetaObject>
+#include <QMargins>
 #include <QMimeData>
 #include <QPalette>
 #include <QPlainTextDocumentLayout>
@@ -57,9 +57,7 @@ constexpr qsizetype LoadPieceChars = 1 << 16;
 // bring block formats back with their blocks, so joins survive them.
 constexpr int JoinedProperty = QTextFormat::UserProperty + 1;
 
-QTextBlockFormat lineFormat() {
-    return {};
-}
+QTextBlockFormat lineFormat() { return {}; }
 
 QTextBlockFormat joinFormat() {
     QTextBlockFormat format;
@@ -68,8 +66,7 @@ QTextBlockFormat joinFormat() {
 }
 
 bool isJoined(const QTextBlock& block) {
-    return block.isValid() && block.blockNumber() > 0 &&
-           block.blockFormat().boolProperty(JoinedProperty);
+    return block.isValid() && block.blockNumber() > 0 && block.blockFormat().boolProperty(JoinedProperty);
 }
 
 TextByteIndex::Block indexBlockOf(const QTextBlock& block) {
@@ -288,9 +285,8 @@ void TExtMemo::setText(std::string_view bytes) {
     size_t lineStart = 0;
     for (;;) {
         const size_t lineEnd = bytes.find_first_of("\r\n", lineStart);
-        loader.addLine(bytes.substr(lineStart, lineEnd == std::string_view::npos
-                                                   ? std::string_view::npos
-                                                   : lineEnd - lineStart));
+        loader.addLine(bytes.substr(lineStart, lineEnd == std::string_view::npos ? std::string_view::npos
+                                                                                   : lineEnd - lineStart));
         if (lineEnd == std::string_view::npos)
             break;
         lineStart = lineEnd + (bytes.compare(lineEnd, 2, "\r\n") == 0 ? 2 : 1);
@@ -350,8 +346,7 @@ void TExtMemo::onContentsChange(int position, int charsRemoved, int charsAdded) 
     // Removed from the start of a block into later ones: the line break or join before that
     // block stays what it was, whatever format Qt left the merged block.
     if (fresh && blockDelta < 0 && firstNumber > 0 && position == first.position() &&
-        firstNumber < m_byteIndex.blockCount() &&
-        blocks.front().joined != m_byteIndex.isJoined(firstNumber)) {
+        firstNumber < m_byteIndex.blockCount() && blocks.front().joined != m_byteIndex.isJoined(firstNumber)) {
         blocks.front().joined = m_byteIndex.isJoined(firstNumber);
         QTextCursor at(document());
         at.setPosition(position);
@@ -374,10 +369,8 @@ void TExtMemo::onContentsChange(int position, int charsRemoved, int charsAdded) 
     }
     if (!m_lineOrigins.empty()) {
         // The blocks this change touched are no longer as loaded.
-        const auto firstOrigin =
-            m_lineOrigins.begin() + std::min<ptrdiff_t>(firstNumber, std::ssize(m_lineOrigins));
-        const auto end = firstOrigin +
-                         std::clamp<ptrdiff_t>(oldBlockCount, 0, m_lineOrigins.end() - firstOrigin);
+        const auto firstOrigin = m_lineOrigins.begin() + std::min<ptrdiff_t>(firstNumber, std::ssize(m_lineOrigins));
+        const auto end = firstOrigin + std::clamp<ptrdiff_t>(oldBlockCount, 0, m_lineOrigins.end() - firstOrigin);
         m_lineOrigins.insert(m_lineOrigins.erase(firstOrigin, end), blocks.size(), -1);
         if (std::ssize(m_lineOrigins) != doc->blockCount())
             m_lineOrigins.assign(static_cast<size_t>(doc->blockCount()), -1);
@@ -483,8 +476,7 @@ std::string TExtMemo::selText() const {
 }
 
 std::string TExtMemo::textRange(int byteOffset, int byteCount) const {
-    const int64_t end =
-        std::clamp<int64_t>(int64_t{byteOffset} + std::max(byteCount, 0), 0, GetTextLength());
+    const int64_t end = std::clamp<int64_t>(int64_t{byteOffset} + std::max(byteCount, 0), 0, GetTextLength());
     const int from = std::clamp(byteOffset, 0, static_cast<int>(end));
     return textBetween(positionOfByteOffset(from), positionOfByteOffset(static_cast<int>(end)));
 }
@@ -493,12 +485,11 @@ std::string TExtMemo::textBetween(int first, int end) const {
     // Kept bytes are as long as the encoded characters, so the offsets find them in text().
     if (first < end && linesMayKeepBytes(first, end)) {
         const int from = byteOffsetOfPosition(first);
-        return text().substr(static_cast<size_t>(from),
-                             static_cast<size_t>(byteOffsetOfPosition(end) - from));
+        return text().substr(static_cast<size_t>(from), static_cast<size_t>(byteOffsetOfPosition(end) - from));
     }
     std::string bytes;
-    for (QTextBlock block = document()->findBlock(first);
-         block.isValid() && block.position() <= end; block = block.next()) {
+    for (QTextBlock block = document()->findBlock(first); block.isValid() && block.position() <= end;
+         block = block.next()) {
         if (block.position() > first && !isJoined(block))
             bytes += "\r\n";
         const int from = std::max(first - block.position(), 0);
@@ -1023,15 +1014,14 @@ void TExtMemo::stepOverJoin(QKeyEvent* event) {
     const QTextBlock block = cursor.block();
     const bool atStart = cursor.positionInBlock() == 0;
     const bool atEnd = cursor.positionInBlock() == block.length() - 1;
-    const bool overwriting =
-        overwriteMode() && !event->text().isEmpty() && event->text().at(0).isPrint();
+    const bool overwriting = overwriteMode() && !event->text().isEmpty() && event->text().at(0).isPrint();
     if (atStart && isJoined(block) &&
         (event->matches(QKeySequence::DeleteStartOfWord) || event->key() == Qt::Key_Backspace)) {
         cursor.setPosition(block.position() - 1);
         setTextCursor(cursor);
     } else if (atEnd && isJoined(block.next()) &&
-               (event->matches(QKeySequence::Delete) ||
-                event->matches(QKeySequence::DeleteEndOfWord) || overwriting)) {
+               (event->matches(QKeySequence::Delete) || event->matches(QKeySequence::DeleteEndOfWord) ||
+                overwriting)) {
         cursor.setPosition(block.next().position());
         setTextCursor(cursor);
     }
@@ -1181,8 +1171,7 @@ void TExtMemo::replaceSelection(QTextCursor& cursor, const QString& text) {
     qsizetype lineStart = 0;
     for (;;) {
         const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), lineStart);
-        const QStringView line =
-            QStringView(text).mid(lineStart, lineEnd < 0 ? -1 : lineEnd - lineStart);
+        const QStringView line = QStringView(text).mid(lineStart, lineEnd < 0 ? -1 : lineEnd - lineStart);
         if (!line.isEmpty())
             cursor.insertText(line.toString());
         if (lineEnd < 0)
@@ -1201,8 +1190,8 @@ QMimeData* TExtMemo::createMimeDataFromSelection() const {
     const int first = cursor.selectionStart();
     const int end = cursor.selectionEnd();
     QString text;
-    for (QTextBlock block = document()->findBlock(first);
-         block.isValid() && block.position() <= end; block = block.next()) {
+    for (QTextBlock block = document()->findBlock(first); block.isValid() && block.position() <= end;
+         block = block.next()) {
         if (block.position() > first && !isJoined(block))
             text += QLatin1Char('\n');
         const int from = std::max(first - block.position(), 0);

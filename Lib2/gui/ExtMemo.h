@@ -279,7 +279,7 @@ private:
         bool joined;
     };
     std::vector<JoinRepair> m_joinRepairs;
-    bool m_freshEdit = false;   // the change under way is a new edit, not an undo or redo
+    bool m_freshEdit = false; // the change under way is a new edit, not an undo or redo
     bool m_makingJoins = false; // the edit under way makes its blocks' formats itself
     TEditArea m_editArea{this};
     TEditMarks m_editMarks;

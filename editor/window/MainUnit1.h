@@ -4,13 +4,13 @@
 #include "CommandStates.h"
 #include "CommandTable.h"
 #include "ExtMemo.h"
-#include "FileDialog.h"
 #include "FormatDateTime.h"
-#include "HTSearch.h"
+#include "FileDialog.h"
 #include "MainFormState.h"
 #include "MessageBox.h"
 #include "OutlineTree.h"
 #include "RetEdit.h"
+#include "HTSearch.h"
 #include "TemplateList.h"
 
 #include <QFont>
@@ -44,6 +44,7 @@ namespace Process {
 class Watched;
 }
 struct TSeekResultRec;
+
 
 class QSplitter;
 class QWidget;
@@ -213,9 +214,7 @@ public:
     void runHandler(const std::string& handler, QAction* sender = nullptr);
     // Makes a handler live (the window registers its own; tests add probes).
     void installHandler(const std::string& handler, std::function<void()> function);
-    bool hasHandler(const std::string& handler) const {
-        return m_handlerFunctions.count(handler) > 0;
-    }
+    bool hasHandler(const std::string& handler) const { return m_handlerFunctions.count(handler) > 0; }
     QAction* action(const std::string& name) const;
     QMenu* menu(const std::string& name) const;
     QToolBar* toolbar(const std::string& name) const;
@@ -334,10 +333,8 @@ private:
     // Search and replace: the dialog's search, its hits checked before they are used.
     bool collectHits(TSeekDialog& dialog, bool again = false);
     OutlineNode* hitNode(const TSeekDialog& dialog, int32_t nodeIndex) const;
-    static bool hitHolds(const SearchPattern& pattern, const std::string& text,
-                         const TSeekResultRec& hit);
-    void replaceHits(TSeekDialog& dialog, const std::vector<int>& rows,
-                     const std::string& replacement);
+    static bool hitHolds(const SearchPattern& pattern, const std::string& text, const TSeekResultRec& hit);
+    void replaceHits(TSeekDialog& dialog, const std::vector<int>& rows, const std::string& replacement);
     void viewHit(TSeekDialog& dialog, int row);
     bool waitForEditor(const Process::Watched& editor, const std::string& written);
     void takeBackWorkFile(const std::string& written);
@@ -375,13 +372,13 @@ private:
     std::unordered_map<const OutlineNode*, LineCount> m_lineCounts;
     bool m_memoEditedSinceLoad = false;
     bool m_inIdle = false;
-    bool m_clipboardHasText = false; // cached on each clipboard change, never asked in idle
+    bool m_clipboardHasText = false;  // cached on each clipboard change, never asked in idle
     bool m_clipboardHasNodes = false;
     FindRequest m_findDialog1;
     FindRequest m_findDialog2{QString(), 0x0005};
-    SearchHit m_titleHit;      // where the last title hit lies
-    bool m_searchBusy = false; // a search or replace is running and lets events in
-    bool m_memoOut = false;    // the shown memo is out in an external editor
+    SearchHit m_titleHit;            // where the last title hit lies
+    bool m_searchBusy = false;       // a search or replace is running and lets events in
+    bool m_memoOut = false;          // the shown memo is out in an external editor
     QEventLoop* m_handOverWait = nullptr;
     int m_searchEventInterval = 100;
     OutlineNode* m_seekRoot = nullptr; // the node the replace dialog's search started from
@@ -405,9 +402,9 @@ private:
     QMenu* pmTree = nullptr;
     QMenu* pmMemo = nullptr;
     QMenu* pmToolbar = nullptr;
-    std::unordered_map<std::string, QAction*> m_actions; // every named item and button
-    std::unordered_map<std::string, QMenu*> m_menus;     // every menu and submenu by name
-    std::vector<QAction*> m_mainMenuItems;               // second and third level, in menu order
+    std::unordered_map<std::string, QAction*> m_actions;  // every named item and button
+    std::unordered_map<std::string, QMenu*> m_menus;      // every menu and submenu by name
+    std::vector<QAction*> m_mainMenuItems;                 // second and third level, in menu order
     std::vector<QToolBar*> m_toolbars;
     std::unordered_map<std::string, std::function<void()>> m_handlerFunctions;
     QObject* m_shortcutFilter = nullptr;

@@ -26,17 +26,14 @@
 
 namespace {
 
-std::string sjis(const char* utf8) {
-    return Cp932Codec::fromUtf8(utf8);
-}
+std::string sjis(const char* utf8) { return Cp932Codec::fromUtf8(utf8); }
 
 // One key event per character (a surrogate pair in one event), as a keyboard sends them;
 // QTest::keyClicks passes only Latin-1 characters.
 void typeText(QWidget* widget, const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(i, length),
-                            Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(i, length), Qt::NoModifier);
         i += length - 1;
     }
 }
@@ -101,8 +98,7 @@ private:
             return m_memo->byteOffsetOfPosition(block.position()) -
                    m_memo->byteOffsetOfPosition(block.position() - 1);
         };
-        for (QTextBlock block = m_memo->document()->begin(); block.isValid();
-             block = block.next()) {
+        for (QTextBlock block = m_memo->document()->begin(); block.isValid(); block = block.next()) {
             QVERIFY2(block.length() - 1 <= 4096, name); // cut again past twice a block
             if (block.length() > 1)
                 continue;
@@ -112,6 +108,7 @@ private:
                 QVERIFY2(breakBefore(block.next()) == 2, name);
         }
     }
+
 
 private Q_SLOTS:
     void init() {
@@ -123,8 +120,7 @@ private Q_SLOTS:
     void freshControlReadsBackItsArea() {
         QCOMPARE(m_memo->EditArea().overFlow(),
                  QFontMetrics(m_memo->font()).horizontalAdvance(QString(QChar(0x25A1))));
-        QCOMPARE(m_memo->EditArea().width(),
-                 m_memo->viewport()->width() - m_memo->EditArea().overFlow());
+        QCOMPARE(m_memo->EditArea().width(), m_memo->viewport()->width() - m_memo->EditArea().overFlow());
         QCOMPARE(m_memo->EditArea().Margin().left(), 0);
         QVERIFY(!m_memo->EditArea().enabled());
         QVERIFY(m_memo->insertMode());
@@ -146,8 +142,7 @@ private Q_SLOTS:
         QTest::newRow("mixed CP932 with CR LF") << bytes(mixed) << bytes(mixed);
         QTest::newRow("bytes CP932 cannot decode") << QByteArray("\x80\xA0 \xFD\xFF\r\n\x85\x40")
                                                    << QByteArray("\x80\xA0 \xFD\xFF\r\n\x85\x40");
-        QTest::newRow("lone CR and lone LF become CR LF")
-            << QByteArray("a\rb\nc\r\n") << QByteArray("a\r\nb\r\nc\r\n");
+        QTest::newRow("lone CR and lone LF become CR LF") << QByteArray("a\rb\nc\r\n") << QByteArray("a\r\nb\r\nc\r\n");
         QTest::newRow("empty") << QByteArray() << QByteArray();
     }
 
@@ -183,12 +178,10 @@ private Q_SLOTS:
         // "ab日本" CR LF "cd": 10 bytes.
         QTest::newRow("a double-byte character") << 2 << 2 << 2 << 2 << QStringLiteral("日");
         QTest::newRow("start inside a character snaps back") << 3 << 0 << 2 << 0 << QString();
-        QTest::newRow("end inside a character snaps back")
-            << 0 << 5 << 0 << 4 << QStringLiteral("ab日");
+        QTest::newRow("end inside a character snaps back") << 0 << 5 << 0 << 4 << QStringLiteral("ab日");
         QTest::newRow("between CR and LF snaps to the break") << 7 << 0 << 6 << 0 << QString();
         QTest::newRow("across the break") << 4 << 5 << 4 << 5 << QStringLiteral("本\u2029c");
-        QTest::newRow("past the end clamps")
-            << 0 << 100 << 0 << 10 << QStringLiteral("ab日本\u2029cd");
+        QTest::newRow("past the end clamps") << 0 << 100 << 0 << 10 << QStringLiteral("ab日本\u2029cd");
         QTest::newRow("negative start clamps") << -5 << 0 << 0 << 0 << QString();
         QTest::newRow("start past the end clamps") << 50 << 2 << 10 << 0 << QString();
     }
@@ -204,8 +197,7 @@ private Q_SLOTS:
         QCOMPARE(m_memo->selStart(), selStart);
         QCOMPARE(m_memo->selLength(), selLength);
         QCOMPARE(selectedText(), selected);
-        QCOMPARE(m_memo->textCursor().position(),
-                 m_memo->textCursor().selectionEnd()); // caret at the end
+        QCOMPARE(m_memo->textCursor().position(), m_memo->textCursor().selectionEnd()); // caret at the end
     }
 
     // Every byte of a stored text that is not a line break lands on the same byte in the memo.
@@ -218,8 +210,7 @@ private Q_SLOTS:
         QTest::newRow("CR CR LF is two breaks") << QByteArray("x\r\r\ny") << 4 << 5;
         QTest::newRow("LF CR LF is two breaks") << QByteArray("x\n\r\ny") << 4 << 5;
         QTest::newRow("leading LF, trailing CR") << QByteArray("\nz\r") << 2 << 3;
-        QTest::newRow("double-byte text between")
-            << QByteArray::fromStdString(sjis("日\n本\r語")) << 6 << 8;
+        QTest::newRow("double-byte text between") << QByteArray::fromStdString(sjis("日\n本\r語")) << 6 << 8;
         QTest::newRow("lead byte before LF") << QByteArray("\x81\nq") << 2 << 3;
     }
 
@@ -238,8 +229,7 @@ private Q_SLOTS:
             QCOMPARE(shown[static_cast<size_t>(memoOffset)], bytes[static_cast<size_t>(i)]);
         }
         QCOMPARE(TExtMemo::byteOffsetOfStored(bytes, lastOffset), lastMemoOffset);
-        QCOMPARE(TExtMemo::byteOffsetOfStored(bytes, static_cast<int>(bytes.size())),
-                 static_cast<int>(shown.size()));
+        QCOMPARE(TExtMemo::byteOffsetOfStored(bytes, static_cast<int>(bytes.size())), static_cast<int>(shown.size()));
         QCOMPARE(TExtMemo::byteOffsetOfStored(bytes, 0), 0);
 
         // A range of the stored text selects the same bytes in the memo, its breaks as CR LF.
@@ -296,8 +286,7 @@ private Q_SLOTS:
         QCOMPARE(m_memo->LineIndex(farLine), farStart);
         const int perLine = (longChars + longLines - 1) / longLines;
         QCOMPARE(m_memo->LineIndex(farLine + 1), farStart + 2 * perLine);
-        QCOMPARE(m_memo->LineFromChar(farStart + 2 * perLine),
-                 farLine + 1); // a wrap point opens the next line
+        QCOMPARE(m_memo->LineFromChar(farStart + 2 * perLine), farLine + 1); // a wrap point opens the next line
         QCOMPARE(m_memo->LineFromChar(farStart + 2 * perLine - 1), farLine);
         QCOMPARE(m_memo->GetLineCount(), farLine + longLines + 1);
         QCOMPARE(m_memo->LineIndex(m_memo->GetLineCount()), -1);
@@ -336,8 +325,7 @@ private Q_SLOTS:
         QCOMPARE(m_memo->LineFromChar(endStart + 2), wideSplit + 300 + farSplit);
         cursor.setPosition(m_memo->positionOfByteOffset(m_memo->LineIndex(wideSplit + 150)));
         cursor.insertText(QString(longChars, QChar(u'あ')) + QStringLiteral("\n"));
-        QCOMPARE(m_memo->LineFromChar(endStart + 2 + 2 * longChars + 2),
-                 wideSplit + 300 + wideLines + farSplit);
+        QCOMPARE(m_memo->LineFromChar(endStart + 2 + 2 * longChars + 2), wideSplit + 300 + wideLines + farSplit);
         QCOMPARE(m_memo->GetLineCount(), wideSplit + 300 + wideLines + farSplit + 1);
     }
 
@@ -382,14 +370,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("clipboard");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("Ctrl+V, LF") << "key"
-                                    << "a\nb" << QByteArray("a\r\nb");
-        QTest::newRow("Ctrl+V, CR LF and lone CR") << "key"
-                                                   << "x\r\ny\rz" << QByteArray("x\r\ny\r\nz");
+        QTest::newRow("Ctrl+V, LF") << "key" << "a\nb" << QByteArray("a\r\nb");
+        QTest::newRow("Ctrl+V, CR LF and lone CR") << "key" << "x\r\ny\rz" << QByteArray("x\r\ny\r\nz");
         QTest::newRow("PasteSpecial filters") << "special" << QStringLiteral("\U0001F600\n漢")
                                               << QByteArray::fromStdString(sjis("?\r\n漢"));
-        QTest::newRow("drop") << "drop"
-                              << "c\nd" << QByteArray("c\r\nd");
+        QTest::newRow("drop") << "drop" << "c\nd" << QByteArray("c\r\nd");
     }
 
     void pasteMakesLineBreaks() {
@@ -474,8 +459,7 @@ private Q_SLOTS:
         QFont bigger = m_memo->font();
         bigger.setPointSize(bigger.pointSize() * 2);
         m_memo->setFont(bigger);
-        QCOMPARE(m_memo->tabStopDistance(),
-                 2 * QFontMetricsF(bigger).horizontalAdvance(QLatin1Char('M')));
+        QCOMPARE(m_memo->tabStopDistance(), 2 * QFontMetricsF(bigger).horizontalAdvance(QLatin1Char('M')));
         useEditArea(150, 16);
         m_memo->EditArea().Margin().setTop(4);
         m_memo->setWordWrap(false);
@@ -510,14 +494,12 @@ private Q_SLOTS:
         QCOMPARE(m_memo->GetEditRect().width(), 166);
 
         m_memo->resize(500, 200);
-        QTRY_COMPARE(m_memo->viewport()->height(),
-                     m_memo->contentsRect().height() - 8); // margins kept
+        QTRY_COMPARE(m_memo->viewport()->height(), m_memo->contentsRect().height() - 8); // margins kept
         QCOMPARE(m_memo->GetEditRect(), QRect(20, 5, 166, m_memo->contentsRect().height() - 8));
 
         m_memo->setWordWrap(false);
         QCOMPARE(m_memo->GetEditRect().topLeft(), QPoint(0, 0));
-        QCOMPARE(m_memo->EditArea().width(),
-                 150); // wrapping off drops the rectangle, not the values
+        QCOMPARE(m_memo->EditArea().width(), 150); // wrapping off drops the rectangle, not the values
     }
 
     void lineSelectRaisesTheLeftMargin_data() {
@@ -612,12 +594,9 @@ private Q_SLOTS:
         m_memo->setSelection(3, 0);
         const QRect text = m_memo->viewport()->geometry();
         // Left to the parent, as a frame's clicks are.
-        QTest::ignoreMessage(QtWarningMsg,
-                             "Mouse event \"MousePress\" not accepted by receiving widget");
-        QTest::ignoreMessage(QtWarningMsg,
-                             "Mouse event \"MouseRelease\" not accepted by receiving widget");
-        QTest::mouseClick(m_memo.get(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint(text.left() - 4, text.top() + 2));
+        QTest::ignoreMessage(QtWarningMsg, "Mouse event \"MousePress\" not accepted by receiving widget");
+        QTest::ignoreMessage(QtWarningMsg, "Mouse event \"MouseRelease\" not accepted by receiving widget");
+        QTest::mouseClick(m_memo.get(), Qt::LeftButton, Qt::NoModifier, QPoint(text.left() - 4, text.top() + 2));
         QCOMPARE(m_memo->selStart(), 3);
         QCOMPARE(m_memo->selLength(), 0);
     }
@@ -671,8 +650,7 @@ private Q_SLOTS:
         m_memo->setFirstVisibleLine(6);
         QCOMPARE(m_memo->GetFirstVisibleLine(), 6);
         QCOMPARE(m_memo->cursorForPosition(QPoint(0, 0)).blockNumber(), 0);
-        QVERIFY(std::abs(m_memo->PosFromChar(m_memo->LineIndex(6)).y()) <=
-                1); // Qt scrolls in whole pixels
+        QVERIFY(std::abs(m_memo->PosFromChar(m_memo->LineIndex(6)).y()) <= 1); // Qt scrolls in whole pixels
     }
 
     void imeColorsRewriteThePreedit() {
@@ -742,8 +720,7 @@ private Q_SLOTS:
         QCOMPARE(m_memo->byteOffsetOfPosition(second.position() - 1), 2048);
         QCOMPARE(m_memo->positionOfByteOffset(2048), second.position());
         QCOMPARE(m_memo->positionOfByteOffset(10002), doc->findBlockByNumber(5).position());
-        QCOMPARE(m_memo->positionOfByteOffset(10008 + 2048 * 2),
-                 doc->findBlockByNumber(7).position());
+        QCOMPARE(m_memo->positionOfByteOffset(10008 + 2048 * 2), doc->findBlockByNumber(7).position());
         QCOMPARE(m_memo->LineIndex(m_memo->LineFromChar(10002)), 10002);
         QCOMPARE(m_memo->LineFromChar(10008), m_memo->LineFromChar(10002) + 1);
 
@@ -751,8 +728,7 @@ private Q_SLOTS:
         m_memo->setSelection(2042, 12);
         QCOMPARE(m_memo->selLength(), 12);
         m_memo->copy();
-        QCOMPARE(QApplication::clipboard()->text(),
-                 QString::fromStdString(longLetters.substr(2042, 12)));
+        QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString(longLetters.substr(2042, 12)));
         m_memo->setSelection(9998, 6);
         m_memo->copy();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("op\nne"));
@@ -760,8 +736,7 @@ private Q_SLOTS:
 
     // Keys and pastes at and across a join keep the text exact.
     void editsAtAJoinKeepTheText() {
-        const std::string line =
-            letters(6000); // blocks of 2048, 2048 and 1904: joins at 2048 and 4096
+        const std::string line = letters(6000); // blocks of 2048, 2048 and 1904: joins at 2048 and 4096
         struct Case {
             const char* name;
             std::function<void()> edit;
@@ -771,120 +746,48 @@ private Q_SLOTS:
         const auto caretAtByte = [&](int byteOffset) { m_memo->setSelStart(byteOffset); };
         const auto caretBeforeJoin = [&] { putCaretAtPosition(endOfBlockBefore(2)); };
         const auto key = [&](Qt::Key k) { QTest::keyClick(m_memo.get(), k); };
-        const auto with = [&](std::string text, size_t at, size_t erase,
-                              const std::string& insert) {
+        const auto with = [&](std::string text, size_t at, size_t erase, const std::string& insert) {
             return text.replace(at, erase, insert);
         };
         const Case cases[] = {
-            {"type at the join",
-             [&] {
-                 caretAtByte(4096);
-                 QTest::keyClicks(m_memo.get(), "Z");
-             },
+            {"type at the join", [&] { caretAtByte(4096); QTest::keyClicks(m_memo.get(), "Z"); },
              with(line, 4096, 0, "Z")},
-            {"type before the join",
-             [&] {
-                 caretBeforeJoin();
-                 QTest::keyClicks(m_memo.get(), "Z");
-             },
+            {"type before the join", [&] { caretBeforeJoin(); QTest::keyClicks(m_memo.get(), "Z"); },
              with(line, 4096, 0, "Z")},
-            {"Backspace at the join",
-             [&] {
-                 caretAtByte(4096);
-                 key(Qt::Key_Backspace);
-             },
-             with(line, 4095, 1, "")},
-            {"Delete before the join",
-             [&] {
-                 caretBeforeJoin();
-                 key(Qt::Key_Delete);
-             },
-             with(line, 4096, 1, "")},
-            {"Delete at the join",
-             [&] {
-                 caretAtByte(4096);
-                 key(Qt::Key_Delete);
-             },
-             with(line, 4096, 1, "")},
-            {"Enter at the join",
-             [&] {
-                 caretAtByte(4096);
-                 key(Qt::Key_Return);
-             },
-             with(line, 4096, 0, "\r\n")},
-            {"Enter before the join",
-             [&] {
-                 caretBeforeJoin();
-                 key(Qt::Key_Return);
-             },
-             with(line, 4096, 0, "\r\n")},
-            {"Enter in a joined block",
-             [&] {
-                 caretAtByte(5000);
-                 key(Qt::Key_Return);
-             },
-             with(line, 5000, 0, "\r\n")},
+            {"Backspace at the join", [&] { caretAtByte(4096); key(Qt::Key_Backspace); }, with(line, 4095, 1, "")},
+            {"Delete before the join", [&] { caretBeforeJoin(); key(Qt::Key_Delete); }, with(line, 4096, 1, "")},
+            {"Delete at the join", [&] { caretAtByte(4096); key(Qt::Key_Delete); }, with(line, 4096, 1, "")},
+            {"Enter at the join", [&] { caretAtByte(4096); key(Qt::Key_Return); }, with(line, 4096, 0, "\r\n")},
+            {"Enter before the join", [&] { caretBeforeJoin(); key(Qt::Key_Return); }, with(line, 4096, 0, "\r\n")},
+            {"Enter in a joined block", [&] { caretAtByte(5000); key(Qt::Key_Return); }, with(line, 5000, 0, "\r\n")},
             {"overwrite before the join",
-             [&] {
-                 key(Qt::Key_Insert);
-                 caretBeforeJoin();
-                 QTest::keyClicks(m_memo.get(), "Z");
-                 key(Qt::Key_Insert);
-             },
+             [&] { key(Qt::Key_Insert); caretBeforeJoin(); QTest::keyClicks(m_memo.get(), "Z"); key(Qt::Key_Insert); },
              with(line, 4096, 1, "Z")},
             {"type over a selection across the join",
-             [&] {
-                 m_memo->setSelection(4090, 12);
-                 QTest::keyClicks(m_memo.get(), "Z");
-             },
-             with(line, 4090, 12, "Z")},
+             [&] { m_memo->setSelection(4090, 12); QTest::keyClicks(m_memo.get(), "Z"); }, with(line, 4090, 12, "Z")},
             {"delete a selection across the join",
-             [&] {
-                 m_memo->setSelection(4090, 12);
-                 key(Qt::Key_Delete);
-             },
-             with(line, 4090, 12, "")},
+             [&] { m_memo->setSelection(4090, 12); key(Qt::Key_Delete); }, with(line, 4090, 12, "")},
             {"paste lines at the join",
-             [&] {
-                 caretAtByte(4096);
-                 QApplication::clipboard()->setText(QStringLiteral("p\nq"));
-                 m_memo->PasteSpecial();
-             },
+             [&] { caretAtByte(4096); QApplication::clipboard()->setText(QStringLiteral("p\nq")); m_memo->PasteSpecial(); },
              with(line, 4096, 0, "p\r\nq")},
             {"paste a long line",
-             [&] {
-                 caretAtByte(100);
-                 QApplication::clipboard()->setText(QString(9000, QLatin1Char('Q')));
-                 m_memo->PasteSpecial();
-             },
+             [&] { caretAtByte(100); QApplication::clipboard()->setText(QString(9000, QLatin1Char('Q'))); m_memo->PasteSpecial(); },
              with(line, 100, 0, std::string(9000, 'Q'))},
             {"paste a long line over the join, then undo it and redo it",
              [&] {
                  m_memo->setSelection(4000, 200);
-                 QApplication::clipboard()->setText(QString(9000, QLatin1Char('Q')) +
-                                                    QStringLiteral("\nr"));
+                 QApplication::clipboard()->setText(QString(9000, QLatin1Char('Q')) + QStringLiteral("\nr"));
                  m_memo->PasteSpecial();
                  m_memo->Undo();
                  m_memo->redo();
              },
              with(line, 4000, 200, std::string(9000, 'Q') + "\r\nr")},
             {"delete from a line start into a joined block",
-             [&] {
-                 m_memo->setSelection(3, 4096);
-                 key(Qt::Key_Delete);
-             },
-             "p\r\n" + line.substr(4096), "p\r\n" + line},
+             [&] { m_memo->setSelection(3, 4096); key(Qt::Key_Delete); }, "p\r\n" + line.substr(4096), "p\r\n" + line},
             {"cut from a joined block start into the next line",
-             [&] {
-                 m_memo->setSelection(4096, 1906);
-                 m_memo->cut();
-             },
-             line.substr(0, 4096) + "q", line + "\r\nq"},
+             [&] { m_memo->setSelection(4096, 1906); m_memo->cut(); }, line.substr(0, 4096) + "q", line + "\r\nq"},
             {"type over from a line start into a joined block",
-             [&] {
-                 m_memo->setSelection(3, 4100);
-                 QTest::keyClicks(m_memo.get(), "Z");
-             },
+             [&] { m_memo->setSelection(3, 4100); QTest::keyClicks(m_memo.get(), "Z"); },
              "p\r\nZ" + line.substr(4100), "p\r\n" + line},
             {"line breaks put in through a cursor of the document",
              [&] {
@@ -893,13 +796,7 @@ private Q_SLOTS:
                  cursor.insertText(QStringLiteral("x\ny"));
              },
              with(line, 5000, 0, "x\r\ny")},
-            {"Enter at the join undone",
-             [&] {
-                 caretAtByte(4096);
-                 key(Qt::Key_Return);
-                 m_memo->Undo();
-             },
-             line},
+            {"Enter at the join undone", [&] { caretAtByte(4096); key(Qt::Key_Return); m_memo->Undo(); }, line},
             {"drop a long line",
              [&] {
                  QMimeData data;
@@ -949,27 +846,18 @@ private Q_SLOTS:
         const Case cases[] = {
             {"at the caret", "abc\r\ndef", 2, 0, "XY", "abXYc\r\ndef", 4},
             {"over a selection across lines", "abc\r\ndef\r\nghi", 2, 6, "Z", "abZ\r\nghi", 3},
-            {"over a selection across a join", line, 4090, 12, "Z",
-             line.substr(0, 4090) + "Z" + line.substr(4102), 4091},
-            {"right over one joined block", line, 2048, 2048, "Z",
-             line.substr(0, 2048) + "Z" + line.substr(4096), 2049},
-            {"nothing over one joined block", line, 2048, 2048, "",
-             line.substr(0, 2048) + line.substr(4096), 2048},
-            {"lines at a join", line, 4096, 0, "p\r\nq",
-             line.substr(0, 4096) + "p\r\nq" + line.substr(4096), 4100},
-            {"a long line", "ab", 1, 0, std::string(9000, 'Q'), "a" + std::string(9000, 'Q') + "b",
-             9001},
-            {"a long line with a break over a join", line, 4000, 200,
-             std::string(5000, 'Q') + "\nr",
+            {"over a selection across a join", line, 4090, 12, "Z", line.substr(0, 4090) + "Z" + line.substr(4102), 4091},
+            {"right over one joined block", line, 2048, 2048, "Z", line.substr(0, 2048) + "Z" + line.substr(4096), 2049},
+            {"nothing over one joined block", line, 2048, 2048, "", line.substr(0, 2048) + line.substr(4096), 2048},
+            {"lines at a join", line, 4096, 0, "p\r\nq", line.substr(0, 4096) + "p\r\nq" + line.substr(4096), 4100},
+            {"a long line", "ab", 1, 0, std::string(9000, 'Q'), "a" + std::string(9000, 'Q') + "b", 9001},
+            {"a long line with a break over a join", line, 4000, 200, std::string(5000, 'Q') + "\nr",
              line.substr(0, 4000) + std::string(5000, 'Q') + "\r\nr" + line.substr(4200), 9003},
             {"CR LF, lone CR and lone LF", "ab", 1, 0, "x\r\ny\rz\nw", "ax\r\ny\r\nz\r\nwb", 11},
             {"a break at the end", "abc", 0, 3, "x\r\n", "x\r\n", 3},
             {"breaks only", "ab", 1, 0, "\n\r\r\n", "a\r\n\r\n\r\nb", 7},
             {"double-byte into double-byte", kanji, 2, 0, sjis("ｱ仮"), sjis("漢ｱ仮字"), 5},
-            {"undecodable bytes", "ab", 1, 0, "\x80\xfd\xff\x81\x20\x88",
-             "a\x80\xfd\xff\x81\x20\x88"
-             "b",
-             7},
+            {"undecodable bytes", "ab", 1, 0, "\x80\xfd\xff\x81\x20\x88", "a\x80\xfd\xff\x81\x20\x88" "b", 7},
             {"nothing deletes the selection", "abc\r\ndef", 1, 5, "", "aef", 1},
         };
         for (const Case& c : cases) {
@@ -1049,10 +937,8 @@ private Q_SLOTS:
              sjis("漢") + "\x80\xfd" + sjis("字")},
             {"loaded duplicate forms", duplicates, 0, 16, duplicates.substr(0, 16)},
             {"a line beside duplicate forms", duplicates, 0x3d, 10, "typed here"},
-            {"a line of the same characters as duplicate forms", duplicates, 0x2d, 14,
-             duplicates.substr(0x2d, 14)},
-            {"the whole text with duplicate forms", duplicates, 0,
-             static_cast<int>(duplicates.size()), duplicates},
+            {"a line of the same characters as duplicate forms", duplicates, 0x2d, 14, duplicates.substr(0x2d, 14)},
+            {"the whole text with duplicate forms", duplicates, 0, static_cast<int>(duplicates.size()), duplicates},
         };
         for (const Case& c : cases) {
             init();
@@ -1141,30 +1027,15 @@ private Q_SLOTS:
         showMemo();
         m_memo->setFocus();
         const std::function<void()> edits[] = {
-            [&] {
-                m_memo->setSelStart(3);
-                typeText(m_memo.get(), QStringLiteral("挿入"));
-            },
+            [&] { m_memo->setSelStart(3); typeText(m_memo.get(), QStringLiteral("挿入")); },
             [&] { QTest::keyClick(m_memo.get(), Qt::Key_Return); },
             [&] { QTest::keyClick(m_memo.get(), Qt::Key_Backspace); },
-            [&] {
-                m_memo->setSelStart(m_memo->LineIndex(1));
-                QTest::keyClick(m_memo.get(), Qt::Key_Backspace);
-            },
-            [&] {
-                m_memo->setSelection(2, 9);
-                QTest::keyClick(m_memo.get(), Qt::Key_Delete);
-            },
-            [&] {
-                QApplication::clipboard()->setText(QStringLiteral("p\nｱ\n\n漢字"));
-                m_memo->PasteSpecial();
-            },
+            [&] { m_memo->setSelStart(m_memo->LineIndex(1)); QTest::keyClick(m_memo.get(), Qt::Key_Backspace); },
+            [&] { m_memo->setSelection(2, 9); QTest::keyClick(m_memo.get(), Qt::Key_Delete); },
+            [&] { QApplication::clipboard()->setText(QStringLiteral("p\nｱ\n\n漢字")); m_memo->PasteSpecial(); },
             [&] { m_memo->Undo(); },
             [&] { m_memo->redo(); },
-            [&] {
-                m_memo->SelectAll();
-                typeText(m_memo.get(), QStringLiteral("全"));
-            },
+            [&] { m_memo->SelectAll(); typeText(m_memo.get(), QStringLiteral("全")); },
             [&] { m_memo->Undo(); },
             [&] { m_memo->clear(); },
         };
@@ -1172,13 +1043,11 @@ private Q_SLOTS:
         for (const auto& edit : edits) {
             edit();
             const std::string bytes = m_memo->text();
-            QVERIFY2(m_memo->GetTextLength() == static_cast<int>(bytes.size()),
-                     qPrintable(QString::number(step)));
+            QVERIFY2(m_memo->GetTextLength() == static_cast<int>(bytes.size()), qPrintable(QString::number(step)));
             const QString plain = m_memo->document()->toRawText();
             for (int position = 0; position <= plain.size(); ++position) {
                 const int expected = static_cast<int>(
-                    Cp932Codec::encode(plain.left(position).replace(QChar::ParagraphSeparator,
-                                                                    QStringLiteral("\r\n")))
+                    Cp932Codec::encode(plain.left(position).replace(QChar::ParagraphSeparator, QStringLiteral("\r\n")))
                         .size());
                 QVERIFY2(m_memo->byteOffsetOfPosition(position) == expected,
                          qPrintable(QStringLiteral("step %1 position %2").arg(step).arg(position)));
