@@ -81,6 +81,8 @@ void TMainForm1::setUpMemoAids() {
                 if (state == Qt::ApplicationActive)
                     AppActivate();
             });
+    if (qApp->applicationState() == Qt::ApplicationActive)
+        AppActivate();
     QFont listFont(QStringLiteral("ＭＳ Ｐゴシック"));
     listFont.setPixelSize(12);
     HelperList->setFont(listFont);
