@@ -9,8 +9,7 @@ DateNames localeDateNames() {
     DateNames names;
     for (int m = 0; m < 12; ++m) {
         names.longMonthNames[m] = Cp932Codec::encode(locale.monthName(m + 1, QLocale::LongFormat));
-        names.shortMonthNames[m] =
-            Cp932Codec::encode(locale.monthName(m + 1, QLocale::ShortFormat));
+        names.shortMonthNames[m] = Cp932Codec::encode(locale.monthName(m + 1, QLocale::ShortFormat));
     }
     for (int d = 0; d < 7; ++d) {
         const int qtDay = d == 0 ? 7 : d; // Qt counts from Monday = 1
