@@ -473,11 +473,21 @@ bool TExtMemo::linesMayKeepBytes(int fromPosition, int toPosition) const {
 
 std::string TExtMemo::selText() const {
     const QTextCursor cursor = textCursor();
-    const int first = cursor.selectionStart();
-    const int end = cursor.selectionEnd();
+    return textBetween(cursor.selectionStart(), cursor.selectionEnd());
+}
+
+std::string TExtMemo::textRange(int byteOffset, int byteCount) const {
+    const int64_t end = std::clamp<int64_t>(int64_t{byteOffset} + std::max(byteCount, 0), 0, GetTextLength());
+    const int from = std::clamp(byteOffset, 0, static_cast<int>(end));
+    return textBetween(positionOfByteOffset(from), positionOfByteOffset(static_cast<int>(end)));
+}
+
+std::string TExtMemo::textBetween(int first, int end) const {
     // Kept bytes are as long as the encoded characters, so the offsets find them in text().
-    if (first < end && linesMayKeepBytes(first, end))
-        return text().substr(static_cast<size_t>(selStart()), static_cast<size_t>(selLength()));
+    if (first < end && linesMayKeepBytes(first, end)) {
+        const int from = byteOffsetOfPosition(first);
+        return text().substr(static_cast<size_t>(from), static_cast<size_t>(byteOffsetOfPosition(end) - from));
+    }
     std::string bytes;
     for (QTextBlock block = document()->findBlock(first); block.isValid() && block.position() <= end;
          block = block.next()) {

@@ -39,7 +39,10 @@ TMainForm1::TMainForm1(CommandLine commandLine, QWidget* parent)
     FormCreate();
 }
 
-TMainForm1::~TMainForm1() { FormDestroy(); }
+TMainForm1::~TMainForm1() {
+    tearDownMemoAids();
+    FormDestroy();
+}
 
 void TMainForm1::buildLayout() {
     auto* central = new QWidget(this);

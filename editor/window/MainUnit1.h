@@ -4,6 +4,7 @@
 #include "CommandStates.h"
 #include "CommandTable.h"
 #include "ExtMemo.h"
+#include "FormatDateTime.h"
 #include "FileDialog.h"
 #include "MainFormState.h"
 #include "MessageBox.h"
@@ -12,7 +13,9 @@
 #include "HTSearch.h"
 #include "TempEdit.h"
 
+#include <QFont>
 #include <QMainWindow>
+#include <QPalette>
 #include <QPointer>
 
 #include <cstdint>
@@ -31,8 +34,10 @@ class QKeyEvent;
 class QLabel;
 class QMenu;
 class QLineEdit;
+class QListWidgetItem;
 class QTimer;
 class QToolBar;
+class QWheelEvent;
 class TCollectionContainer;
 class TSeekDialog;
 namespace Process {
@@ -193,7 +198,26 @@ public:
     void pmToolbarPopup();
     void tbpmOpenPopup();
     bool MemoPaneKeyUp(QKeyEvent* event);
+
+    // Memo editing aids
+    void AppActivate();
+    void tbDateInsertClick();
+    void tbTimeInsertClick();
+    void EraseCRLF1Click();
+    void HelperList1Click();
+    bool HelperListKeyDown(QKeyEvent* event);
+    void HelperListDblClick(QListWidgetItem* item);
     void HelperListExit();
+    // True when the key is swallowed before menus and controls see it.
+    bool FormShortCut(QKeyEvent* event);
+    // True when the key was used up (auto indent, Backspace unindent).
+    bool MemoPaneKeyPress(QKeyEvent* event);
+    void FormMouseWheel(QWheelEvent* event);
+    void AdjustMemoCharHeight();
+    void TitleEditMouseUp();
+    // The moment the date and time insertion formats (tests fix it).
+    void setClock(std::function<DateTimeParts()> clock) { m_clock = std::move(clock); }
+    TRetListBox* helperList() const { return HelperList; }
     // Gives the main-menu item with that name the shortcut (0 for none).
     void SetMenuShortCut(const std::string& name, uint16_t shortCut);
     // A new caption for a menu item, its shortcut kept.
@@ -358,6 +382,14 @@ private:
     void restoreAfterHandOver();
     void endHandOverWait();
     void updateTemplateItems(bool userNode);
+    class MemoAidsFilter;
+    void setUpMemoAids();
+    void tearDownMemoAids();
+    DateTimeParts currentDateTime() const;
+    void insertAtFocus(const std::string& bytes);
+    void insertPhrase(const QListWidgetItem* item);
+    bool unindentAtCaret();
+    int memoLineHeight() const;
     void createNode(int kind, int titleIndex, bool asChild);
     void exchangeKinds(int first, int second);
     void moveAfter(OutlineNode* node, OutlineNode* after);
@@ -432,4 +464,10 @@ private:
     QString m_saveFolder;
     QString m_openDialogTitle = QStringLiteral("Quillbox文書を開く");
     std::vector<QLabel*> m_statusPanels;
+    QObject* m_memoAidsFilter = nullptr;
+    QPalette m_memoPalette; // the memo's own, while the phrase list shows its selection
+    QFont m_memoBaseFont;   // the memo font as set, and as its character height made it
+    QFont m_memoAdjustedFont;
+    int m_wheelDelta = 0; // of a notch not yet complete
+    std::function<DateTimeParts()> m_clock;
 };

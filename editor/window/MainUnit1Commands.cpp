@@ -442,6 +442,12 @@ bool TMainForm1::dispatchShortCut(QKeyEvent* event) {
         FormKeyUp(event); // the window previews every key-up of its controls
         return false;
     }
+    if (FormShortCut(event)) {
+        event->accept();
+        return true;
+    }
+    if (HelperList->isVisible())
+        return false; // the keys the phrase list moves with
     const KeyCodes::ShortCut shortCut = KeyCodes::fromKeyEvent(*event);
     if (shortCut == 0)
         return false;
@@ -591,8 +597,6 @@ bool TMainForm1::MemoPaneKeyUp(QKeyEvent* event) {
     event->accept();
     return true;
 }
-
-void TMainForm1::HelperListExit() { HelperList->hide(); }
 
 void TMainForm1::contextMenuEvent(QContextMenuEvent* event) {
     // The docks and their toolbars share one menu; the empty dock area counts too.

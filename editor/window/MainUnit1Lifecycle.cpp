@@ -144,6 +144,7 @@ void TMainForm1::FormCreate() {
     SettingsSchema::visitFileMru(ini, [this](std::string_view file) { m_state.FMRUList.append(Cp932Codec::decode(file)); });
     m_state.FDefaultTitles = SettingsSchema::readDefaultTitles(ini);
 
+    setUpMemoAids();
     CoolBar1->installEventFilter(this);
     CoolBar1Resize();
     if (m_state.FInTaskTray && !m_state.FLoaded)
@@ -290,6 +291,7 @@ void TMainForm1::FormShow() {
         for (const TemplateEntry& entry : templates)
             AddTemplateMenuItem(Cp932Codec::decode(entry.name), Cp932Codec::decode(entry.path), entry.kind);
     }
+    AdjustMemoCharHeight();
     MemoPane->setModified(false);
     m_state.FModified = false;
     readToolbarPositions(*m_state.FIniFile);

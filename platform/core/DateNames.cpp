@@ -16,6 +16,8 @@ DateNames localeDateNames() {
         names.longDayNames[d] = Cp932Codec::encode(locale.dayName(qtDay, QLocale::LongFormat));
         names.shortDayNames[d] = Cp932Codec::encode(locale.dayName(qtDay, QLocale::ShortFormat));
     }
+    names.timeAMString = Cp932Codec::encode(locale.amText());
+    names.timePMString = Cp932Codec::encode(locale.pmText());
     return names;
 }
 

@@ -913,7 +913,8 @@ private Q_SLOTS:
         QCOMPARE(m_memo->text(), loaded);
     }
 
-    // The selected bytes: line breaks as CR LF, none at a join, loaded bytes where kept.
+    // The selected bytes and those of a range: line breaks as CR LF, none at a join, loaded
+    // bytes where kept.
     void selTextGivesTheSelectedBytes() {
         QFile file(QStringLiteral(QUILLBOX_FIXTURES "/duplicate-forms.txt"));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -944,7 +945,14 @@ private Q_SLOTS:
             m_memo->setText(c.text);
             m_memo->setSelection(c.selStart, c.selLength);
             QVERIFY2(m_memo->selText() == c.expected, c.name);
+            // The range reader gives the same bytes without a selection.
+            m_memo->setSelection(0, 0);
+            QVERIFY2(m_memo->textRange(c.selStart, c.selLength) == c.expected, c.name);
         }
+        m_memo->setText("abc\r\ndef");
+        QCOMPARE(m_memo->textRange(6, 100), std::string("ef"));
+        QCOMPARE(m_memo->textRange(-3, 5), std::string("ab"));
+        QCOMPARE(m_memo->textRange(2, -1), std::string());
     }
 
     // One caret step per key, also across a join; the last character of a block deleted.

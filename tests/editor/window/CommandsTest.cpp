@@ -399,17 +399,16 @@ private Q_SLOTS:
         TMainForm1& w = start();
         OutlineNode* node = userNode(w, "A", "text");
         clickNode(w, node);
-        QVERIFY(w.commands().isEnabled("InsertDate"));
-        QVERIFY(!w.action("InsertDate")->isEnabled());
-        QVERIFY(!w.action("InsertDate2")->isEnabled());
-        w.installHandler("tbDateInsertClick", [] {});
-        QVERIFY(w.action("InsertDate")->isEnabled());
-        w.commands().setEnabled("InsertDate", false);
-        QVERIFY(!w.action("InsertDate")->isEnabled());
+        QVERIFY(w.commands().isEnabled("TextIn"));
+        QVERIFY(!w.action("TextIn")->isEnabled());
+        w.installHandler("TextInClick", [] {});
+        QVERIFY(w.action("TextIn")->isEnabled());
+        w.commands().setEnabled("TextIn", false);
+        QVERIFY(!w.action("TextIn")->isEnabled());
 
         // The table says which commands exist; the window has exactly those.
         for (const CommandTable::HandlerSpec& handler : CommandTable::handlers()) {
-            if (std::string(handler.name) == "tbDateInsertClick")
+            if (std::string(handler.name) == "TextInClick")
                 continue;
             QVERIFY2(w.hasHandler(handler.name) == handler.built, handler.name);
         }
