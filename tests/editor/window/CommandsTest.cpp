@@ -399,16 +399,16 @@ private Q_SLOTS:
         TMainForm1& w = start();
         OutlineNode* node = userNode(w, "A", "text");
         clickNode(w, node);
-        QVERIFY(w.commands().isEnabled("TextIn"));
-        QVERIFY(!w.action("TextIn")->isEnabled());
-        w.installHandler("TextInClick", [] {});
-        QVERIFY(w.action("TextIn")->isEnabled());
-        w.commands().setEnabled("TextIn", false);
-        QVERIFY(!w.action("TextIn")->isEnabled());
+        QVERIFY(w.commands().isEnabled("KeyCustomize"));
+        QVERIFY(!w.action("KeyCustomize")->isEnabled());
+        w.installHandler("KeyCustomizeClick", [] {});
+        QVERIFY(w.action("KeyCustomize")->isEnabled());
+        w.commands().setEnabled("KeyCustomize", false);
+        QVERIFY(!w.action("KeyCustomize")->isEnabled());
 
         // The table says which commands exist; the window has exactly those.
         for (const CommandTable::HandlerSpec& handler : CommandTable::handlers()) {
-            if (std::string(handler.name) == "TextInClick")
+            if (std::string(handler.name) == "KeyCustomizeClick")
                 continue;
             QVERIFY2(w.hasHandler(handler.name) == handler.built, handler.name);
         }
