@@ -472,14 +472,26 @@ bool TExtMemo::linesMayKeepBytes(int fromPosition, int toPosition) const {
 
 std::string TExtMemo::selText() const {
     const QTextCursor cursor = textCursor();
-    const int first = cursor.selectionStart();
-    const int end = cursor.selectionEnd();
+    return bytesBetween(cursor.selectionStart(), cursor.selectionEnd());
+}
+
+std::string TExtMemo::textRange(int byteOffset, int byteCount) const {
+    const int64_t end =
+        std::clamp<int64_t>(int64_t{byteOffset} + std::max(byteCount, 0), 0, INT_MAX);
+    return bytesBetween(positionOfByteOffset(byteOffset),
+                        positionOfByteOffset(static_cast<int>(end)));
+}
+
+std::string TExtMemo::bytesBetween(int first, int end) const {
     // Kept bytes are as long as the encoded characters, so the offsets find them in text().
-    if (first < end && linesMayKeepBytes(first, end))
-        return text().substr(static_cast<size_t>(selStart()), static_cast<size_t>(selLength()));
+    if (first < end && linesMayKeepBytes(first, end)) {
+        const int from = byteOffsetOfPosition(first);
+        return text().substr(static_cast<size_t>(from),
+                             static_cast<size_t>(byteOffsetOfPosition(end) - from));
+    }
     std::string bytes;
-    for (QTextBlock block = document()->findBlock(first); block.isValid() && block.position() <= end;
-         block = block.next()) {
+    for (QTextBlock block = document()->findBlock(first);
+         first < end && block.isValid() && block.position() <= end; block = block.next()) {
         if (block.position() > first && !isJoined(block))
             bytes += "\r\n";
         const int from = std::max(first - block.position(), 0);

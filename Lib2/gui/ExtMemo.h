@@ -69,6 +69,8 @@ public:
     void setSelection(int byteOffset, int byteCount);
     // The selected bytes, line breaks as CR LF.
     std::string selText() const;
+    // The bytes of a range, its ends clamped and snapped as the selection's are.
+    std::string textRange(int byteOffset, int byteCount) const;
     // Replaces the selection with CP932 bytes, line breaks made as setText makes them, in one
     // undo step; the caret then stands after them. A read-only memo is left alone.
     void setSelText(std::string_view bytes);
@@ -205,6 +207,8 @@ private:
     // Cuts blocks first..last longer than `limitChars` into joined display blocks.
     void cutLongBlocks(int firstBlock, int lastBlock, int limitChars, bool joinPreviousEdit);
     bool linesMayKeepBytes(int fromPosition, int toPosition) const;
+    // The bytes between two document positions, line breaks as CR LF.
+    std::string bytesBetween(int fromPosition, int toPosition) const;
     // Text with LF breaks in place of the cursor's selection, one edit.
     void replaceSelection(QTextCursor& cursor, const QString& text);
     // Keys that would step over or delete a join alone act on the character beyond it.

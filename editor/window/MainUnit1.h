@@ -12,13 +12,17 @@
 #include "HTSearch.h"
 #include "TemplateList.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
+#include <QMetaObject>
 #include <QPointer>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -33,6 +37,7 @@ class QMenu;
 class QLineEdit;
 class QTimer;
 class QToolBar;
+class TClipboardMonitor;
 class TCollectionContainer;
 class TSeekDialog;
 namespace Process {
@@ -167,6 +172,20 @@ public:
     bool refuseWhileSearching();
     // How often a long search lets events in, in milliseconds.
     void setSearchEventInterval(int milliseconds) { m_searchEventInterval = milliseconds; }
+
+    // Memo clipboard commands and clipboard collection
+    void tbUndoClick();
+    void tbCutClick();
+    void tbCopyClick();
+    void tbPasteClick();
+    void SelectAll1Click();
+    void InstantMemoClick();
+    void CollectionModeClick();
+    void ClipboardMonitor1Change();
+    bool isCollecting() const { return m_collecting; }
+    // Switches collection mode off when it is on.
+    void endCollectionMode();
+    TClipboardMonitor* clipboardMonitor() const { return ClipboardMonitor1; }
 
     // The external editor
     void EditByEditorClick();
@@ -316,6 +335,13 @@ private:
     void takeBackWorkFile(const std::string& written);
     void restoreAfterHandOver();
     void endHandOverWait();
+    void buildMemoClipboard();
+    void showCollectionState();
+    void clipboardMonitorNotice();
+    void attachClipboardMonitor(bool enabled);
+    void putOnClipboardShielded(const QString& text);
+    void noteOwnClipboardText();
+    void titleMemoFrom(std::string_view text);
     void createNode(int kind, int titleIndex, bool asChild);
     void exchangeKinds(int first, int second);
     void moveAfter(OutlineNode* node, OutlineNode* after);
@@ -350,6 +376,12 @@ private:
     QEventLoop* m_handOverWait = nullptr;
     int m_searchEventInterval = 100;
     OutlineNode* m_seekRoot = nullptr; // the node the replace dialog's search started from
+    bool m_collecting = false;         // collection mode is on
+    bool m_cutting = false;            // a cut is writing the clipboard; it collects afterwards
+    std::optional<std::string> m_ownClipboardText; // what we put there last, for one echo
+    QElapsedTimer m_ownClipboardClock;
+    QMetaObject::Connection m_monitorConnection;
+    QTimer* m_collectLater = nullptr; // a change that came during a search waits for its end
     bool m_shown = false;
     bool m_formShowStarted = false;
     bool m_closing = false;
@@ -367,6 +399,7 @@ private:
     QWidget* Panel5 = nullptr;
     QWidget* Panel6 = nullptr;
     QTimer* Timer1 = nullptr; // scrolls the tree while a dragged node is near its edge
+    TClipboardMonitor* ClipboardMonitor1 = nullptr;
     QMenu* pmTree = nullptr;
     QMenu* pmMemo = nullptr;
     QMenu* pmToolbar = nullptr;

@@ -357,6 +357,7 @@ bool TMainForm1::FormCloseQuery() {
         return false; // the search or the editor ends first; closing then works
     if (!SaveQuestion())
         return false;
+    endCollectionMode();
     setAcceptDrops(false);
     writeSettingsAtClose();
     return true;
