@@ -27,6 +27,19 @@ std::string collectedForm(std::string_view text) {
     return out;
 }
 
+bool lastLineIsEmpty(std::string_view collected, bool atLineStart) {
+    // The line before the final break; a lone CR before it is a break of its own.
+    std::string_view body = collected;
+    if (!body.empty() && body.back() == '\n')
+        body.remove_suffix(1);
+    if (!body.empty() && body.back() == '\r')
+        body.remove_suffix(1);
+    const size_t lastBreak = body.find_last_of("\r\n");
+    if (lastBreak != std::string_view::npos)
+        return lastBreak + 1 == body.size();
+    return body.empty() && atLineStart;
+}
+
 std::string instantMemoForm(std::string_view text) {
     std::string out(text);
     if (!out.empty() && out.back() != '\n' && out.back() != '\r')

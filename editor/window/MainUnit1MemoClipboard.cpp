@@ -232,9 +232,12 @@ void TMainForm1::clipboardMonitorNotice() {
     if (m_cutting)
         return; // the cut collects its text when it is done
     // Our own controls write the clipboard in the middle of an edit (Shift+Del in the memo):
-    // their text is taken once that edit is over.
+    // their text is taken once that edit is over, and X11's second notice of it is skipped.
     if (QGuiApplication::clipboard()->ownsClipboard()) {
-        QTimer::singleShot(0, this, &TMainForm1::ClipboardMonitor1Change);
+        QTimer::singleShot(0, this, [this] {
+            ClipboardMonitor1Change();
+            noteOwnClipboardText();
+        });
         return;
     }
     ClipboardMonitor1Change();
@@ -258,16 +261,17 @@ void TMainForm1::ClipboardMonitor1Change() {
     OutlineNode* selected = m_tree.selected();
     if (!selected || selected->level() == 0 || stack)
         tbNewMemoClick();
-    const std::string text = collectedForm(withoutEofMark(*clipboard));
-    MemoPane->setSelText(text);
+    std::string text = collectedForm(withoutEofMark(*clipboard));
     if (!stack) {
-        // Each text is followed by an empty line: the line before the caret's is the
-        // last one inserted.
-        const int caret = MemoPane->selStart();
-        if (caret > 2 && MemoPane->textRange(caret - 4, 2) != "\r\n")
-            MemoPane->setSelText("\r\n");
+        // Collected texts are kept apart by an empty line, made in the same insert: one
+        // edit of a long memo, not two.
+        const int at = MemoPane->selStart();
+        if (!lastLineIsEmpty(text, at == 0 || MemoPane->textRange(at - 2, 2) == "\r\n"))
+            text += "\r\n";
+        MemoPane->setSelText(text);
         return;
     }
+    MemoPane->setSelText(text);
     titleMemoFrom(text);
     MemoPane->setSelection(0, 0);
     MemoPaneSelectionChange();

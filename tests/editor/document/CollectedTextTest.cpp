@@ -45,6 +45,29 @@ TEST(CollectedText, ACollectedTextEndsWithABreak) {
     }
 }
 
+TEST(CollectedText, TheLastLineOfACollectedTextIsEmptyOnlyWhenNothingStandsOnIt) {
+    struct Row {
+        const char* name;
+        const char* collected;
+        bool atLineStart;
+        bool expected;
+    };
+    const Row rows[] = {
+        {"a line of text", "abc\r\n", true, false},
+        {"a bare break at a line start", "\r\n", true, true},
+        {"a bare break after characters", "\r\n", false, false},
+        {"an empty last line", "abc\r\n\r\n", false, true},
+        {"a lone LF ends the text", "abc\n\n", true, true},
+        {"a lone CR before the final break", "abc\r\r\n", false, true},
+        {"text after an inner break", "abc\r\ndef\r\n", true, false},
+        {"text after an inner break, put in after characters", "\r\ndef\n", false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(lastLineIsEmpty(r.collected, r.atLineStart), r.expected);
+    }
+}
+
 TEST(CollectedText, AnInstantMemoGetsABreakOnlyAfterCharacters) {
     const Case cases[] = {
         {"no break gets CR LF", "abc\r\ndef", "abc\r\ndef\r\n"},
