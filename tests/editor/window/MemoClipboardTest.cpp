@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -336,12 +337,14 @@ private Q_SLOTS:
                  dialogs.queue(FileDialog::Response{});
                  w.action("Open1")->trigger();
              }},
+            {"Reopen", [](TMainForm1& w) { w.menu("Reopen1")->actions().value(0)->trigger(); }},
             {"the external editor, unset",
              [](TMainForm1& w) { w.action("EditByEditor")->trigger(); }},
         };
         for (const Road& road : roads) {
             init();
-            writeSettings("[Quillbox]\r\nTextEditor=\r\n");
+            writeSettings("[Quillbox]\r\nTextEditor=\r\n[FileMRU]\r\n0=" + other.toLocal8Bit() +
+                          "\r\n");
             MessageBox::ScriptedResponder messages;
             for (int i = 0; i < 3; ++i)
                 messages.queue(MessageBox::Button::No);
@@ -350,6 +353,7 @@ private Q_SLOTS:
             QVERIFY2(w.isCollecting(), road.name);
             road.run(w);
             QVERIFY2(!w.isCollecting(), road.name);
+            QVERIFY2(!w.action("CollectionMode")->isChecked(), road.name);
             QVERIFY2(!w.clipboardMonitor()->isEnabled(), road.name);
             QVERIFY2(!w.windowTitle().contains(QStringLiteral("[Collection]")), road.name);
             cleanup();
