@@ -489,8 +489,8 @@ std::string TExtMemo::textBetween(int first, int end) const {
         return text().substr(static_cast<size_t>(from), static_cast<size_t>(byteOffsetOfPosition(end) - from));
     }
     std::string bytes;
-    for (QTextBlock block = document()->findBlock(first); block.isValid() && block.position() <= end;
-         block = block.next()) {
+    for (QTextBlock block = document()->findBlock(first);
+         first < end && block.isValid() && block.position() <= end; block = block.next()) {
         if (block.position() > first && !isJoined(block))
             bytes += "\r\n";
         const int from = std::max(first - block.position(), 0);

@@ -30,6 +30,7 @@ TMainForm1::TMainForm1(CommandLine commandLine, QWidget* parent)
     attachTreeHandlers();
     connectBindings();
     buildCommands();
+    buildMemoClipboard();
     Timer1 = new QTimer(this);
     Timer1->setInterval(50);
     connect(Timer1, &QTimer::timeout, this, &TMainForm1::Timer1Timer);

@@ -13,15 +13,19 @@
 #include "HTSearch.h"
 #include "TempEdit.h"
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QMainWindow>
+#include <QMetaObject>
 #include <QPalette>
 #include <QPointer>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -38,6 +42,7 @@ class QListWidgetItem;
 class QTimer;
 class QToolBar;
 class QWheelEvent;
+class TClipboardMonitor;
 class TCollectionContainer;
 class TSeekDialog;
 namespace Process {
@@ -185,6 +190,20 @@ public:
     bool refuseWhileSearching();
     // How often a long search lets events in, in milliseconds.
     void setSearchEventInterval(int milliseconds) { m_searchEventInterval = milliseconds; }
+
+    // Memo clipboard commands and clipboard collection
+    void tbUndoClick();
+    void tbCutClick();
+    void tbCopyClick();
+    void tbPasteClick();
+    void SelectAll1Click();
+    void InstantMemoClick();
+    void CollectionModeClick();
+    void ClipboardMonitor1Change();
+    bool isCollecting() const { return m_collecting; }
+    // Switches collection mode off when it is on.
+    void endCollectionMode();
+    TClipboardMonitor* clipboardMonitor() const { return ClipboardMonitor1; }
 
     // The external editor
     void EditByEditorClick();
@@ -390,6 +409,13 @@ private:
     void insertPhrase(const QListWidgetItem* item);
     bool unindentAtCaret();
     int memoLineHeight() const;
+    void buildMemoClipboard();
+    void showCollectionState();
+    void clipboardMonitorNotice();
+    void attachClipboardMonitor(bool enabled);
+    void putOnClipboardShielded(const QString& text);
+    void noteOwnClipboardText();
+    void titleMemoFrom(std::string_view text);
     void createNode(int kind, int titleIndex, bool asChild);
     void exchangeKinds(int first, int second);
     void moveAfter(OutlineNode* node, OutlineNode* after);
@@ -432,6 +458,12 @@ private:
     QEventLoop* m_handOverWait = nullptr;
     int m_searchEventInterval = 100;
     OutlineNode* m_seekRoot = nullptr; // the node the replace dialog's search started from
+    bool m_collecting = false;         // collection mode is on
+    bool m_cutting = false;            // a cut is writing the clipboard; it collects afterwards
+    std::optional<std::string> m_ownClipboardText; // what we put there last, for one echo
+    QElapsedTimer m_ownClipboardClock;
+    QMetaObject::Connection m_monitorConnection;
+    QTimer* m_collectLater = nullptr; // a change that came during a search waits for its end
     bool m_shown = false;
     bool m_formShowStarted = false;
     bool m_closing = false;
@@ -450,6 +482,7 @@ private:
     QWidget* Panel5 = nullptr;
     QWidget* Panel6 = nullptr;
     QTimer* Timer1 = nullptr; // scrolls the tree while a dragged node is near its edge
+    TClipboardMonitor* ClipboardMonitor1 = nullptr;
     QMenu* pmTree = nullptr;
     QMenu* pmMemo = nullptr;
     QMenu* pmToolbar = nullptr;

@@ -121,6 +121,7 @@ void TMainForm1::NewDocument() {
     MemoPaneSelectionChange();
     m_findDialog1.FindText.clear();
     m_commands.setEnabled("RestoreTreeState", false);
+    endCollectionMode();
     m_state.FModified = false;
 }
 
@@ -160,6 +161,7 @@ FileDialog::Request TMainForm1::openRequest() const {
 }
 
 void TMainForm1::OpenWithDialog() {
+    endCollectionMode();
     // Released so the open file itself can be chosen again without the in-use question;
     // taken back when nothing is opened after all.
     const QString relock = m_state.FLockedPath;
@@ -215,6 +217,7 @@ void TMainForm1::ReopenItemClick() {
     if (!item)
         return;
     const QString path = item->data().toString();
+    endCollectionMode();
     if (!SaveQuestion())
         return;
     if (!CheckFileExists(path)) {
@@ -258,6 +261,9 @@ void TMainForm1::WMDropFiles(const QStringList& files) {
             return;
         readOnly = answer == ReadOnlyAnswer::Yes;
     }
+    // A drop leaves collection mode on, but no text may go into a read-only document.
+    if (readOnly)
+        endCollectionMode();
     OpenDocument(path, readOnly);
     m_state.FModified = false;
 }

@@ -367,6 +367,7 @@ bool TMainForm1::FormCloseQuery() {
         return false; // the search or the editor ends first; closing then works
     if (!SaveQuestion())
         return false;
+    endCollectionMode();
     endSpecialViews(); // the tree width written is the normal view's
     setAcceptDrops(false);
     writeSettingsAtClose();

@@ -915,7 +915,7 @@ private Q_SLOTS:
 
     // The selected bytes and those of a range: line breaks as CR LF, none at a join, loaded
     // bytes where kept.
-    void selTextGivesTheSelectedBytes() {
+    void selTextAndTextRangeGiveTheBytes() {
         QFile file(QStringLiteral(QUILLBOX_FIXTURES "/duplicate-forms.txt"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const std::string duplicates = file.readAll().toStdString();
@@ -937,12 +937,22 @@ private Q_SLOTS:
              sjis("漢") + "\x80\xfd" + sjis("字")},
             {"loaded duplicate forms", duplicates, 0, 16, duplicates.substr(0, 16)},
             {"a line beside duplicate forms", duplicates, 0x3d, 10, "typed here"},
-            {"a line of the same characters as duplicate forms", duplicates, 0x2d, 14, duplicates.substr(0x2d, 14)},
-            {"the whole text with duplicate forms", duplicates, 0, static_cast<int>(duplicates.size()), duplicates},
+            {"a line of the same characters as duplicate forms", duplicates, 0x2d, 14,
+             duplicates.substr(0x2d, 14)},
+            {"the whole text with duplicate forms", duplicates, 0,
+             static_cast<int>(duplicates.size()), duplicates},
+            {"ends inside double-byte characters snap to their starts", sjis("漢字"), 1, 2,
+             sjis("漢")},
+            {"a range past the end is clamped", "abc\r\nd", 3, 100, "\r\nd"},
         };
         for (const Case& c : cases) {
             init();
             m_memo->setText(c.text);
+            // The range reader reads the same bytes without touching the selection.
+            m_memo->setSelection(1, 0);
+            const int caret = m_memo->selStart();
+            QVERIFY2(m_memo->textRange(c.selStart, c.selLength) == c.expected, c.name);
+            QVERIFY2(m_memo->selStart() == caret && m_memo->selLength() == 0, c.name);
             m_memo->setSelection(c.selStart, c.selLength);
             QVERIFY2(m_memo->selText() == c.expected, c.name);
             // The range reader gives the same bytes without a selection.

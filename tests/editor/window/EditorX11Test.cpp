@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "Cp932Codec.h"
 #include "ExtMemo.h"
 #include "IniFile.h"
 #include "MainUnit1.h"
@@ -71,6 +72,30 @@ int holdCopiedSubtree() {
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, qApp, &QCoreApplication::quit);
     QTimer::singleShot(30000, qApp, &QCoreApplication::quit);
+    return QCoreApplication::exec();
+}
+
+// Another program that copies: each line read from standard input goes onto the clipboard
+// as a text of its own, answered with "copied"; it keeps the clipboard until the input closes.
+int copyLinesRead() {
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray pending;
+    QObject::connect(&input, &QSocketNotifier::activated, qApp, [&pending] {
+        char buffer[4096];
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got <= 0) {
+            QCoreApplication::quit();
+            return;
+        }
+        pending.append(buffer, got);
+        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(pending.left(end)));
+            pending.remove(0, end + 1);
+            std::printf("copied\n");
+            std::fflush(stdout);
+        }
+    });
+    QTimer::singleShot(60000, qApp, &QCoreApplication::quit);
     return QCoreApplication::exec();
 }
 
@@ -336,6 +361,51 @@ private Q_SLOTS:
         QVERIFY(!a->cut());
     }
 
+    // Texts another program copies are collected, one memo each in stack mode; a text cut in
+    // the memo with its own key (Shift+Del) is collected once, after the cut.
+    void textsCopiedInAnotherProgramAreCollected() {
+        std::unique_ptr<TMainForm1> window(startWindow());
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        OutlineTree& tree = window->tree();
+        OutlineNode* doc = tree.getFirstNode();
+        tree.select(doc);
+        window->action("tbStackMemoMode")->setChecked(true);
+        window->action("CollectionMode")->trigger();
+        QVERIFY(window->isCollecting());
+
+        QProcess other;
+        other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--copy-lines")});
+        QVERIFY(other.waitForStarted());
+        const char* lines[] = {"  first text  ", "二つ目のテキスト", "third"};
+        for (const char* line : lines) {
+            other.write(QByteArray(line) + '\n');
+            QVERIFY(other.waitForReadyRead(10000));
+            QCOMPARE(other.readLine().trimmed(), QByteArray("copied"));
+            QTRY_VERIFY_WITH_TIMEOUT(
+                tree.selected() != doc &&
+                    tree.selected()->text() ==
+                        Cp932Codec::fromUtf8(QByteArray(line).trimmed().toStdString()),
+                10000);
+        }
+        QCOMPARE(doc->childCount(), 3);
+        QCOMPARE(window->memoPane()->text(), Cp932Codec::fromUtf8("third\r\n"));
+        other.closeWriteChannel();
+        QVERIFY(other.waitForFinished(10000));
+
+        window->action("tbSingleMemoMode")->setChecked(true);
+        window->activateWindow();
+        QTRY_VERIFY(window->isActiveWindow());
+        window->memoPane()->setFocus();
+        QTRY_VERIFY(window->memoPane()->hasFocus());
+        window->memoPane()->setSelection(0, 5);
+        QTest::keyClick(window->memoPane(), Qt::Key_Delete, Qt::ShiftModifier);
+        QTRY_COMPARE(window->memoPane()->text(), std::string("third\r\n\r\n\r\n"));
+        QTest::qWait(300); // a second notice of the same cut would come by now
+        QCOMPARE(window->memoPane()->text(), std::string("third\r\n\r\n\r\n"));
+        QCOMPARE(doc->childCount(), 3);
+    }
+
     void aSubtreeCopiedInOneEditorPastesInAnother() {
         QProcess other;
         other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -367,6 +437,8 @@ int main(int argc, char** argv) {
     Application::install();
     if (argc > 1 && std::string(argv[1]) == "--hold")
         return holdCopiedSubtree();
+    if (argc > 1 && std::string(argv[1]) == "--copy-lines")
+        return copyLinesRead();
     EditorX11Test test;
     return QTest::qExec(&test, argc, argv);
 }
