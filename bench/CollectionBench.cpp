@@ -3,6 +3,7 @@
 #include "MainUnit1.h"
 #include "NodeData.h"
 #include "WidgetBench.h"
+#include "WindowBench.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -31,10 +32,7 @@ void collect(benchmark::State& state, bool stack, size_t shownBytes) {
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
     TMainForm1 window(CommandLine{});
-    window.resize(800, 600);
-    window.show();
-    while (window.tree().count() != 2)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    showStarted(window);
     OutlineNode* memo = window.AddChildNode(nkMemo, "Collected");
     memo->data()->MemoStr = textOf(shownBytes, " shown ");
     window.tree().select(memo);

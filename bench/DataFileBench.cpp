@@ -8,6 +8,7 @@
 #include "ProgramPaths.h"
 #include "TextExport.h"
 #include "WidgetBench.h"
+#include "WindowBench.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -138,10 +139,7 @@ void BM_OpenThroughWindow(benchmark::State& state) {
         file.write(documentBytes().data(), static_cast<qint64>(documentBytes().size()));
     }
     TMainForm1 window(CommandLine{});
-    window.resize(800, 600);
-    window.show();
-    while (window.tree().count() != 2)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    showStarted(window);
     for (auto _ : state) {
         PaintWatcher watcher;
         window.treePane()->viewport()->installEventFilter(&watcher);
@@ -215,10 +213,7 @@ void BM_OpenAndCloseDeepChainThroughWindow(benchmark::State& state) {
         file.write(bytes.data(), static_cast<qint64>(bytes.size()));
     }
     TMainForm1 window(CommandLine{});
-    window.resize(800, 600);
-    window.show();
-    while (window.tree().count() != 2)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    showStarted(window);
     double openSeconds = 0;
     double closeSeconds = 0;
     for (auto _ : state) {

@@ -5,6 +5,7 @@
 #include "NodeData.h"
 #include "SeekDlg.h"
 #include "WidgetBench.h"
+#include "WindowBench.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -30,10 +31,7 @@ struct LargeDocument {
     LargeDocument() {
         qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
         window = std::make_unique<TMainForm1>(CommandLine{});
-        window->resize(800, 600);
-        window->show();
-        while (window->tree().count() != 2)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        showStarted(*window);
         window->state().FNoConfirm = true;
         OutlineTree& tree = window->tree();
         std::string body;

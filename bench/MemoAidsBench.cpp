@@ -4,6 +4,7 @@
 #include "MemoAids.h"
 #include "NodeData.h"
 #include "WidgetBench.h"
+#include "WindowBench.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -32,10 +33,7 @@ public:
     ShownMemo() {
         qputenv("XDG_CONFIG_HOME", m_home.path().toLocal8Bit());
         m_window = std::make_unique<TMainForm1>(CommandLine{});
-        m_window->resize(800, 600);
-        m_window->show();
-        while (m_window->tree().count() != 2)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        showStarted(*m_window);
         OutlineNode* node = m_window->AddChildNode(nkMemo, "A");
         node->data()->MemoStr = textOf(10u << 20) + Cp932Codec::fromUtf8("\t　x");
         m_window->tree().select(node);

@@ -1,6 +1,7 @@
 #include "MainUnit1.h"
 #include "NodeData.h"
 #include "WidgetBench.h"
+#include "WindowBench.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -23,10 +24,7 @@ struct Outline {
     Outline() {
         qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
         window = std::make_unique<TMainForm1>(CommandLine{});
-        window->resize(800, 600);
-        window->show();
-        while (window->tree().count() != 2)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        showStarted(*window);
         window->state().FNoConfirm = true;
         OutlineTree& tree = window->tree();
         OutlineNode* document = tree.getFirstNode();

@@ -2,6 +2,7 @@
 #include "NodeData.h"
 #include "TemplateFile.h"
 #include "WidgetBench.h"
+#include "WindowBench.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -37,10 +38,7 @@ void BM_InsertTreeTemplateThroughTheWindow(benchmark::State& state) {
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
     const QString path = writeBigTemplate(home.filePath(QStringLiteral("big.qxt")));
     auto window = std::make_unique<TMainForm1>(CommandLine{});
-    window->resize(800, 600);
-    window->show();
-    while (window->tree().count() != 2)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    showStarted(*window);
     window->state().FNoConfirm = true;
     OutlineTree& tree = window->tree();
     OutlineNode* document = tree.getFirstNode();

@@ -3,6 +3,7 @@
 #include "MainUnit1.h"
 #include "NodeData.h"
 #include "WidgetBench.h"
+#include "WindowBench.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -22,10 +23,7 @@ struct ShownMemo {
     ShownMemo() {
         qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
         window = std::make_unique<TMainForm1>(CommandLine{});
-        window->resize(800, 600);
-        window->show();
-        while (window->tree().count() != 2)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        showStarted(*window);
         const std::string line =
             Cp932Codec::fromUtf8("アウトラインのメモ、漢字とかなが混じった一行です。") + "\r\n";
         std::string text;

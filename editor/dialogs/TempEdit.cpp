@@ -5,6 +5,7 @@
 #include "ExtMemo.h"
 #include "FileNameEdit.h"
 #include "KeyEvents.h"
+#include "MemoLoad.h"
 #include "MessageBox.h"
 #include "NodeData.h"
 #include "NodeIcons.h"
@@ -54,25 +55,6 @@ QIcon templateImage(int index) {
         return nodeKindIcon(index);
     return {};
 }
-
-// Ends the memo's update and empties its undo however a load ends.
-class MemoLoad {
-public:
-    explicit MemoLoad(TExtMemo* memo) : m_memo(memo), m_signalsBlocked(memo->blockSignals(true)) {
-        m_memo->setUpdatesEnabled(false);
-    }
-    ~MemoLoad() {
-        m_memo->blockSignals(m_signalsBlocked);
-        m_memo->setUpdatesEnabled(true);
-        m_memo->ClearUndo();
-    }
-    MemoLoad(const MemoLoad&) = delete;
-    MemoLoad& operator=(const MemoLoad&) = delete;
-
-private:
-    TExtMemo* m_memo;
-    bool m_signalsBlocked;
-};
 
 } // namespace
 

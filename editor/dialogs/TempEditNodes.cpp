@@ -20,15 +20,6 @@ namespace {
 
 using AttachMode = OutlineTree::AttachMode;
 
-// The node's subtree in pre-order, the node first, without recursion.
-template <typename Visit> void forSubtree(OutlineNode* root, Visit visit) {
-    const OutlineNode* end = nullptr; // the first node after the subtree
-    for (const OutlineNode* walk = root; walk && !end; walk = walk->parent())
-        end = walk->getNextSibling();
-    for (OutlineNode* node = root; node && node != end; node = node->getNext())
-        visit(node);
-}
-
 } // namespace
 
 // ---- new nodes ----

@@ -239,3 +239,13 @@ private:
     int m_notifyDepth = 0;
     bool m_deleting = false;
 };
+
+// The node's subtree in pre-order, the node first; a walk, not a recursion, and no
+// ancestor test per node, so a deep chain costs its length only.
+template <typename Visit> void forSubtree(OutlineNode* root, Visit visit) {
+    const OutlineNode* end = nullptr; // the first node after the subtree
+    for (const OutlineNode* walk = root; walk && !end; walk = walk->parent())
+        end = walk->getNextSibling();
+    for (OutlineNode* node = root; node && node != end; node = node->getNext())
+        visit(node);
+}

@@ -5,6 +5,7 @@
 #include "Cp932Codec.h"
 #include "ExtMemo.h"
 #include "KeyboardState.h"
+#include "MemoLoad.h"
 #include "NodeClipboardFormat.h"
 #include "NodeData.h"
 #include "OutlineModel.h"
@@ -26,29 +27,6 @@
 
 #include <functional>
 #include <string>
-
-namespace {
-
-// Ends the memo's update and empties its undo however a load ends.
-class MemoLoad {
-public:
-    explicit MemoLoad(TExtMemo* memo) : m_memo(memo), m_signalsBlocked(memo->blockSignals(true)) {
-        m_memo->setUpdatesEnabled(false);
-    }
-    ~MemoLoad() {
-        m_memo->blockSignals(m_signalsBlocked);
-        m_memo->setUpdatesEnabled(true);
-        m_memo->ClearUndo();
-    }
-    MemoLoad(const MemoLoad&) = delete;
-    MemoLoad& operator=(const MemoLoad&) = delete;
-
-private:
-    TExtMemo* m_memo;
-    bool m_signalsBlocked;
-};
-
-} // namespace
 
 void TMainForm1::connectBindings() {
     TreePane->onEditing = [this](OutlineNode* node) { return TreePaneEditing(node); };

@@ -37,7 +37,6 @@ class DeepOutlineTest : public MainWindowFixture {
     Q_OBJECT
 
     static constexpr int Levels = 100000;
-    std::unique_ptr<QTemporaryDir> m_files;
 
     static bool openInView(TMainForm1& w, OutlineNode* node) {
         return w.treePane()->isExpanded(w.treePane()->outlineModel()->indexOf(node));
@@ -58,11 +57,9 @@ class DeepOutlineTest : public MainWindowFixture {
 private Q_SLOTS:
     void init() {
         initFixture();
-        m_files = std::make_unique<QTemporaryDir>();
     }
     void cleanup() {
         cleanupFixture();
-        m_files.reset();
     }
 
     void aDeepChainOpensExpandsAllSavesItsFlagsAndCloses_data() {

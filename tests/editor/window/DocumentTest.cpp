@@ -59,18 +59,14 @@ QByteArray handMade() {
 class DocumentTest : public MainWindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_files;
-    QString pathOf(const char* name) const { return m_files->filePath(QLatin1String(name)); }
     QString documentTitle(TMainForm1& w) { return Cp932Codec::decode(w.tree().getFirstNode()->text()); }
 
 private Q_SLOTS:
     void init() {
         initFixture();
-        m_files = std::make_unique<QTemporaryDir>();
     }
     void cleanup() {
         cleanupFixture();
-        m_files.reset();
     }
 
     void aHandMadeDocumentEditedSavedAndReopenedKeepsEverything() {

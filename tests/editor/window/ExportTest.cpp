@@ -60,10 +60,8 @@ const QString NoToolNotice =
 class ExportTest : public MainWindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_files;
     int m_dialogsSeen = 0;
     int m_answerGeneration = 0; // an answer not taken goes stale when the next is set
-    QString pathOf(const char* name) const { return m_files->filePath(QLatin1String(name)); }
     static QString tempFolder() { return ProgramPaths::programFolder() + QStringLiteral("/Temp"); }
 
     static void set(const char* section, const char* key, const char* utf8Value) {
@@ -112,12 +110,10 @@ class ExportTest : public MainWindowFixture {
 private Q_SLOTS:
     void init() {
         initFixture();
-        m_files = std::make_unique<QTemporaryDir>();
         m_dialogsSeen = 0;
     }
     void cleanup() {
         cleanupFixture();
-        m_files.reset();
     }
 
     void theScopeDecidesWhichOptionsCount() {

@@ -37,7 +37,6 @@ QStringList linesOf(const QString& path) {
 class HandOverTest : public MainWindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_files;
 
     // What the window looked like while the memo was out.
     struct Seen {
@@ -98,11 +97,9 @@ class HandOverTest : public MainWindowFixture {
 private Q_SLOTS:
     void init() {
         initFixture();
-        m_files = std::make_unique<QTemporaryDir>();
     }
     void cleanup() {
         cleanupFixture();
-        m_files.reset();
     }
 
     void whatTheEditorDidDecidesWhatComesBack() {

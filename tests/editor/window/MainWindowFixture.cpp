@@ -27,12 +27,16 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 void MainWindowFixture::initFixture() {
     m_config = std::make_unique<QTemporaryDir>();
     qputenv("XDG_CONFIG_HOME", m_config->path().toLocal8Bit());
+    m_files = std::make_unique<QTemporaryDir>();
 }
 
 void MainWindowFixture::cleanupFixture() {
     m_window.reset();
+    m_files.reset();
     m_config.reset();
 }
+
+QString MainWindowFixture::pathOf(const char* name) const { return m_files->filePath(QLatin1String(name)); }
 
 QString MainWindowFixture::settingsPath() { return ProgramPaths::editorSettingsPath(); }
 

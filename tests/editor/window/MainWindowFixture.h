@@ -22,7 +22,10 @@ void writeFile(const QString& path, const QByteArray& bytes);
 class MainWindowFixture : public QObject {
 protected:
     std::unique_ptr<QTemporaryDir> m_config;
+    std::unique_ptr<QTemporaryDir> m_files; // a folder of the test's own for documents
     std::unique_ptr<TMainForm1> m_window;
+
+    QString pathOf(const char* name) const;
 
     void initFixture();
     void cleanupFixture();

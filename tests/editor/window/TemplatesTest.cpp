@@ -85,9 +85,7 @@ QAction* itemNamed(const QMenu* menu, const QString& caption) {
 class TemplatesTest : public MainWindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_files;
 
-    QString pathOf(const char* name) const { return m_files->filePath(QLatin1String(name)); }
 
     // Template.ini with these lines under [Templates], then the window.
     TMainForm1& startWith(const QByteArray& entries) {
@@ -99,11 +97,9 @@ class TemplatesTest : public MainWindowFixture {
 private Q_SLOTS:
     void init() {
         initFixture();
-        m_files = std::make_unique<QTemporaryDir>();
     }
     void cleanup() {
         cleanupFixture();
-        m_files.reset();
     }
 
     void theMenuListsTheRegisteredTemplatesAndEnablesThemByKind() {
