@@ -1,4 +1,3 @@
-#include "TempEdit.h"
 #include "Beep.h"
 #include "CollCont.h"
 #include "Cp932Codec.h"
@@ -11,6 +10,8 @@
 #include "NodeClipboardFormat.h"
 #include "NodeData.h"
 #include "OutlineTreeView.h"
+#include "TempEdit.h"
+#include "TreeShape.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,24 +55,10 @@ TTempEditSetup defaultSetup() {
     return setup;
 }
 
-// "A(B,C)": titles, children in parentheses, "+" after an expanded node.
-std::string shapeOf(const OutlineNode* node) {
-    std::string out = node->text();
-    if (node->expanded())
-        out += '+';
-    if (node->hasChildren()) {
-        out += '(';
-        for (int row = 0; row < node->childCount(); ++row)
-            out += (row ? "," : "") + shapeOf(node->child(row));
-        out += ')';
-    }
-    return out;
-}
-
 std::string childrenOf(const OutlineNode* root) {
     std::string out;
     for (int row = 0; row < root->childCount(); ++row)
-        out += (row ? "," : "") + shapeOf(root->child(row));
+        out += (row ? "," : "") + openShapeOf(root->child(row));
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "Cp932Codec.h"
 #include "DataFile.h"
 #include "OutlineTree.h"
+#include "TreeShape.h"
 
 #include <gtest/gtest.h>
 
@@ -25,18 +26,6 @@ std::string linesOf(std::initializer_list<std::string_view> lines) {
     for (std::string_view line : lines) {
         out += line;
         out += "\r\n";
-    }
-    return out;
-}
-
-// "doc(A(B),C),Paper Folder": titles with their children.
-std::string shapeOf(const OutlineNode* node) {
-    std::string out = node->text();
-    if (node->hasChildren()) {
-        out += '(';
-        for (int row = 0; row < node->childCount(); ++row)
-            out += (row ? "," : "") + shapeOf(node->child(row));
-        out += ')';
     }
     return out;
 }

@@ -1,5 +1,6 @@
-#include "OutlineTree.h"
 #include "NodeData.h"
+#include "OutlineTree.h"
+#include "TreeShape.h"
 
 #include <gtest/gtest.h>
 
@@ -50,23 +51,10 @@ private:
     size_t m_at = 0;
 };
 
-std::string dump(const OutlineNode* node) {
-    std::string out = node->text();
-    if (node->expanded())
-        out += '+';
-    if (node->hasChildren()) {
-        out += '(';
-        for (int row = 0; row < node->childCount(); ++row)
-            out += (row ? "," : "") + dump(node->child(row));
-        out += ')';
-    }
-    return out;
-}
-
-std::string dump(const OutlineTree& tree) {
+std::string openShapeOf(const OutlineTree& tree) {
     std::string out;
     for (int row = 0; row < tree.topLevelCount(); ++row)
-        out += (row ? "," : "") + dump(tree.topLevel(row));
+        out += (row ? "," : "") + openShapeOf(tree.topLevel(row));
     return out;
 }
 
@@ -229,7 +217,7 @@ TEST_F(OutlineTreeTest, CreationPlacesTheNewNode) {
             created = tree.insert(anchor, "N", std::move(data));
             break;
         }
-        EXPECT_EQ(dump(tree), c.expected);
+        EXPECT_EQ(openShapeOf(tree), c.expected);
         ASSERT_NE(created, nullptr);
         EXPECT_EQ(created->text(), "N");
         EXPECT_EQ(created->data(), record);
@@ -333,7 +321,7 @@ TEST_F(OutlineTreeTest, MovePlacesTheNodeWithItsSubtree) {
         build(c.start);
         for (const MoveStep& step : c.steps)
             tree.move(node(step.node), node(step.destination), step.mode);
-        EXPECT_EQ(dump(tree), c.expected);
+        EXPECT_EQ(openShapeOf(tree), c.expected);
         // Records travel with their nodes.
         for (OutlineNode* n = tree.getFirstNode(); n; n = n->getNext())
             EXPECT_EQ(n->data()->MemoStr, n->text());
@@ -351,10 +339,10 @@ TEST_F(OutlineTreeTest, MoveIntoItsOwnSubtreeChangesNothing) {
     for (const MoveStep& step : steps) {
         SCOPED_TRACE(std::string(step.node) + " to " + step.destination);
         tree.move(node(step.node), node(step.destination), step.mode);
-        EXPECT_EQ(dump(tree), "R+(A+(A1+(A2)),B)");
+        EXPECT_EQ(openShapeOf(tree), "R+(A+(A1+(A2)),B)");
     }
     tree.move(nullptr, node("B"), Mode::Add);
-    EXPECT_EQ(dump(tree), "R+(A+(A1+(A2)),B)");
+    EXPECT_EQ(openShapeOf(tree), "R+(A+(A1+(A2)),B)");
     EXPECT_EQ(joined(recorder.events), "");
 }
 
@@ -364,7 +352,7 @@ TEST_F(OutlineTreeTest, MoveKeepsTheSelectionAndRunsNoSelectionHandler) {
     recordHandlers();
     tree.move(node("A"), node("C"), Mode::AddChild);
     tree.move(node("B"), node("A1"), Mode::Insert);
-    EXPECT_EQ(dump(tree), "R+(C+(A+(B,A1)))");
+    EXPECT_EQ(openShapeOf(tree), "R+(C+(A+(B,A1)))");
     EXPECT_EQ(tree.selected(), node("A"));
     EXPECT_EQ(joined(handlerLog), "");
 }
@@ -544,7 +532,7 @@ TEST_F(OutlineTreeTest, DeletionRunsTheHandlerChildrenFirstOnReadableNodes) {
     };
     tree.deleteNode(node("A"));
     EXPECT_EQ(joined(deleted), "A2/A2@3, A1/A1@2, A3/A3@2, A/A@1");
-    EXPECT_EQ(dump(tree), "R+(B)");
+    EXPECT_EQ(openShapeOf(tree), "R+(B)");
     EXPECT_EQ(tree.count(), 2);
 }
 
@@ -561,7 +549,7 @@ TEST_F(OutlineTreeTest, DeletionHandlerMayReleaseTheRecordAndReplaceItself) {
     };
     tree.deleteNode(node("A"));
     EXPECT_EQ(joined(deleted), "seen A1, later A");
-    EXPECT_EQ(dump(tree), "R+(B)");
+    EXPECT_EQ(openShapeOf(tree), "R+(B)");
 }
 
 struct DeleteSelectionCase {
@@ -602,7 +590,7 @@ TEST_F(OutlineTreeTest, DeletingTheSelectionSelectsANeighbour) {
         recordHandlers(false);
         tree.deleteNode(node(c.deleted));
         EXPECT_EQ(nameOf(tree.selected()), c.expectedSelection);
-        EXPECT_EQ(dump(tree), c.expectedShape);
+        EXPECT_EQ(openShapeOf(tree), c.expectedShape);
         EXPECT_EQ(joined(handlerLog), c.handlers);
     }
 }
@@ -694,7 +682,7 @@ TEST_F(OutlineTreeTest, SelectingAHiddenNodeOpensItsAncestors) {
     build("R+(A(A1(A2)),B)");
     observe();
     tree.select(node("A2"));
-    EXPECT_EQ(dump(tree), "R+(A+(A1+(A2)),B)");
+    EXPECT_EQ(openShapeOf(tree), "R+(A+(A1+(A2)),B)");
     EXPECT_EQ(joined(recorder.events), "expand A, expand A1, select A2");
 }
 
@@ -731,31 +719,31 @@ TEST_F(OutlineTreeTest, CollapsingMovesTheSelectionOutOfTheBranch) {
         recordHandlers(c.allowChange);
         tree.setExpanded(node(c.collapsed), false);
         EXPECT_EQ(nameOf(tree.selected()), c.expectedSelection);
-        EXPECT_EQ(dump(tree), c.expectedShape);
+        EXPECT_EQ(openShapeOf(tree), c.expectedShape);
     }
 }
 
 TEST_F(OutlineTreeTest, OnlyANodeWithChildrenCanBeExpanded) {
     build("R+(A,B+(B1))");
     tree.setExpanded(node("A"), true);
-    EXPECT_EQ(dump(tree), "R+(A,B+(B1))");
+    EXPECT_EQ(openShapeOf(tree), "R+(A,B+(B1))");
     tree.deleteNode(node("B1"));
-    EXPECT_EQ(dump(tree), "R+(A,B)") << "a parent losing its last child closes";
+    EXPECT_EQ(openShapeOf(tree), "R+(A,B)") << "a parent losing its last child closes";
     tree.addChild(node("B"), "B2");
-    EXPECT_EQ(dump(tree), "R+(A,B(B2))");
+    EXPECT_EQ(openShapeOf(tree), "R+(A,B(B2))");
 }
 
 TEST_F(OutlineTreeTest, ExpandAllAndCollapseAllInOneBracket) {
     build("R(A(A1),B),P(Q)");
     observe();
     tree.expandAll();
-    EXPECT_EQ(dump(tree), "R+(A+(A1),B),P+(Q)");
+    EXPECT_EQ(openShapeOf(tree), "R+(A+(A1),B),P+(Q)");
     EXPECT_EQ(joined(recorder.events), "begin, expand R, expand A, expand P, end");
 
     tree.select(node("A1"));
     recordHandlers();
     tree.collapseAll();
-    EXPECT_EQ(dump(tree), "R(A(A1),B),P(Q)");
+    EXPECT_EQ(openShapeOf(tree), "R(A(A1),B),P(Q)");
     EXPECT_EQ(nameOf(tree.selected()), "R");
     EXPECT_EQ(joined(handlerLog), "changing R from A1, change R at R");
 }

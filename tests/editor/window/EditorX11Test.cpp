@@ -7,6 +7,7 @@
 #include "NodeData.h"
 #include "OutlineTreeView.h"
 #include "ProgramPaths.h"
+#include "TreeShape.h"
 #include "X11TestMain.h"
 #include "XKeyboard.h"
 
@@ -42,17 +43,6 @@ TMainForm1* startWindow() {
     while (window->tree().count() != 2)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return window;
-}
-
-std::string shapeOf(const OutlineNode* node) {
-    std::string out = node->text();
-    if (node->hasChildren()) {
-        out += '(';
-        for (int row = 0; row < node->childCount(); ++row)
-            out += (row ? "," : "") + shapeOf(node->child(row));
-        out += ')';
-    }
-    return out;
 }
 
 // The other editor: copies A(B(D),C) and keeps its event loop running, so it can hand

@@ -11,6 +11,7 @@
 #include "NodeIcons.h"
 #include "OutlineModel.h"
 #include "OutlineTreeView.h"
+#include "TreeShape.h"
 
 #include <QAction>
 #include <QApplication>
@@ -71,19 +72,6 @@ private:
     size_t m_at = 0;
 };
 
-std::string shapeOf(const OutlineNode* node) {
-    std::string out = node->text();
-    if (node->expanded())
-        out += '+';
-    if (node->hasChildren()) {
-        out += '(';
-        for (int row = 0; row < node->childCount(); ++row)
-            out += (row ? "," : "") + shapeOf(node->child(row));
-        out += ')';
-    }
-    return out;
-}
-
 // The user nodes under both top-level nodes: "doc part | Paper Folder part".
 std::string userShape(TMainForm1& w) {
     std::string out;
@@ -92,7 +80,7 @@ std::string userShape(TMainForm1& w) {
         if (top)
             out += " | ";
         for (int row = 0; row < root->childCount(); ++row)
-            out += (row ? "," : "") + shapeOf(root->child(row));
+            out += (row ? "," : "") + openShapeOf(root->child(row));
     }
     return out;
 }
