@@ -3,6 +3,7 @@
 #include "Cp932Codec.h"
 #include "DataFileAccess.h"
 #include "DialogParts.h"
+#include "Help.h"
 #include "IniFile.h"
 #include "MainUnit1.h"
 #include "MessageBox.h"
@@ -10,7 +11,6 @@
 #include "TempEdit.h"
 #include "TemplateList.h"
 
-#include <QContextMenuEvent>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -59,12 +59,6 @@ TTempDlg::TTempDlg(TMainForm1& mainForm)
     setWindowTitle(QStringLiteral("テンプレート"));
     setProperty("helpContext", 188);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    QAction* help = PopupMenu1->addAction(QStringLiteral("ヘルプ(&W)"));
-    help->setObjectName(QStringLiteral("Help1"));
-    help->setEnabled(false); // the help pages come with the help viewer
-
     auto* label = new QLabel(QStringLiteral("登録済みテンプレート(&F)"), this);
     label->setObjectName(QStringLiteral("Label24"));
     TemplateList = new QTreeWidget(this);
@@ -104,7 +98,6 @@ TTempDlg::TTempDlg(TMainForm1& mainForm)
     InsertButton = button("InsertButton", "In&sert", "選択したテンプレートを挿入します", 196);
     CloseButton = button("CloseButton", "Close", "テンプレートダイアログを閉じます", 197);
     HelpButton = button("HelpButton", "&Help", "テンプレート登録のヘルプを表示します", 198);
-    HelpButton->setEnabled(false); // the help pages come with the help viewer
     for (QPushButton* b :
          {AddButton, EditButton, DeleteButton, InsertButton, CloseButton, HelpButton})
         b->setAutoDefault(false);
@@ -153,8 +146,8 @@ TTempDlg::TTempDlg(TMainForm1& mainForm)
     grid->setColumnMinimumWidth(2, 76);
     grid->setColumnStretch(0, 1);
 
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    Help::attachPopups(this);
+    Help::addHelpMenus(this);
 
     connect(TemplateList, &QTreeWidget::itemSelectionChanged, this,
             &TTempDlg::TemplateListSelectItem);
@@ -165,6 +158,7 @@ TTempDlg::TTempDlg(TMainForm1& mainForm)
     connect(DeleteButton, &QPushButton::clicked, this, &TTempDlg::DeleteButtonClick);
     connect(InsertButton, &QPushButton::clicked, this, &TTempDlg::InsertButtonClick);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(HelpButton, &QPushButton::clicked, this, [] { Help::topic(188); });
 
     const TemplateListRead read = readTemplateList(IniFile(templateListPath(m_main)));
     for (const TemplateEntry& entry : read.entries)
@@ -365,12 +359,4 @@ void TTempDlg::FormClose() {
         const QTreeWidgetItem* item = TemplateList->topLevelItem(row);
         m_main.AddTemplateMenuItem(item->text(0), item->text(1), kindOf(item));
     }
-}
-
-bool TTempDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ContextMenu) {
-        PopupMenu1->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -2,7 +2,6 @@
 
 #include <QDialog>
 
-class QMenu;
 class QPushButton;
 class QToolButton;
 class QTreeWidget;
@@ -33,7 +32,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void addItem(const QString& name, const QString& path, int kind, int row = -1);
@@ -54,5 +52,4 @@ private:
     QPushButton* InsertButton = nullptr;
     QPushButton* CloseButton = nullptr;
     QPushButton* HelpButton = nullptr;
-    QMenu* PopupMenu1 = nullptr;
 };

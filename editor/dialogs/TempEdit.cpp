@@ -4,6 +4,7 @@
 #include "Cp932Codec.h"
 #include "ExtMemo.h"
 #include "FileNameEdit.h"
+#include "Help.h"
 #include "KeyEvents.h"
 #include "MemoLoad.h"
 #include "MessageBox.h"
@@ -159,7 +160,6 @@ void TTempEditForm::buildControls() {
                           QStyle::SP_DialogCancelButton);
     HelpButton = button("HelpButton", "&Help", "テンプレート編集のヘルプを表示します",
                         QStyle::SP_DialogHelpButton);
-    HelpButton->setEnabled(false); // the help pages come with the help viewer
 
     auto* layout = new QGridLayout(this);
     auto* top = new QHBoxLayout;
@@ -413,8 +413,8 @@ void TTempEditForm::TempFileButtonClick() {
 }
 
 void TTempEditForm::HelpButtonClick() {
-    // Stays disabled until the help viewer can open context 189; Esc lands here and must
-    // never close the editor.
+    // Esc lands here too, as the cancel button: it opens help and never closes the editor.
+    Help::topic(HelpContext);
 }
 
 // ---- selection ----

@@ -1,7 +1,10 @@
 #include "TextOut1.h"
 
+#include "Help.h"
+
 #include <QAction>
 #include <QCheckBox>
+#include <QCursor>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -91,7 +94,6 @@ TTextOutOptions::TTextOutOptions(QWidget* owner)
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     QAction* help = PopupMenu1->addAction(QStringLiteral("ヘルプ(&W)"));
     help->setObjectName(QStringLiteral("Help1"));
-    help->setEnabled(false); // the help pages come with the help viewer
     connect(help, &QAction::triggered, this, &TTextOutOptions::Help1Click);
     for (QWidget* control : std::initializer_list<QWidget*>{
              this, GroupBox1, rbAllFile, rbSelTree, rbSelMemo, cbMakeContents, cbEmptyLine,
@@ -161,6 +163,7 @@ void TTextOutOptions::Help1Click() {
         const QVariant context = control->property("helpContext");
         if (context.isValid()) {
             Q_EMIT helpRequested(context.toInt());
+            Help::popup(context.toInt(), QCursor::pos());
             return;
         }
     }

@@ -1,16 +1,17 @@
+#include "TempEdit.h"
 #include "Beep.h"
 #include "CollCont.h"
 #include "Cp932Codec.h"
 #include "ExtMemo.h"
 #include "FileDialog.h"
 #include "FileNameEdit.h"
+#include "Help.h"
 #include "KeyCodes.h"
 #include "MainWindowFixture.h"
 #include "MessageBox.h"
 #include "NodeClipboardFormat.h"
 #include "NodeData.h"
 #include "OutlineTreeView.h"
-#include "TempEdit.h"
 #include "TreeShape.h"
 
 #include <QAction>
@@ -166,6 +167,7 @@ private Q_SLOTS:
         FileDialog::setResponder({});
     }
     void cleanup() {
+        Help::closeAll();
         m_form.reset();
         m_dir.reset();
         cleanupFixture();
@@ -413,6 +415,8 @@ private Q_SLOTS:
         clickNode(node);
         QTest::keyClick(form.treeView(), Qt::Key_Escape);
         QVERIFY(form.isVisible());
+        QCOMPARE(Help::shownTopic(), 189); // the cancel button is Help's
+        Help::closeAll();
         form.memo()->setFocus();
         QTest::keyClick(form.memo(), Qt::Key_Escape);
         QVERIFY(form.isVisible());
@@ -442,7 +446,6 @@ private Q_SLOTS:
         QTest::mouseClick(child<QPushButton>("CancelButton"), Qt::LeftButton);
         QCOMPARE(form.result(), int(QDialog::Rejected));
         QVERIFY(!QFile::exists(path("t.qxt")));
-        QVERIFY(!child<QPushButton>("HelpButton")->isEnabled());
     }
 
     void newNodesFollowTheirTarget() {

@@ -3,6 +3,7 @@
 #include "DataFileAccess.h"
 #include "ExtMemo.h"
 #include "FileDialog.h"
+#include "Help.h"
 #include "MainUnit1.h"
 #include "MainWindowFixture.h"
 #include "MessageBox.h"
@@ -112,9 +113,7 @@ private Q_SLOTS:
         initFixture();
         m_dialogsSeen = 0;
     }
-    void cleanup() {
-        cleanupFixture();
-    }
+    void cleanup() { cleanupFixture(); }
 
     void theScopeDecidesWhichOptionsCount() {
         TMainForm1& w = start();
@@ -220,12 +219,12 @@ private Q_SLOTS:
             QTRY_VERIFY(dialog.popupMenu()->isVisible());
             QCOMPARE(dialog.popupMenu()->actions().size(), 1);
             QCOMPARE(dialog.popupMenu()->actions()[0]->text(), QStringLiteral("ヘルプ(&W)"));
-            // Offered once the help viewer exists; asked directly meanwhile.
-            QVERIFY(!dialog.popupMenu()->actions()[0]->isEnabled());
-            dialog.popupMenu()->close();
-            dialog.Help1Click();
+            QVERIFY(dialog.popupMenu()->actions()[0]->isEnabled());
+            dialog.popupMenu()->actions()[0]->trigger();
             QVERIFY2(!help.isEmpty(), control.name);
             QCOMPARE(help.takeLast().at(0).toInt(), control.context);
+            // Every context has its page, so the pop-up shows something.
+            QVERIFY2(!Help::popupText(control.context).isEmpty(), control.name);
         }
     }
 

@@ -1,6 +1,7 @@
 #include "Beep.h"
 #include "Cp932Codec.h"
 #include "ExtMemo.h"
+#include "Help.h"
 #include "MainUnit1.h"
 #include "MainWindowFixture.h"
 #include "MessageBox.h"
@@ -85,8 +86,6 @@ QAction* itemNamed(const QMenu* menu, const QString& caption) {
 class TemplatesTest : public MainWindowFixture {
     Q_OBJECT
 
-
-
     // Template.ini with these lines under [Templates], then the window.
     TMainForm1& startWith(const QByteArray& entries) {
         QDir().mkpath(ProgramPaths::programFolder());
@@ -95,12 +94,8 @@ class TemplatesTest : public MainWindowFixture {
     }
 
 private Q_SLOTS:
-    void init() {
-        initFixture();
-    }
-    void cleanup() {
-        cleanupFixture();
-    }
+    void init() { initFixture(); }
+    void cleanup() { cleanupFixture(); }
 
     void theMenuListsTheRegisteredTemplatesAndEnablesThemByKind() {
         TMainForm1& w =
@@ -517,6 +512,14 @@ private Q_SLOTS:
         QVERIFY(dialog.findChild<QPushButton*>(QStringLiteral("CloseButton"))->isEnabled());
         QCOMPARE(dialog.focusWidget(), static_cast<QWidget*>(dialog.findChild<QPushButton*>(
                                            QStringLiteral("AddButton"))));
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("HelpButton")),
+                          Qt::LeftButton);
+        QCOMPARE(Help::shownTopic(), 188);
+        Help::closeAll();
+        // Every control's help pop-up has a page to show.
+        for (QWidget* control : dialog.findChildren<QWidget*>())
+            if (const int context = control->property("helpContext").toInt(); context > 0)
+                QVERIFY2(!Help::popupText(context).isEmpty(), qPrintable(control->objectName()));
         dialog.reject();
         QVERIFY(!QFile::exists(templateListPath()));
     }

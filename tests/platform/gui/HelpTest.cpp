@@ -56,10 +56,11 @@ private Q_SLOTS:
 
     void everyTopicTheProgramOpensHasAPage() {
         // The main window's topics, the notice's, the dialogs' and their controls' pop-ups.
-        const int contexts[] = {9,   10,  11,  12,  13,  14,  16,  17,  18,  19,  20,
-                                23,  24,  25,  27,  28,  45,  46,  47,  49,  50,  51,
-                                52,  53,  54,  55,  56,  59,  116, 124, 127, 154, 155,
-                                156, 157, 169, 182, 185, 225, 226, 227, 228, 229};
+        const int contexts[] = {9,   10,  11,  12,  13,  14,  16,  17,  18,  19,  20,  23,  24,
+                                25,  27,  28,  45,  46,  47,  49,  50,  51,  52,  53,  54,  55,
+                                56,  59,  103, 116, 124, 127, 150, 151, 153, 154, 155, 156, 157,
+                                169, 182, 185, 188, 189, 190, 191, 192, 193, 194, 195, 196, 197,
+                                198, 217, 218, 219, 220, 221, 225, 226, 227, 228, 229};
         for (const int context : contexts) {
             const QString path = Help::topicPath(context);
             QVERIFY2(!path.isEmpty(), qPrintable(QString::number(context)));
