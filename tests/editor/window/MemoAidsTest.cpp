@@ -249,7 +249,7 @@ private Q_SLOTS:
                  {Qt::Key_Delete, {}}}) {
             QTest::keyClick(list, key, modifiers);
             QVERIFY(list->isVisible());
-            QVERIFY2(list->currentRow() == 0, QTest::toString(QKeySequence(key | modifiers)));
+            QVERIFY2(list->currentRow() == 0, qPrintable(QKeySequence(key | modifiers).toString()));
         }
         QCOMPARE(w.tree().count(), 3);
         QCOMPARE(w.memoPane()->text(), std::string("xy"));
