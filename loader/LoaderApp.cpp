@@ -22,9 +22,21 @@ void onEndSignal(int) {
 }
 
 // SIGTERM and SIGHUP (the session ending) close the frame like its exit items, so the
-// settings file says the loader is gone.
-void closeOnEndSignals(THiddenFrame& frame) {
+// settings file says the loader is gone. Caught from the start: a signal that comes
+// before the frame exists waits in the pipe.
+void catchEndSignals() {
     if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    struct sigaction action {};
+    action.sa_handler = onEndSignal;
+    ::sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
+}
+
+void closeOnEndSignals(THiddenFrame& frame) {
+    if (g_signalPipe[0] < 0)
         return;
     auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &frame);
     QObject::connect(notifier, &QSocketNotifier::activated, &frame, [&frame] {
@@ -33,12 +45,6 @@ void closeOnEndSignals(THiddenFrame& frame) {
         }
         frame.close();
     });
-    struct sigaction action {};
-    action.sa_handler = onEndSignal;
-    ::sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGHUP, &action, nullptr);
 }
 
 } // namespace
@@ -48,6 +54,7 @@ int runLoader(int argc, char** argv) {
     const InstanceLock lock(InstanceLock::loaderLockPath());
     if (lock.state() == InstanceLock::State::HeldElsewhere)
         return 0;
+    catchEndSignals();
 
     Application::preparePlatform();
     QApplication app(argc, argv);
