@@ -7,7 +7,9 @@
 #include "MenuText.h"
 #include "MessageBox.h"
 #include "Process.h"
+#include "ProgramPaths.h"
 #include "SettingsSchema.h"
+#include "TrayIcon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +17,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QStyle>
+#include <QTimer>
 
 #include <utility>
 
@@ -25,6 +29,15 @@ THiddenFrame::THiddenFrame(QString settingsPath, QString editorPath)
     setObjectName(QStringLiteral("HiddenFrame"));
     setWindowTitle(QStringLiteral("QuillLoader"));
     buildMenus();
+    TrayIcon1 = new TTrayIcon(this);
+    TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
+    const QString iconPath = ProgramPaths::shippedFile(QStringLiteral("icons/quillbox.svg"));
+    TrayIcon1->setIcon(iconPath.isEmpty() ? style()->standardIcon(QStyle::SP_FileIcon)
+                                          : QIcon(iconPath));
+    TrayIcon1->setLBPopupMenu(PopupMenu1);
+    TrayIcon1->setRBPopupMenu(PopupMenu2);
+    TrayIcon1->setTipHelp(QStringLiteral("Quillbox"));
+    TrayIcon1->OnMouseDown = [this](Qt::MouseButton, QPoint) { TrayIcon1MouseDown(); };
     FormCreate();
 }
 
@@ -63,6 +76,13 @@ void THiddenFrame::FormCreate() {
         doc.setValue("Quillbox", "Loaded", "1");
         doc.setValue("Quillbox", "Handle", handle);
     });
+    // Said once the loop runs, so the end signals are heard while the box shows.
+    if (!TrayIcon1->setVisible(true)) {
+        QTimer::singleShot(0, this, [] {
+            MessageBox::show(nullptr, TTrayIcon::registerError(), QStringLiteral("QuillLoader"),
+                             MessageBox::Icon::Error);
+        });
+    }
 }
 
 QString THiddenFrame::Handle() const {
@@ -129,11 +149,39 @@ void THiddenFrame::Open1Click() {
     request.defaultSuffix = QStringLiteral("qxd");
     request.showReadOnlyBox = true;
     request.readOnly = false;
-    m_dialogShowing = true;
+    OpenDialog1Show();
     const FileDialog::Response response = FileDialog::run(nullptr, request);
-    m_dialogShowing = false;
+    OpenDialog1Close();
     if (response.accepted)
         OpenInEditor(response.path, response.readOnly);
+}
+
+void THiddenFrame::OpenDialog1Show() {
+    m_dialogShowing = true;
+    // Clicks then reach TrayIcon1MouseDown instead of popping a menu over the dialog.
+    TrayIcon1->setLBPopupMenu(nullptr);
+    TrayIcon1->setRBPopupMenu(nullptr);
+}
+
+void THiddenFrame::OpenDialog1Close() {
+    m_dialogShowing = false;
+    TrayIcon1->setLBPopupMenu(PopupMenu1);
+    TrayIcon1->setRBPopupMenu(PopupMenu2);
+}
+
+bool THiddenFrame::bringDialogForward() {
+    if (!m_dialogShowing)
+        return false;
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+        dialog->raise();
+        dialog->activateWindow();
+    }
+    beep();
+    return true;
+}
+
+void THiddenFrame::TrayIcon1MouseDown() {
+    bringDialogForward();
 }
 
 void THiddenFrame::OpenInEditor(const QString& fileName, bool readOnly) {

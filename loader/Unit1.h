@@ -9,6 +9,7 @@ class IniFile;
 class QAction;
 class QCloseEvent;
 class QMenu;
+class TTrayIcon;
 
 // The loader's form: never shown; it owns the menus and announces the loader in the
 // shared settings file while it lives.
@@ -27,6 +28,7 @@ public:
     const QString& editorPath() const { return FEditorPath; }
     QMenu* popupMenu1() const { return PopupMenu1; }
     QMenu* popupMenu2() const { return PopupMenu2; }
+    TTrayIcon* trayIcon1() const { return TrayIcon1; }
 
     void PopupMenu1Popup();
     void New1Click();
@@ -34,6 +36,7 @@ public:
     void RecentFileClick(const QString& fileName, bool readOnly);
     void OpenInEditor(const QString& fileName, bool readOnly);
     void Exit2Click();
+    void TrayIcon1MouseDown();
 
 Q_SIGNALS:
     // The close was accepted and written: the program is to end.
@@ -46,6 +49,10 @@ private:
     void FormCreate();
     bool FormCloseQuery();
     void buildMenus();
+    void OpenDialog1Show();
+    void OpenDialog1Close();
+    // While the open dialog shows, the icon and the hot key only bring it forward.
+    bool bringDialogForward();
 
     std::unique_ptr<IniFile> m_ini;
     QString FEditorPath;
@@ -53,6 +60,7 @@ private:
     int FHotKey = 0;
     bool m_dialogShowing = false;
 
+    TTrayIcon* TrayIcon1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* New1 = nullptr;
     QAction* Open1 = nullptr;

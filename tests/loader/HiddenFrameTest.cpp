@@ -1,10 +1,12 @@
 #include "Application.h"
+#include "Beep.h"
 #include "Cp932Codec.h"
 #include "FileDialog.h"
 #include "IniFile.h"
 #include "MessageBox.h"
 #include "Process.h"
 #include "TestEnvironment.h"
+#include "TrayIcon.h"
 #include "Unit1.h"
 
 #include <QAction>
@@ -214,6 +216,61 @@ private Q_SLOTS:
         }
     }
 
+    void theIconIsShownWithItsMenus() {
+        auto frame = makeFrame();
+        TTrayIcon& icon = *frame->trayIcon1();
+        QVERIFY(icon.Visible());
+        QVERIFY(!icon.Icon().isNull());
+        QCOMPARE(icon.TipHelp(), QStringLiteral("Quillbox"));
+        QCOMPARE(icon.LBPopupMenu(), frame->popupMenu1());
+        QCOMPARE(icon.RBPopupMenu(), frame->popupMenu2());
+        QVERIFY(icon.AutoPopup());
+        QVERIFY(icon.Enabled());
+    }
+
+    void withoutANotificationAreaItSaysSoAndGoesOn() {
+        TTrayIcon::setTrayProbe([] { return false; });
+        MessageBox::ScriptedResponder boxes;
+        auto frame = makeFrame();
+        TTrayIcon::setTrayProbe([] { return true; });
+        QTRY_COMPARE(boxes.requests().size(), size_t(1));
+        QCOMPARE(boxes.requests()[0].caption, QStringLiteral("QuillLoader"));
+        QCOMPARE(boxes.requests()[0].text,
+                 QStringLiteral("タスクトレイにアイコンを登録できません。"));
+        QCOMPARE(boxes.requests()[0].icon, MessageBox::Icon::Error);
+        QCOMPARE(IniFile(m_settings).readString("Quillbox", "Loaded"), std::string("1"));
+        QVERIFY(frame->trayIcon1()->Visible());
+    }
+
+    void whileTheOpenDialogShowsTheIconOnlyBeeps() {
+        auto frame = makeFrame();
+        TTrayIcon& icon = *frame->trayIcon1();
+        int beepsDuring = -1;
+        bool detached = false;
+        FileDialog::setResponder([&](const FileDialog::Request&) {
+            detached = icon.LBPopupMenu() == nullptr && icon.RBPopupMenu() == nullptr;
+            const int before = beepCount();
+            icon.activate(QSystemTrayIcon::Trigger);
+            icon.activate(QSystemTrayIcon::Context);
+            beepsDuring = beepCount() - before;
+            return FileDialog::Response{};
+        });
+        actionNamed(*frame->popupMenu1(), QStringLiteral("開く(&O)..."))->trigger();
+        FileDialog::setResponder({});
+        QVERIFY(detached);
+        QCOMPARE(beepsDuring, 2);
+        QVERIFY(!frame->popupMenu1()->isVisible());
+        QVERIFY(!frame->popupMenu2()->isVisible());
+        QCOMPARE(icon.LBPopupMenu(), frame->popupMenu1());
+        QCOMPARE(icon.RBPopupMenu(), frame->popupMenu2());
+        // Outside the dialog a press only pops the menu.
+        const int before = beepCount();
+        icon.activate(QSystemTrayIcon::Trigger);
+        QTRY_VERIFY(frame->popupMenu1()->isVisible());
+        frame->popupMenu1()->hide();
+        QCOMPARE(beepCount(), before);
+    }
+
     void theOpenDialogAsksForADocumentAndPassesItsReadOnlyBox() {
         const QString document = documentPath(QStringLiteral("doc.qxd"));
         writeFile(m_settings,
@@ -248,6 +305,7 @@ int main(int argc, char** argv) {
     Application::preparePlatform();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    TTrayIcon::setTrayProbe([] { return true; });
     HiddenFrameTest test;
     return QTest::qExec(&test, argc, argv);
 }
