@@ -3,6 +3,7 @@
 #include "Beep.h"
 #include "Cp932Codec.h"
 #include "FileDialog.h"
+#include "GlobalHotKey.h"
 #include "IniFile.h"
 #include "MenuText.h"
 #include "MessageBox.h"
@@ -14,9 +15,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 
@@ -38,10 +41,14 @@ THiddenFrame::THiddenFrame(QString settingsPath, QString editorPath)
     TrayIcon1->setRBPopupMenu(PopupMenu2);
     TrayIcon1->setTipHelp(QStringLiteral("Quillbox"));
     TrayIcon1->OnMouseDown = [this](Qt::MouseButton, QPoint) { TrayIcon1MouseDown(); };
+    m_hotKey = new GlobalHotKey(this);
+    connect(m_hotKey, &GlobalHotKey::activated, this, &THiddenFrame::WMHotKey);
     FormCreate();
 }
 
-THiddenFrame::~THiddenFrame() = default;
+THiddenFrame::~THiddenFrame() {
+    UnregisterTrayHotKey();
+}
 
 void THiddenFrame::buildMenus() {
     PopupMenu1 = new QMenu(this);
@@ -76,6 +83,8 @@ void THiddenFrame::FormCreate() {
         doc.setValue("Quillbox", "Loaded", "1");
         doc.setValue("Quillbox", "Handle", handle);
     });
+    if (FHotKey > 0)
+        RegisterTrayHotKey(FHotKey);
     // Said once the loop runs, so the end signals are heard while the box shows.
     if (!TrayIcon1->setVisible(true)) {
         QTimer::singleShot(0, this, [] {
@@ -178,6 +187,69 @@ bool THiddenFrame::bringDialogForward() {
     }
     beep();
     return true;
+}
+
+bool THiddenFrame::RegisterTrayHotKey(int shortCut) {
+    const GlobalHotKey::Outcome outcome =
+        m_hotKey->registerKey(static_cast<KeyCodes::ShortCut>(shortCut));
+    if (outcome == GlobalHotKey::Outcome::Registered) {
+        FHotKey = shortCut;
+        return true;
+    }
+    FHotKey = 0;
+    const bool elsewhere = outcome == GlobalHotKey::Outcome::NotX11;
+    // Boxes wait for the loop, so the end signals are heard while one shows.
+    QTimer::singleShot(0, this, [elsewhere] {
+        if (elsewhere)
+            MessageBox::show(nullptr,
+                             QStringLiteral("この環境ではシステム全体のホットキーを使えません。"),
+                             QStringLiteral("QuillLoader"), MessageBox::Icon::Information);
+        else
+            MessageBox::show(
+                nullptr,
+                QStringLiteral(
+                    "指定のホットキーを登録できませんでした。\r\nホットキーは他のアプリケー"
+                    "ションで使われています。"),
+                QStringLiteral("ホットキーの登録エラー"), MessageBox::Icon::Information);
+    });
+    return false;
+}
+
+void THiddenFrame::UnregisterTrayHotKey() {
+    if (m_hotKey)
+        m_hotKey->unregisterKey();
+    FHotKey = 0;
+}
+
+void THiddenFrame::WMHotKey() {
+    if (bringDialogForward())
+        return;
+    PopupMenu1->popup(GetTrayMenuPoint());
+}
+
+std::optional<QPoint> THiddenFrame::trayMenuPoint(const QRect& icon, const QRect& workArea) {
+    if (icon.isEmpty())
+        return std::nullopt;
+    // Right and bottom as the edges past the last pixel.
+    const int iconRight = icon.x() + icon.width(), iconBottom = icon.y() + icon.height();
+    const int areaRight = workArea.x() + workArea.width(),
+              areaBottom = workArea.y() + workArea.height();
+    int x = iconRight > areaRight ? icon.x() : iconRight;
+    int y = iconBottom > areaBottom ? icon.y() : iconBottom;
+    if (x < 0)
+        x = 2;
+    if (y < 0)
+        y = 2;
+    return QPoint(x, y);
+}
+
+QPoint THiddenFrame::GetTrayMenuPoint() const {
+    const QRect icon = TrayIcon1->geometry();
+    const QScreen* screen = QGuiApplication::screenAt(icon.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect workArea = screen ? screen->availableGeometry() : QRect();
+    return trayMenuPoint(icon, workArea).value_or(QCursor::pos());
 }
 
 void THiddenFrame::TrayIcon1MouseDown() {

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class IniFile;
 class QAction;
+class GlobalHotKey;
 class QCloseEvent;
 class QMenu;
 class TTrayIcon;
@@ -37,6 +41,13 @@ public:
     void OpenInEditor(const QString& fileName, bool readOnly);
     void Exit2Click();
     void TrayIcon1MouseDown();
+    void WMHotKey();
+    QPoint GetTrayMenuPoint() const;
+    int hotKey() const { return FHotKey; }
+
+    // Where the left menu pops up for the hot key: beside the icon on the side away from
+    // the screen's edge; empty icon geometry: nowhere known.
+    static std::optional<QPoint> trayMenuPoint(const QRect& icon, const QRect& workArea);
 
 Q_SIGNALS:
     // The close was accepted and written: the program is to end.
@@ -53,6 +64,8 @@ private:
     void OpenDialog1Close();
     // While the open dialog shows, the icon and the hot key only bring it forward.
     bool bringDialogForward();
+    bool RegisterTrayHotKey(int shortCut);
+    void UnregisterTrayHotKey();
 
     std::unique_ptr<IniFile> m_ini;
     QString FEditorPath;
@@ -61,6 +74,7 @@ private:
     bool m_dialogShowing = false;
 
     TTrayIcon* TrayIcon1 = nullptr;
+    GlobalHotKey* m_hotKey = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* New1 = nullptr;
     QAction* Open1 = nullptr;

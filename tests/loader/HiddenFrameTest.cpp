@@ -271,6 +271,44 @@ private Q_SLOTS:
         QCOMPARE(beepCount(), before);
     }
 
+    void theHotKeysMenuPopsBesideTheIconAwayFromTheEdge() {
+        struct Case {
+            const char* name;
+            QRect icon;
+            std::optional<QPoint> point;
+        };
+        const QRect work(0, 0, 1280, 1000);
+        const Case cases[] = {
+            {"panel at the bottom: above the icon, at its right", QRect(1200, 1004, 20, 20),
+             QPoint(1220, 1004)},
+            {"panel at the top: below the icon", QRect(1200, 0, 20, 20), QPoint(1220, 20)},
+            {"panel at the right: left of the icon", QRect(1270, 500, 20, 20), QPoint(1270, 520)},
+            {"off the top left: kept on the screen", QRect(-30, -30, 20, 20), QPoint(2, 2)},
+            {"icon not known", QRect(), std::nullopt},
+        };
+        for (const Case& c : cases) {
+            const QByteArray name(c.name);
+            QVERIFY2(THiddenFrame::trayMenuPoint(c.icon, work) == c.point, name.constData());
+        }
+    }
+
+    void aHotKeyOfZeroIsNoneAndOffX11AHotKeyIsSaidToBeMissing() {
+        for (const char* hotKey : {"0", "16465"}) {
+            MessageBox::ScriptedResponder boxes;
+            QFile::remove(m_settings);
+            auto frame = makeFrame(QByteArray("[Quillbox]\r\nHotKey=") + hotKey + "\r\n");
+            QTest::qWait(20);
+            QCOMPARE(frame->hotKey(), 0);
+            if (QByteArray(hotKey) == "0") {
+                QCOMPARE(boxes.requests().size(), size_t(0));
+            } else {
+                QCOMPARE(boxes.requests().size(), size_t(1));
+                QCOMPARE(boxes.requests()[0].caption, QStringLiteral("QuillLoader"));
+                QCOMPARE(boxes.requests()[0].icon, MessageBox::Icon::Information);
+            }
+        }
+    }
+
     void theOpenDialogAsksForADocumentAndPassesItsReadOnlyBox() {
         const QString document = documentPath(QStringLiteral("doc.qxd"));
         writeFile(m_settings,
