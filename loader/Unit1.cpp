@@ -2,6 +2,7 @@
 
 #include "Beep.h"
 #include "Cp932Codec.h"
+#include "EditorQuitter.h"
 #include "FileDialog.h"
 #include "GlobalHotKey.h"
 #include "IniFile.h"
@@ -11,6 +12,7 @@
 #include "ProgramPaths.h"
 #include "SettingsSchema.h"
 #include "TrayIcon.h"
+#include "X11Windows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,6 +43,7 @@ THiddenFrame::THiddenFrame(QString settingsPath, QString editorPath)
     TrayIcon1->setRBPopupMenu(PopupMenu2);
     TrayIcon1->setTipHelp(QStringLiteral("Quillbox"));
     TrayIcon1->OnMouseDown = [this](Qt::MouseButton, QPoint) { TrayIcon1MouseDown(); };
+    m_quitAll = new EditorQuitter(this);
     m_hotKey = new GlobalHotKey(this);
     connect(m_hotKey, &GlobalHotKey::activated, this, &THiddenFrame::WMHotKey);
     FormCreate();
@@ -63,7 +66,8 @@ void THiddenFrame::buildMenus() {
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    QuitAll = PopupMenu2->addAction(QStringLiteral("すべての Quillbox を終了"));
+    QuitAll = PopupMenu2->addAction(QStringLiteral("すべての Quillbox を終了"), this,
+                                    &THiddenFrame::QuitAllClick);
     QuitAll->setObjectName(QStringLiteral("QuitAll"));
     N4 = PopupMenu2->addSeparator();
     N4->setObjectName(QStringLiteral("N4"));
@@ -277,4 +281,11 @@ void THiddenFrame::OpenInEditor(const QString& fileName, bool readOnly) {
 
 void THiddenFrame::Exit2Click() {
     close();
+}
+
+void THiddenFrame::QuitAllClick() {
+    if (m_quitAll->start(X11Windows::identityFor(FEditorPath)))
+        return;
+    MessageBox::show(nullptr, QStringLiteral("この環境では Quillbox のウィンドウを探せません。"),
+                     QStringLiteral("QuillLoader"), MessageBox::Icon::Information);
 }

@@ -11,6 +11,7 @@
 class IniFile;
 class QAction;
 class GlobalHotKey;
+class EditorQuitter;
 class QCloseEvent;
 class QMenu;
 class TTrayIcon;
@@ -40,6 +41,7 @@ public:
     void RecentFileClick(const QString& fileName, bool readOnly);
     void OpenInEditor(const QString& fileName, bool readOnly);
     void Exit2Click();
+    void QuitAllClick();
     void TrayIcon1MouseDown();
     void WMHotKey();
     QPoint GetTrayMenuPoint() const;
@@ -75,6 +77,7 @@ private:
 
     TTrayIcon* TrayIcon1 = nullptr;
     GlobalHotKey* m_hotKey = nullptr;
+    EditorQuitter* m_quitAll = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* New1 = nullptr;
     QAction* Open1 = nullptr;

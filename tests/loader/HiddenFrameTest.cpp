@@ -309,6 +309,18 @@ private Q_SLOTS:
         }
     }
 
+    void offX11QuitAllSaysItCannotLookForWindows() {
+        auto frame = makeFrame();
+        MessageBox::ScriptedResponder boxes;
+        Process::ScriptedLauncher launcher;
+        actionNamed(*frame->popupMenu2(), QStringLiteral("すべての Quillbox を終了"))->trigger();
+        QCOMPARE(boxes.requests().size(), size_t(1));
+        QCOMPARE(boxes.requests()[0].caption, QStringLiteral("QuillLoader"));
+        QCOMPARE(boxes.requests()[0].icon, MessageBox::Icon::Information);
+        QVERIFY(launcher.calls.empty());
+        QCOMPARE(IniFile(m_settings).readString("Quillbox", "Loaded"), std::string("1"));
+    }
+
     void theOpenDialogAsksForADocumentAndPassesItsReadOnlyBox() {
         const QString document = documentPath(QStringLiteral("doc.qxd"));
         writeFile(m_settings,

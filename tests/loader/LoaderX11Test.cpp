@@ -1,15 +1,19 @@
+#include "EditorQuitter.h"
 #include "GlobalHotKey.h"
 #include "IniFile.h"
 #include "MessageBox.h"
 #include "TrayIcon.h"
 #include "Unit1.h"
 #include "X11TestMain.h"
+#include "X11Windows.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <QtTest>
 
 #include <xcb/xcb.h>
@@ -209,13 +213,72 @@ private Q_SLOTS:
         message.type = atom("WM_PROTOCOLS");
         message.data.data32[0] = atom("WM_DELETE_WINDOW");
         message.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(c, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char*>(&message));
-        xcb_flush(c);
+        // A request sent in the first moments of the window is now and then not heard
+        // (about one run in ten under Xvfb); the editor sends much later. Asked again
+        // each second, as a user would.
+        for (int attempt = 0; attempt < 10 && closed.count() == 0; ++attempt) {
+            xcb_send_event(c, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
+                           reinterpret_cast<const char*>(&message));
+            xcb_flush(c);
+            if (QTest::qWaitFor([&closed] { return closed.count() > 0; }, 1000))
+                break;
+        }
         xcb_disconnect(c);
         QTRY_COMPARE(closed.count(), 1);
         QCOMPARE(IniFile(settings).readString("Quillbox", "Loaded"), std::string("0"));
         QCOMPARE(IniFile(settings).readString("Quillbox", "Handle"), std::string("0"));
+    }
+
+    void quitAllClosesExactlyTheEditorWindows() {
+        std::vector<std::unique_ptr<QProcess>> editors;
+        for (int i = 0; i < 2; ++i) {
+            auto editor = std::make_unique<QProcess>();
+            editor->start(QStringLiteral(QUILLBOX_EDITOR), {QStringLiteral("-N")});
+            QVERIFY(editor->waitForStarted());
+            editors.push_back(std::move(editor));
+        }
+        QWidget foreign;
+        foreign.setWindowTitle(QStringLiteral("a - Quillbox"));
+        foreign.resize(200, 100);
+        foreign.show();
+        const auto titled = [] {
+            int count = 0;
+            for (const auto& window : X11Windows::clientWindows())
+                count += window.name.contains(QStringLiteral(" - Quillbox")) ? 1 : 0;
+            return count;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(titled(), 3, 20000);
+        const QString settings = m_dir->filePath(QStringLiteral("Quillbox.ini"));
+        MessageBox::ScriptedResponder boxes;
+        THiddenFrame frame(settings, QStringLiteral(QUILLBOX_EDITOR));
+        frame.popupMenu2()->actions().constFirst()->trigger();
+        // The quitter runs on this loop's timers: wait without blocking it.
+        for (auto& editor : editors)
+            QTRY_COMPARE_WITH_TIMEOUT(editor->state(), QProcess::NotRunning, 15000);
+        QVERIFY(X11Windows::isListed(uint32_t(foreign.winId())));
+        QCOMPARE(titled(), 1);
+        QVERIFY(foreign.isVisible());
+        QCOMPARE(boxes.requests().size(), size_t(0));
+    }
+
+    void aWindowThatStaysIsLeftAfterAQuietWhile() {
+        // A window of ours that hears the request and stays, as after a cancelled question.
+        class Stays : public QWidget {
+        protected:
+            void closeEvent(QCloseEvent* event) override { event->ignore(); }
+        };
+        EditorQuitter quitter;
+        QSignalSpy finished(&quitter, &EditorQuitter::finished);
+        Stays stays;
+        stays.setWindowTitle(QStringLiteral("stays - Quillbox"));
+        stays.show();
+        QTRY_VERIFY(X11Windows::isListed(uint32_t(stays.winId())));
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(quitter.start(X11Windows::identityFor(QCoreApplication::applicationFilePath())));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+        QVERIFY(timer.elapsed() >= EditorQuitter::QuietMilliseconds - 100);
+        QVERIFY(stays.isVisible());
     }
 };
 
