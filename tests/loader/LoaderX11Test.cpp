@@ -261,6 +261,34 @@ private Q_SLOTS:
         QCOMPARE(boxes.requests().size(), size_t(0));
     }
 
+    void aGivenWindowIsClosedOnlyWhenItIsOurs() {
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("ours"));
+        window.show();
+        const auto id = uint32_t(window.winId());
+        QTRY_VERIFY(X11Windows::isListed(id));
+        const QString self = QCoreApplication::applicationFilePath();
+        const QString wmClass = QGuiApplication::applicationName();
+        struct Case {
+            const char* name;
+            uint32_t window;
+            QString wmClass;
+            QString program;
+        };
+        const Case refused[] = {
+            {"another class", id, QStringLiteral("Other"), self},
+            {"another program", id, wmClass, QStringLiteral(QUILLBOX_EDITOR)},
+            {"no window", 0, wmClass, self},
+        };
+        for (const Case& c : refused) {
+            QVERIFY2(!X11Windows::closeVerified(c.window, c.wmClass, c.program), c.name);
+            QTest::qWait(100);
+            QVERIFY2(window.isVisible(), c.name);
+        }
+        QVERIFY(X11Windows::closeVerified(id, wmClass, self));
+        QTRY_VERIFY(!window.isVisible());
+    }
+
     void aWindowThatStaysIsLeftAfterAQuietWhile() {
         // A window of ours that hears the request and stays, as after a cancelled question.
         class Stays : public QWidget {
