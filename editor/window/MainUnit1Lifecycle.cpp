@@ -3,6 +3,7 @@
 #include "Cp932Codec.h"
 #include "ExtMemo.h"
 #include "IniValues.h"
+#include "InstanceLock.h"
 #include "FindForm.h"
 #include "Help.h"
 #include "LongPath.h"
@@ -10,6 +11,7 @@
 #include "NodeIcons.h"
 #include "OutlineModel.h"
 #include "OutlineTreeView.h"
+#include "Process.h"
 #include "ProgramPaths.h"
 #include "SettingsSchema.h"
 #include "Splash1.h"
@@ -147,7 +149,7 @@ void TMainForm1::FormCreate() {
     setUpMemoAids();
     CoolBar1->installEventFilter(this);
     CoolBar1Resize();
-    if (m_state.FInTaskTray && !m_state.FLoaded)
+    if (m_state.FInTaskTray)
         StartLoader();
 }
 
@@ -236,7 +238,11 @@ void TMainForm1::readOptions() {
 }
 
 void TMainForm1::StartLoader() {
-    // The resident loader arrives with its own change; until then there is nothing to start.
+    // The lock, not "Loaded", says whether a loader runs: a killed loader leaves "Loaded" at 1.
+    if (InstanceLock::isHeld(InstanceLock::loaderLockPath()))
+        return;
+    // A loader that is not there fails to start, silently.
+    Process::startDetached(ProgramPaths::executableFolder() + QStringLiteral("/qxLoader"), {});
 }
 
 void TMainForm1::showEvent(QShowEvent* event) {

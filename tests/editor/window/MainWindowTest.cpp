@@ -4,6 +4,7 @@
 #include "FileDialog.h"
 #include "Beep.h"
 #include "IniFile.h"
+#include "InstanceLock.h"
 #include "KeyboardState.h"
 #include "MainUnit1.h"
 #include "MainWindowFixture.h"
@@ -11,6 +12,7 @@
 #include "NodeData.h"
 #include "OutlineModel.h"
 #include "OutlineTreeView.h"
+#include "Process.h"
 #include "ProgramPaths.h"
 #include "TestEnvironment.h"
 
@@ -103,6 +105,43 @@ private Q_SLOTS:
             TMainForm1& w = start();
             QCOMPARE(w.treePane()->toolTips(), !off);
             QVERIFY(closeWindow());
+        }
+    }
+
+    void theLoaderStartsWhenResidentAndNoLoaderHoldsTheLock() {
+        struct Case {
+            const char* name;
+            QByteArray settings;
+            bool lockHeld;
+            bool starts;
+        };
+        const Case cases[] = {
+            {"resident, no loader", "[Quillbox]\r\nInTaskTray=1\r\n", false, true},
+            {"Loaded left at 1 by a killed loader", "[Quillbox]\r\nInTaskTray=1\r\nLoaded=1\r\n", false, true},
+            {"a loader holds the lock", "[Quillbox]\r\nInTaskTray=1\r\nLoaded=1\r\n", true, false},
+            {"not resident", "[Quillbox]\r\nInTaskTray=0\r\n", false, false},
+        };
+        for (const Case& c : cases) {
+            const QByteArray name(c.name);
+            writeSettings(c.settings);
+            std::unique_ptr<InstanceLock> lock;
+            if (c.lockHeld) {
+                lock = std::make_unique<InstanceLock>(InstanceLock::loaderLockPath());
+                QCOMPARE(lock->state(), InstanceLock::State::Taken);
+            }
+            Process::ScriptedLauncher launcher;
+            start();
+            QVERIFY2(closeWindow(), name.constData());
+            QVERIFY2(launcher.calls.size() == (c.starts ? 1u : 0u), name.constData());
+            if (c.starts) {
+                QCOMPARE(launcher.calls[0].program, ProgramPaths::executableFolder() + QStringLiteral("/qxLoader"));
+                QVERIFY(launcher.calls[0].arguments.isEmpty());
+            }
+            // Asking never takes the lock, so a loader starting meanwhile is not turned away.
+            if (c.lockHeld)
+                QVERIFY2(InstanceLock::isHeld(InstanceLock::loaderLockPath()), name.constData());
+            else
+                QVERIFY2(!InstanceLock::isHeld(InstanceLock::loaderLockPath()), name.constData());
         }
     }
 

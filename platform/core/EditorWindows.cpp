@@ -1,0 +1,29 @@
+#include "EditorWindows.h"
+
+#include <QFileInfo>
+
+namespace EditorWindows {
+
+bool isEditorWindow(const WindowRecord& window, const Identity& editor) {
+    // During the hand-over the title ends in "- [Ext] Quillbox" and is left alone.
+    if (!window.name.contains(QStringLiteral(" - Quillbox")) || window.transient)
+        return false;
+    if (window.clientMachine != editor.host || window.pid <= 0)
+        return false;
+    if (!window.processUid || *window.processUid != editor.uid || window.processExe.isEmpty())
+        return false;
+    const QString canonical = QFileInfo(editor.editorPath).canonicalFilePath();
+    return window.processExe == editor.editorPath ||
+           (!canonical.isEmpty() && window.processExe == canonical);
+}
+
+std::vector<uint32_t> editorWindows(const std::vector<WindowRecord>& windows,
+                                    const Identity& editor) {
+    std::vector<uint32_t> chosen;
+    for (const WindowRecord& window : windows)
+        if (isEditorWindow(window, editor))
+            chosen.push_back(window.id);
+    return chosen;
+}
+
+} // namespace EditorWindows

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "EditorWindows.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+// Top-level windows of the X display as the window manager lists them, read and asked
+// to close over Qt's connection. Off X11 there are none.
+namespace X11Windows {
+
+// Every window of _NET_CLIENT_LIST, minimised ones included, with what /proc says of
+// the process each names.
+std::vector<EditorWindows::WindowRecord> clientWindows();
+bool isListed(uint32_t window);
+// Whether a listed window is transient for this one (its dialog).
+bool hasTransient(uint32_t window);
+// WM_DELETE_WINDOW, as a window manager's close button sends it.
+bool sendDelete(uint32_t window);
+
+// This user, this host.
+EditorWindows::Identity identityFor(const QString& programPath);
+
+// Closes one window only when it is a window of our program: its WM_CLASS class, and its
+// _NET_WM_PID a process of this user on this host running programPath.
+bool closeVerified(uint32_t window, const QString& wmClass, const QString& programPath);
+
+} // namespace X11Windows
