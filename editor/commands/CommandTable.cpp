@@ -349,7 +349,7 @@ constexpr HandlerSpec Handlers[] = {
     {"mnToolbar2Click", true, None},
     {"mnToolbar3Click", true, None},
     {"mnToolbar4Click", true, None},
-    {"KeyCustomizeClick", false, None},
+    {"KeyCustomizeClick", true, None},
     {"Option1Click", false, None},
     {"tbDateInsertClick", true, UserWritable},
     {"tbTimeInsertClick", true, UserWritable},
