@@ -359,12 +359,12 @@ constexpr HandlerSpec Handlers[] = {
     {"TemplateMenuItemClick", true, Writable},
     {"InstantMemoClick", true, None},
     {"CollectionModeClick", true, None},
-    {"CountCharClick", false, None},
+    {"CountCharClick", true, None},
     {"BookmarkItemClick", true, None},
     {"BookListClick", true, None},
     {"Contents1Click", true, None},
     {"SearchforHelpOn1Click", true, None},
-    {"About1Click", false, None},
+    {"About1Click", true, None},
 };
 
 constexpr Glyph MenuImages[] = {

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -54,8 +55,11 @@ QString withoutAccessKeys(const QString& caption) {
 
 QIcon menuIcon(int index) {
     const CommandTable::Glyph glyph = CommandTable::menuImage(index);
-    if (!*glyph.id)
-        return {};
+    if (!*glyph.id) { // an empty picture keeps the captions in line
+        QPixmap blank(16, 16);
+        blank.fill(Qt::transparent);
+        return QIcon(blank);
+    }
     const QIcon ours(QStringLiteral(":/icons/glyph-%1.svg").arg(QLatin1String(glyph.id)));
     return *glyph.theme ? QIcon::fromTheme(QLatin1String(glyph.theme), ours) : ours;
 }

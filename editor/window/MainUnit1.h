@@ -240,6 +240,8 @@ public:
     // Gives the main-menu item with that name the shortcut (0 for none).
     void SetMenuShortCut(const std::string& name, uint16_t shortCut);
     void KeyCustomizeClick();
+    void CountCharClick();
+    void About1Click();
     // A new caption for a menu item, its shortcut kept.
     void SetMenuCaption(const std::string& name, const QString& caption);
     // Runs a handler as its menu items do: only when built, and for a node command

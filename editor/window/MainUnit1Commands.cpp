@@ -294,6 +294,8 @@ void TMainForm1::registerHandlers() {
     installHandler("SaveAsTextClick", [this] { SaveAsTextClick(); });
     installHandler("TextInClick", [this] { TextInClick(); });
     installHandler("KeyCustomizeClick", [this] { KeyCustomizeClick(); });
+    installHandler("CountCharClick", [this] { CountCharClick(); });
+    installHandler("About1Click", [this] { About1Click(); });
     const std::pair<const char*, void (TMainForm1::*)()> nodeCommands[] = {
         {"tbNewCategoryClick", &TMainForm1::tbNewCategoryClick},
         {"pmTrayCategoryClick", &TMainForm1::pmTrayCategoryClick},

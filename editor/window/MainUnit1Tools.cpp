@@ -1,0 +1,26 @@
+#include "MainUnit1.h"
+
+#include "About.h"
+#include "CharCount.h"
+#include "ChrCount.h"
+#include "ExtMemo.h"
+#include "OutlineTree.h"
+
+#include <QPalette>
+#include <QPointer>
+
+void TMainForm1::CountCharClick() {
+    OutlineNode* selected = m_tree.selected();
+    storeMemoInto(selected); // unsaved typing counts
+    const CharCount::Counts counts = CharCount::countTree(m_tree, selected);
+    QPointer<TCountResult> box =
+        new TCountResult(this, counts.node, counts.subtree, counts.overall);
+    box->exec();
+    delete box; // a QPointer: null if the window went first
+}
+
+void TMainForm1::About1Click() {
+    QPointer<TAboutForm> box = new TAboutForm(this, MemoPane->palette().color(QPalette::Base));
+    box->exec();
+    delete box;
+}
