@@ -320,7 +320,7 @@ constexpr HandlerSpec Handlers[] = {
     {"tbNewMemoClick", true, Writable},
     {"NewChildMemoClick", true, Writable},
     {"tbNewResultClick", true, UserWritable},
-    {"MemoWizardClick", false, Writable},
+    {"MemoWizardClick", true, Writable},
     {"TreeCutClick", true, UserWritable},
     {"TreeCopyClick", true, User},
     {"TreePasteClick", true, Writable},

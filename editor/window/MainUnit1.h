@@ -241,6 +241,10 @@ public:
     void SetMenuShortCut(const std::string& name, uint16_t shortCut);
     void KeyCustomizeClick();
     void CountCharClick();
+    void MemoWizardClick();
+    // Runs the enabled main-menu item with the key; true when one ran.
+    bool runMenuShortCut(QKeyEvent* event);
+    QWidget* memoSide() const { return Panel2; }
     void About1Click();
     // A new caption for a menu item, its shortcut kept.
     void SetMenuCaption(const std::string& name, const QString& caption);

@@ -296,6 +296,7 @@ void TMainForm1::registerHandlers() {
     installHandler("KeyCustomizeClick", [this] { KeyCustomizeClick(); });
     installHandler("CountCharClick", [this] { CountCharClick(); });
     installHandler("About1Click", [this] { About1Click(); });
+    installHandler("MemoWizardClick", [this] { MemoWizardClick(); });
     const std::pair<const char*, void (TMainForm1::*)()> nodeCommands[] = {
         {"tbNewCategoryClick", &TMainForm1::tbNewCategoryClick},
         {"pmTrayCategoryClick", &TMainForm1::pmTrayCategoryClick},
@@ -472,18 +473,11 @@ bool TMainForm1::dispatchShortCut(QKeyEvent* event) {
     }
     if (HelperList->isVisible())
         return false; // the keys the phrase list moves with
+    if (runMenuShortCut(event))
+        return true;
     const KeyCodes::ShortCut shortCut = KeyCodes::fromKeyEvent(*event);
     if (shortCut == 0)
         return false;
-    // In menu order, the first enabled item with the key takes it; Qt would call two
-    // actions on one key ambiguous and run neither.
-    for (QAction* item : m_mainMenuItems) {
-        if (!item || item->isSeparator() || item->menu() || shortCutOf(item) != shortCut || !item->isEnabled())
-            continue;
-        item->trigger();
-        event->accept();
-        return true;
-    }
     if (refuseDisabledGoTitle(shortCut)) {
         event->accept();
         return true;
@@ -493,6 +487,22 @@ bool TMainForm1::dispatchShortCut(QKeyEvent* event) {
     const Qt::KeyboardModifiers held = event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
     if (held == Qt::AltModifier && !event->text().isEmpty() && event->text().at(0).isPrint() &&
         (QApplication::focusWidget() == MemoPane || QApplication::focusWidget() == TitleEdit)) {
+        event->accept();
+        return true;
+    }
+    return false;
+}
+
+bool TMainForm1::runMenuShortCut(QKeyEvent* event) {
+    const KeyCodes::ShortCut shortCut = KeyCodes::fromKeyEvent(*event);
+    if (shortCut == 0)
+        return false;
+    // In menu order, the first enabled item with the key takes it; Qt would call two
+    // actions on one key ambiguous and run neither.
+    for (QAction* item : m_mainMenuItems) {
+        if (!item || item->isSeparator() || item->menu() || shortCutOf(item) != shortCut || !item->isEnabled())
+            continue;
+        item->trigger();
         event->accept();
         return true;
     }

@@ -4,9 +4,11 @@
 #include "CharCount.h"
 #include "ChrCount.h"
 #include "ExtMemo.h"
+#include "MemoWizd.h"
 #include "OutlineTree.h"
 
 #include <QPalette>
+#include <QPoint>
 #include <QPointer>
 
 void TMainForm1::CountCharClick() {
@@ -23,4 +25,15 @@ void TMainForm1::About1Click() {
     QPointer<TAboutForm> box = new TAboutForm(this, MemoPane->palette().color(QPalette::Base));
     box->exec();
     delete box;
+}
+
+void TMainForm1::MemoWizardClick() {
+    if (NewMemoDlg) {
+        NewMemoDlg->raise();
+        return;
+    }
+    NewMemoDlg = new TNewMemoDlg(*this);
+    const QPoint origin = MemoPane->viewport()->mapToGlobal(QPoint(0, 0));
+    NewMemoDlg->move(origin.x() + NewMemoDlg->width() / 2, origin.y() + 10);
+    NewMemoDlg->show();
 }
