@@ -60,7 +60,7 @@ TNewMemoDlg::TNewMemoDlg(TMainForm1& mainForm)
     setObjectName(QStringLiteral("NewMemoDlg"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("新規メモ連続作成"));
-    setFixedSize(297, 114);
+    resize(297, 114); // the layout widens it where the font needs more
 
     const auto radio = [this](const char* name, const char* caption, const char* hint, int help) {
         return hinted(new TRetRadioButton(QString::fromUtf8(caption), this), name, hint, help);
@@ -121,6 +121,7 @@ TNewMemoDlg::TNewMemoDlg(TMainForm1& mainForm)
     // The key preview: sees Shift+Enter before the radio buttons and the box.
     qApp->installEventFilter(this);
     FormCreate();
+    TitleBox->setFocus();
 }
 
 TNewMemoDlg::~TNewMemoDlg() {
