@@ -118,6 +118,7 @@ TNewMemoDlg::TNewMemoDlg(TMainForm1& mainForm)
     connect(CancelButton, &QPushButton::clicked, this, &TNewMemoDlg::CancelButtonClick);
     Help::attachPopups(this);
     Help::addHelpMenus(this);
+    resize(size().expandedTo(minimumSizeHint())); // its final width places it
     // The key preview: sees Shift+Enter before the radio buttons and the box.
     qApp->installEventFilter(this);
     FormCreate();
