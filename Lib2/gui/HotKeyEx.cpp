@@ -41,11 +41,12 @@ uint16_t THotKeyEx::applyRule(uint16_t shortCut, Combinations invalidKeys, uint1
                                  (modifiers & KeyCodes::scModifiers));
 }
 
-bool THotKeyEx::isDialogKey(const QKeyEvent* event) {
+bool THotKeyEx::isDialogKey(const QKeyEvent* event) const {
     const int key = event->key();
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
         return (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0;
-    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+    return !m_keepsDialogKeys &&
+           (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape);
 }
 
 bool THotKeyEx::isModifierKey(int qtKey) {

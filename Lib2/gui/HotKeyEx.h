@@ -49,6 +49,9 @@ public:
     // KeyCodes::scShift | scCtrl | scAlt bits that replace an invalid combination.
     uint16_t modifiers() const { return m_modifiers; }
     void setModifiers(uint16_t modifiers) { m_modifiers = modifiers & KeyCodes::scModifiers; }
+    // On, the box takes Enter and Esc as keys too, leaving only Tab to the dialog.
+    bool keepsDialogKeys() const { return m_keepsDialogKeys; }
+    void setKeepsDialogKeys(bool keeps) { m_keepsDialogKeys = keeps; }
 
     // The combination bit of a shortcut's modifiers.
     static Combination combinationOf(uint16_t shortCut);
@@ -67,7 +70,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
-    static bool isDialogKey(const QKeyEvent* event);
+    bool isDialogKey(const QKeyEvent* event) const;
     static bool isModifierKey(int qtKey);
     void showValue();
     void showHeldModifiers(Qt::KeyboardModifiers held);
@@ -77,6 +80,7 @@ private:
     uint16_t m_modifiers = KeyCodes::scAlt;
     // Modifiers pressed and no key yet: the text shows them.
     bool m_holdingModifiers = false;
+    bool m_keepsDialogKeys = false;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(THotKeyEx::Combinations)

@@ -320,7 +320,7 @@ constexpr HandlerSpec Handlers[] = {
     {"tbNewMemoClick", true, Writable},
     {"NewChildMemoClick", true, Writable},
     {"tbNewResultClick", true, UserWritable},
-    {"MemoWizardClick", false, Writable},
+    {"MemoWizardClick", true, Writable},
     {"TreeCutClick", true, UserWritable},
     {"TreeCopyClick", true, User},
     {"TreePasteClick", true, Writable},
@@ -349,7 +349,7 @@ constexpr HandlerSpec Handlers[] = {
     {"mnToolbar2Click", true, None},
     {"mnToolbar3Click", true, None},
     {"mnToolbar4Click", true, None},
-    {"KeyCustomizeClick", false, None},
+    {"KeyCustomizeClick", true, None},
     {"Option1Click", false, None},
     {"tbDateInsertClick", true, UserWritable},
     {"tbTimeInsertClick", true, UserWritable},
@@ -359,12 +359,12 @@ constexpr HandlerSpec Handlers[] = {
     {"TemplateMenuItemClick", true, Writable},
     {"InstantMemoClick", true, None},
     {"CollectionModeClick", true, None},
-    {"CountCharClick", false, None},
+    {"CountCharClick", true, None},
     {"BookmarkItemClick", true, None},
     {"BookListClick", true, None},
     {"Contents1Click", true, None},
     {"SearchforHelpOn1Click", true, None},
-    {"About1Click", false, None},
+    {"About1Click", true, None},
 };
 
 constexpr Glyph MenuImages[] = {

@@ -239,6 +239,13 @@ public:
     TRetListBox* helperList() const { return HelperList; }
     // Gives the main-menu item with that name the shortcut (0 for none).
     void SetMenuShortCut(const std::string& name, uint16_t shortCut);
+    void KeyCustomizeClick();
+    void CountCharClick();
+    void MemoWizardClick();
+    // Runs the enabled main-menu item with the key; true when one ran.
+    bool runMenuShortCut(QKeyEvent* event);
+    QWidget* memoSide() const { return Panel2; }
+    void About1Click();
     // A new caption for a menu item, its shortcut kept.
     void SetMenuCaption(const std::string& name, const QString& caption);
     // Runs a handler as its menu items do: only when built, and for a node command
@@ -374,6 +381,7 @@ private:
     void applyMenuIcons(bool shown);
     void updateDockSpacers();
     void readShortCuts(const IniFile& ini);
+    void setBookmarkSlotKeys();
     void readToolbarPositions(const IniFile& ini);
     void writeToolbarPositions(IniDocument& doc) const;
     void showTreePopup(OutlineNode* node, QPoint globalPos, bool byMouse);

@@ -3,11 +3,13 @@
 #include "Beep.h"
 #include "ExtMemo.h"
 #include "IniValues.h"
+#include "KeyCust1.h"
 #include "KeyCodes.h"
 #include "KeyEvents.h"
 #include "MenuText.h"
 #include "OutlineTreeView.h"
 #include "RetEdit.h"
+#include "WaitCursor.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -18,6 +20,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusTipEvent>
 #include <QToolBar>
 #include <QToolButton>
@@ -290,6 +293,10 @@ void TMainForm1::registerHandlers() {
     installHandler("TemplateMenuItemClick", [this] { TemplateMenuItemClick(); });
     installHandler("SaveAsTextClick", [this] { SaveAsTextClick(); });
     installHandler("TextInClick", [this] { TextInClick(); });
+    installHandler("KeyCustomizeClick", [this] { KeyCustomizeClick(); });
+    installHandler("CountCharClick", [this] { CountCharClick(); });
+    installHandler("About1Click", [this] { About1Click(); });
+    installHandler("MemoWizardClick", [this] { MemoWizardClick(); });
     const std::pair<const char*, void (TMainForm1::*)()> nodeCommands[] = {
         {"tbNewCategoryClick", &TMainForm1::tbNewCategoryClick},
         {"pmTrayCategoryClick", &TMainForm1::pmTrayCategoryClick},
@@ -428,8 +435,26 @@ void TMainForm1::SetMenuShortCut(const std::string& name, uint16_t shortCut) {
     for (QAction* item : m_mainMenuItems)
         if (item && item->objectName() == QLatin1String(name.c_str())) {
             showCaption(item, captionOf(item), shortCut);
-            return;
+            break;
         }
+    // Whatever was given, Ctrl+digit stays with the bookmark slots.
+    setBookmarkSlotKeys();
+}
+
+void TMainForm1::setBookmarkSlotKeys() {
+    const QList<QAction*> slots = menu("BookmarkMenu")->actions();
+    for (int digit = 0; digit < 10 && digit < slots.size(); ++digit)
+        showCaption(slots[digit], captionOf(slots[digit]), static_cast<uint16_t>(KeyCodes::scCtrl | ('0' + digit)));
+}
+
+void TMainForm1::KeyCustomizeClick() {
+    QPointer<TCustomizeForm> form;
+    {
+        const WaitCursor wait; // building the tree; not over exec(), where it would stay on the dialog
+        form = new TCustomizeForm(*this);
+    }
+    form->exec();
+    delete form; // a QPointer: null if the window went first
 }
 
 void TMainForm1::SetMenuCaption(const std::string& name, const QString& caption) {
@@ -448,18 +473,11 @@ bool TMainForm1::dispatchShortCut(QKeyEvent* event) {
     }
     if (HelperList->isVisible())
         return false; // the keys the phrase list moves with
+    if (runMenuShortCut(event))
+        return true;
     const KeyCodes::ShortCut shortCut = KeyCodes::fromKeyEvent(*event);
     if (shortCut == 0)
         return false;
-    // In menu order, the first enabled item with the key takes it; Qt would call two
-    // actions on one key ambiguous and run neither.
-    for (QAction* item : m_mainMenuItems) {
-        if (!item || item->isSeparator() || item->menu() || shortCutOf(item) != shortCut || !item->isEnabled())
-            continue;
-        item->trigger();
-        event->accept();
-        return true;
-    }
     if (refuseDisabledGoTitle(shortCut)) {
         event->accept();
         return true;
@@ -469,6 +487,22 @@ bool TMainForm1::dispatchShortCut(QKeyEvent* event) {
     const Qt::KeyboardModifiers held = event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
     if (held == Qt::AltModifier && !event->text().isEmpty() && event->text().at(0).isPrint() &&
         (QApplication::focusWidget() == MemoPane || QApplication::focusWidget() == TitleEdit)) {
+        event->accept();
+        return true;
+    }
+    return false;
+}
+
+bool TMainForm1::runMenuShortCut(QKeyEvent* event) {
+    const KeyCodes::ShortCut shortCut = KeyCodes::fromKeyEvent(*event);
+    if (shortCut == 0)
+        return false;
+    // In menu order, the first enabled item with the key takes it; Qt would call two
+    // actions on one key ambiguous and run neither.
+    for (QAction* item : m_mainMenuItems) {
+        if (!item || item->isSeparator() || item->menu() || shortCutOf(item) != shortCut || !item->isEnabled())
+            continue;
+        item->trigger();
         event->accept();
         return true;
     }
@@ -485,9 +519,7 @@ void TMainForm1::readShortCuts(const IniFile& ini) {
             showCaption(item, captionOf(item), static_cast<KeyCodes::ShortCut>(value.value_or(0) & 0xFFFF));
         }
     }
-    const char* slots[] = {"N01", "N110", "N26", "N31", "N41", "N51", "N61", "N71", "N81", "N91"};
-    for (int digit = 0; digit < 10; ++digit)
-        SetMenuShortCut(slots[digit], static_cast<uint16_t>(KeyCodes::scCtrl | ('0' + digit)));
+    setBookmarkSlotKeys();
 }
 
 // ---- popups ----

@@ -7,6 +7,7 @@
 #include "FindForm.h"
 #include "Help.h"
 #include "LongPath.h"
+#include "MemoWizd.h"
 #include "SeekDlg.h"
 #include "NodeIcons.h"
 #include "OutlineModel.h"
@@ -437,8 +438,9 @@ void TMainForm1::writeSettingsAtClose() {
 }
 
 void TMainForm1::FormClose() {
-    // The modeless dialogs close with the window, in this order (the new-node dialog
-    // joins them when it exists).
+    // The modeless dialogs close with the window, in this order.
+    if (NewMemoDlg)
+        NewMemoDlg->close();
     if (SeekDialog)
         SeekDialog->close();
     if (FindForm1)

@@ -339,6 +339,39 @@ private Q_SLOTS:
         QCOMPARE(int(hotKey->HotKey()), 0);
     }
 
+    // Switched to keep the dialog keys, the box takes Enter and Esc; Tab still moves on.
+    void hotKeyKeepingDialogKeysLeavesOnlyTab() {
+        QDialog dialog;
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* hotKey = new THotKeyEx(&dialog);
+        hotKey->setKeepsDialogKeys(true);
+        hotKey->setInvalidKeys({});
+        layout->addWidget(hotKey);
+        auto* okButton = new QPushButton(QStringLiteral("OK"), &dialog);
+        okButton->setDefault(true);
+        layout->addWidget(okButton);
+        connect(okButton, &QPushButton::clicked, &dialog, &QDialog::accept);
+        QSignalSpy accepted(&dialog, &QDialog::accepted);
+        QSignalSpy rejected(&dialog, &QDialog::rejected);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        hotKey->setFocus(Qt::OtherFocusReason);
+
+        QTest::keyClick(hotKey, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(int(hotKey->HotKey()), 0x400D);
+        QTest::keyClick(hotKey, Qt::Key_Escape);
+        QCOMPARE(int(hotKey->HotKey()), 0x001B);
+        QTest::keyClick(hotKey, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(accepted.count(), 0);
+        QCOMPARE(rejected.count(), 0);
+        QTest::keyClick(hotKey, Qt::Key_Tab);
+        QVERIFY(okButton->hasFocus());
+        QCOMPARE(hotKey->text(),
+                 QString::fromStdString(KeyCodes::shortCutToText(hotKey->HotKey())));
+    }
+
     void clipboardMonitorReportsEachChangeOnceWhileEnabled() {
         QClipboard* clipboard = QApplication::clipboard();
         TClipboardMonitor monitor;

@@ -1,4 +1,5 @@
 #include "CommandTable.h"
+#include "IniFile.h"
 #include "KeyCodes.h"
 #include "MenuText.h"
 
@@ -7,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 using namespace CommandTable;
 
@@ -119,4 +121,25 @@ TEST(MenuText, AmpersandsFromUserDataShowAsTyped) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(menuTextOf(c.typed), c.caption);
     }
+}
+
+// The shipped key set is the table's: every item the key dialog lists (the items of
+// each main menu, and TemplateReg and BookList below theirs) with its default key.
+TEST(CommandTable, DefaultKeyFileHoldsTheTablesKeyOfEveryListedItem) {
+    const IniFile shipped(QStringLiteral(QUILLBOX_SOURCE_RESOURCES "/Default.key"));
+    ASSERT_TRUE(shipped.sectionExists("ShortCutKeys"));
+    std::map<std::string, std::string> expected;
+    for (const MenuSpec& menu : mainMenus())
+        for (const CommandSpec& row : menu.rows) {
+            const std::string name = row.name;
+            const bool listed = row.kind != RowKind::Separator &&
+                                (!(row.flags & SubItem) || name == "TemplateReg" || name == "BookList");
+            if (listed)
+                expected[name] = std::to_string(KeyCodes::textToShortCut(row.shortcut));
+        }
+    std::map<std::string, std::string> actual;
+    for (const auto& [name, value] : shipped.readSectionValues("ShortCutKeys"))
+        actual[name] = value;
+    EXPECT_EQ(actual, expected);
+    EXPECT_EQ(shipped.readSections(), std::vector<std::string>{"ShortCutKeys"});
 }

@@ -399,16 +399,16 @@ private Q_SLOTS:
         TMainForm1& w = start();
         OutlineNode* node = userNode(w, "A", "text");
         clickNode(w, node);
-        QVERIFY(w.commands().isEnabled("KeyCustomize"));
-        QVERIFY(!w.action("KeyCustomize")->isEnabled());
-        w.installHandler("KeyCustomizeClick", [] {});
-        QVERIFY(w.action("KeyCustomize")->isEnabled());
-        w.commands().setEnabled("KeyCustomize", false);
-        QVERIFY(!w.action("KeyCustomize")->isEnabled());
+        QVERIFY(w.commands().isEnabled("Option1"));
+        QVERIFY(!w.action("Option1")->isEnabled());
+        w.installHandler("Option1Click", [] {});
+        QVERIFY(w.action("Option1")->isEnabled());
+        w.commands().setEnabled("Option1", false);
+        QVERIFY(!w.action("Option1")->isEnabled());
 
         // The table says which commands exist; the window has exactly those.
         for (const CommandTable::HandlerSpec& handler : CommandTable::handlers()) {
-            if (std::string(handler.name) == "KeyCustomizeClick")
+            if (std::string(handler.name) == "Option1Click")
                 continue;
             QVERIFY2(w.hasHandler(handler.name) == handler.built, handler.name);
         }

@@ -1,6 +1,8 @@
 #include "Application.h"
 #include "Cp932Codec.h"
 #include "ExtMemo.h"
+#include "HotKeyEx.h"
+#include "KeyCust1.h"
 #include "IniFile.h"
 #include "MainUnit1.h"
 #include "NodeClipboardFormat.h"
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QMimeData>
@@ -25,6 +28,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <cstdio>
@@ -165,6 +169,33 @@ private Q_SLOTS:
         QVERIFY(window->isEnabled());
         QVERIFY(!window->isMemoOut());
         QCOMPARE(window->memoPane()->text(), std::string("text"));
+    }
+
+    // The key dialog names a real key by its unshifted symbol, as the menus run it.
+    void theKeyDialogTakesRealKeysByTheirKey() {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("xdotool is not installed");
+        std::unique_ptr<TMainForm1> window(startWindow());
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        TCustomizeForm form(*window);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.activateWindow();
+        QTRY_VERIFY(form.isActiveWindow());
+        form.menuTree()->setCurrentItem(form.itemOf("Open2"));
+        form.newHotKey()->setFocus();
+        auto* define = form.findChild<QPushButton*>(QStringLiteral("DefineButton"));
+        QProcess::execute(QStringLiteral("xdotool"), {"key", "--clearmodifiers", "shift+2"});
+        QTRY_COMPARE(int(form.newHotKey()->HotKey()), 0x2032);
+        define->click();
+        QCOMPARE(int(form.recordOf(form.itemOf("Open2"))->ShortCut), 0x2032);
+        form.newHotKey()->setFocus();
+        QProcess::execute(QStringLiteral("xdotool"), {"key", "--clearmodifiers", "ctrl+shift+9"});
+        QTRY_COMPARE(int(form.newHotKey()->HotKey()), 0x6039);
+        define->click();
+        QCOMPARE(int(form.newHotKey()->HotKey()), 0);
+        QVERIFY(form.warningLabel()->isVisible());
+        QCOMPARE(int(form.recordOf(form.itemOf("Open2"))->ShortCut), 0x2032);
     }
 
     void ctrlAltArrowsReachTheWindow() {
