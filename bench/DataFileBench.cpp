@@ -7,6 +7,7 @@
 #include "OutlineTree.h"
 #include "ProgramPaths.h"
 #include "TextExport.h"
+#include "BenchDocument.h"
 #include "WidgetBench.h"
 #include "WindowBench.h"
 
@@ -24,31 +25,6 @@
 #include <string>
 
 namespace {
-
-constexpr int CategoryCount = 1000;
-constexpr int MemosPerCategory = 99;
-
-// 100,002 nodes, about 50 MB on disk: each memo holds some 500 bytes of mixed text.
-void buildDocument(OutlineTree& tree) {
-    const std::string category = Cp932Codec::fromUtf8("分類の見出し その");
-    const std::string memo = Cp932Codec::fromUtf8("メモの題名、漢字とかな ");
-    std::string body;
-    while (body.size() < 440)
-        body += Cp932Codec::fromUtf8("本文の一行、ソースと表示を含む Latin text 123\r\n");
-    OutlineNode* document = tree.add(nullptr, "plan");
-    tree.setImageIndex(document, nkDocument);
-    for (int c = 0; c < CategoryCount; ++c) {
-        OutlineNode* parent = tree.addChild(document, category + std::to_string(c), std::make_unique<TNodeData>());
-        tree.setImageIndex(parent, nkCategory);
-        for (int m = 0; m < MemosPerCategory; ++m) {
-            auto data = std::make_unique<TNodeData>();
-            data->MemoStr = body;
-            OutlineNode* node = tree.addChild(parent, memo + std::to_string(m), std::move(data));
-            tree.setImageIndex(node, nkMemo);
-        }
-    }
-    tree.add(nullptr, "Paper Folder");
-}
 
 const std::string& documentBytes() {
     static const std::string bytes = [] {
