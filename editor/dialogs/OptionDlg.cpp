@@ -125,6 +125,8 @@ TOptionDialog::TOptionDialog(TMainForm1& mainForm) : QDialog(&mainForm), m_main(
     connect(HelpButton, &QPushButton::clicked, this, &TOptionDialog::HelpButtonClick);
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, &TOptionDialog::TreeView1Change);
 
+    connectRules();
+    loadSettings();
     Help::attachPopups(this);
     Help::addHelpMenus(this);
     // The page keys are seen before the focused control, which still gets them.

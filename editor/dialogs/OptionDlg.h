@@ -236,13 +236,26 @@ private:
     QWidget* folderEdit(QLineEdit*& edit, const char* name, int helpContext);
     QComboBox* colorCombo(const char* name, int helpContext);
     void makePageTree();
+    void loadSettings();
+    void connectRules();
+    void enableApply();
+    void cbShowHintClick();
+    void cbTaskTrayClick();
+    void cbBackupFileClick();
+    void cbSaveTreeStateClick();
+    void cbShowReturnClick();
+    void cbCaretMarkerClick();
+    void rbOutlineNumbersClick();
     // Ctrl+Tab, Ctrl+PgDn: +1; Ctrl+PgUp, Ctrl+Shift+Tab: -1; else 0.
     static int pageStep(const QKeyEvent& event);
 
     TMainForm1& m_main;
     TImeColors FImeColors;
     QStringList FLevelMarks;
+    QString FAppDir;
+    int FHotKey = 0;
     bool FLoaderLoaded = false;
+    int FLoaderHandle = 0;
     std::vector<QTreeWidgetItem*> m_pageNodes; // pre-order
 };
 

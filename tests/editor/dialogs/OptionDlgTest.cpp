@@ -16,7 +16,9 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -150,6 +152,9 @@ private Q_SLOTS:
     }
 
     void controlsCarryTheirCaptionsHelpAndRanges() {
+        writeSettings(
+            "[Quillbox]\r\nShowHint=0\r\nBackupFile=0\r\n[MemoPane]\r\nShowReturn=0\r\n"
+            "ShowCaretLine=0\r\nSetOutlineNumber=0\r\nSetLevelMark=0\r\nSetIconMark=0\r\n");
         open();
         const struct {
             const char* name;
@@ -232,6 +237,76 @@ private Q_SLOTS:
             QCOMPARE(d.TrayHotKey->HotKey(), c.stored);
             if (!c.stored)
                 QCOMPARE(d.TrayHotKey->text(), QString::fromStdString(KeyCodes::shortCutToText(0)));
+        }
+    }
+
+    void loadedValuesSetTheEnablingRulesAndLeaveApplyOff() {
+        const struct {
+            const char* name;
+            const char* settings;
+            std::vector<const char*> enabled;
+            std::vector<const char*> disabled;
+        } cases[] = {
+            {"hints, backups and marks on",
+             "[Quillbox]\r\nShowHint=1\r\nBackupFile=1\r\n[MemoPane]\r\nShowReturn="
+             "1\r\nShowCaretLine=1\r\n",
+             {"seHintPauseTime", "Label4", "BackupFolder", "Label35", "cbCRColor", "cbReverse",
+              "cbLineColor"},
+             {}},
+            {"tree state saved",
+             "[TreePane]\r\nSaveTreeState=1\r\n[Quillbox]\r\nExpandAll=1\r\n",
+             {},
+             {"cbExpandAll"}},
+            {"level marks",
+             "[MemoPane]\r\nSetOutlineNumber=0\r\nSetLevelMark=1\r\nSetIconMark=0\r\n",
+             {"cbNodeLevel", "mkNodeLevel"},
+             {"SepChar", "mkCategory", "mkResult"}},
+            {"no loader beside the program",
+             "[Quillbox]\r\nInTaskTray=1\r\n",
+             {},
+             {"cbTaskTray", "TrayHotKey"}},
+        };
+        for (const auto& c : cases) {
+            const CaseTrace trace{c.name};
+            writeSettings(c.settings);
+            TOptionDialog& d = open();
+            for (const char* name : c.enabled)
+                QVERIFY2(child<QWidget>(name)->isEnabled(), name);
+            for (const char* name : c.disabled)
+                QVERIFY2(!child<QWidget>(name)->isEnabled(), name);
+            QVERIFY(!d.ApplyButton->isEnabled());
+            delete m_dialog;
+        }
+        writeSettings(
+            "[TreePane]\r\nSaveTreeState=1\r\n[Quillbox]\r\nExpandAll=1\r\nHotKey=16472\r\n");
+        TOptionDialog& d = open();
+        QVERIFY(!d.cbExpandAll->isChecked());
+        QCOMPARE(d.TrayHotKey->HotKey(), uint16_t(0)); // Ctrl+X alone is no hot key
+    }
+
+    void onlyTheListedControlsEnableApply() {
+        TOptionDialog& d = open();
+        const struct {
+            const char* name;
+            std::function<void()> change;
+            bool enables;
+        } cases[] = {
+            {"cbNoTreeIcon", [&] { d.cbNoTreeIcon->click(); }, true},
+            {"cbShowHint", [&] { d.cbShowHint->click(); }, true},
+            {"cbExpandAll", [&] { d.cbSaveTreeState->setChecked(false), d.cbExpandAll->click(); },
+             true},
+            {"seIndentSize",
+             [&] { d.seIndentSize->setValue(d.seIndentSize->value() == 4 ? 6 : 4); }, true},
+            {"cbTaskTray", [&] { d.cbTaskTray->setEnabled(true), d.cbTaskTray->click(); }, false},
+            {"cbAutoIndent", [&] { d.cbAutoIndent->click(); }, false},
+            {"cbSaveData", [&] { d.cbSaveData->click(); }, false},
+            {"cbMakeContents", [&] { d.cbMakeContents->click(); }, false},
+        };
+        for (const auto& c : cases) {
+            const CaseTrace trace{c.name};
+            d.ApplyButton->setEnabled(false);
+            c.change();
+            QCOMPARE(d.ApplyButton->isEnabled(), c.enables);
         }
     }
 
