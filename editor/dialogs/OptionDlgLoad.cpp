@@ -1,5 +1,6 @@
 #include "OptionDlg.h"
 
+#include "Cp932Codec.h"
 #include "ExtMemo.h"
 #include "FileNameEdit.h"
 #include "HotKeyEx.h"
