@@ -31,7 +31,7 @@ constexpr std::string_view Memo = "MemoPane";
 
 QString text(const IniFile& ini, std::string_view section, std::string_view key,
              const SettingsSchema::Context& context) {
-    return QString::fromStdString(
+    return Cp932Codec::decode(
         SettingsSchema::readText(ini, section, key, Reader::Options, context));
 }
 

@@ -278,8 +278,10 @@ private Q_SLOTS:
             delete m_dialog;
         }
         writeSettings(
-            "[TreePane]\r\nSaveTreeState=1\r\n[Quillbox]\r\nExpandAll=1\r\nHotKey=16472\r\n");
+            "[TreePane]\r\nSaveTreeState=1\r\n[Quillbox]\r\nExpandAll=1\r\nHotKey=16472\r\n"
+            "[MemoPane]\r\nCategoryMark=\x81\x9c\r\n");
         TOptionDialog& d = open();
+        QCOMPARE(d.mkCategory->text(), QStringLiteral("●")); // stored as CP932
         QVERIFY(!d.cbExpandAll->isChecked());
         QCOMPARE(d.TrayHotKey->HotKey(), uint16_t(0)); // Ctrl+X alone is no hot key
     }
