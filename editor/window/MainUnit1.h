@@ -275,6 +275,7 @@ public:
     void QuickMemoToolbarVisibleChanged();
     void Splitter1Moved();
     void GoTitleClick();
+    void Option1Click();
     void Contents1Click();
     void SearchforHelpOn1Click();
     void Exit1Click();

@@ -3,6 +3,7 @@
 #include "Beep.h"
 #include "ExtMemo.h"
 #include "Help.h"
+#include "OptionDlg.h"
 #include "OutlineTreeView.h"
 #include "RetEdit.h"
 
@@ -47,6 +48,7 @@ void TMainForm1::connectViewCommands() {
     installHandler("mnToolbar3Click", [this] { mnToolbar3Click(); });
     installHandler("mnToolbar4Click", [this] { mnToolbar4Click(); });
     installHandler("GoTitleClick", [this] { GoTitleClick(); });
+    // Option1Click stays off the menu until its OK saves: the dialog only shows and loads.
     installHandler("Contents1Click", [this] { Contents1Click(); });
     installHandler("SearchforHelpOn1Click", [this] { SearchforHelpOn1Click(); });
     installHandler("Exit1Click", [this] { Exit1Click(); });
@@ -232,6 +234,14 @@ int TMainForm1::focusedHelpContext() const {
             if (w == control)
                 return context;
     return 9; // the window's own topic
+}
+
+void TMainForm1::Option1Click() {
+    OptionDialog = new TOptionDialog(*this);
+    OptionDialog->imeColors().assign(MemoPane->ImeColors());
+    OptionDialog->exec();
+    delete OptionDialog; // a QPointer: null if the window went first
+    OpenDialog1Close();
 }
 
 void TMainForm1::Contents1Click() {

@@ -1,0 +1,263 @@
+#pragma once
+
+#include "ExtMemoOptions.h"
+#include "IniValues.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QShowEvent;
+class QSpinBox;
+class QStackedWidget;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+class FileNameEdit;
+class TExtMemo;
+class THotKeyEx;
+class TMainForm1;
+class TRetCheckListBox;
+class TRetListBox;
+
+// The options dialog: twelve pages picked from the page tree on its left.
+class TOptionDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit TOptionDialog(TMainForm1& mainForm);
+    ~TOptionDialog() override;
+
+    // Pages in page-tree order: the page shown is the selected node's pre-order index.
+    enum Page {
+        General,
+        Folders,
+        FontsAndColors,
+        TreePanePage,
+        MemoPanePage,
+        DefaultTitlesPage,
+        DateTimeFormats,
+        PhraseList,
+        TextExport,
+        ExternalTools,
+        ImeColorsPage,
+        Others,
+        PageCount
+    };
+    int activePage() const;
+    void setActivePage(int page);
+
+    void TreeView1Change();
+    void HelpButtonClick();
+    // The working copy of the memo pane's IME colours; the opener fills it before exec().
+    TImeColors& imeColors() { return FImeColors; }
+
+    // Page tree and frame.
+    QTreeWidget* TreeView1 = nullptr;
+    QStackedWidget* PageControl1 = nullptr;
+    QPushButton* OKButton = nullptr;
+    QPushButton* CancelButton = nullptr;
+    QPushButton* ApplyButton = nullptr;
+    QPushButton* HelpButton = nullptr;
+
+    // Page 0.
+    QCheckBox* cbShowHint = nullptr;
+    QLabel* Label4 = nullptr;
+    QSpinBox* seHintPauseTime = nullptr;
+    QLabel* Label3 = nullptr;
+    QCheckBox* cbNoTreeIcon = nullptr;
+    QCheckBox* cbNoMenuIcon = nullptr;
+    QCheckBox* cbNoTitle = nullptr;
+    QCheckBox* cbNoConfDlg = nullptr;
+    QCheckBox* cbControlIME = nullptr;
+    QCheckBox* cbSaveData = nullptr;
+    QCheckBox* cbTaskTray = nullptr;
+    QLabel* Label26 = nullptr;
+    THotKeyEx* TrayHotKey = nullptr;
+    QLabel* Label37 = nullptr;
+
+    // Page 1.
+    QLineEdit* DefaultFolder = nullptr;
+    QCheckBox* cbBackupFile = nullptr;
+    QLabel* Label35 = nullptr;
+    QLineEdit* BackupFolder = nullptr;
+    QLineEdit* TemplateFolder = nullptr;
+
+    // Page 2.
+    QTreeWidget* SampleTree = nullptr;
+    QLineEdit* SampleTitle = nullptr;
+    TExtMemo* SampleMemo = nullptr;
+    QPushButton* TreeFontButton = nullptr;
+    QPushButton* TitleFontButton = nullptr;
+    QPushButton* MemoFontButton = nullptr;
+    QPushButton* TreeColorButton = nullptr;
+    QPushButton* TitleColorButton = nullptr;
+    QPushButton* MemoColorButton = nullptr;
+    QCheckBox* cbShowReturn = nullptr;
+    QLabel* Label2 = nullptr;
+    QComboBox* cbCRColor = nullptr;
+    QCheckBox* cbReverse = nullptr;
+    QCheckBox* cbCaretMarker = nullptr;
+    QLabel* Label16 = nullptr;
+    QComboBox* cbLineColor = nullptr;
+
+    // Page 3.
+    QCheckBox* cbSaveTreeState = nullptr;
+    QCheckBox* cbSaveCurrentNode = nullptr;
+    QCheckBox* cbSaveBookmark = nullptr;
+    QCheckBox* cbExpandAll = nullptr;
+    QCheckBox* cbNoChipHint = nullptr;
+    QCheckBox* cbSkipClosedTree = nullptr;
+    QCheckBox* cbRowSelect = nullptr;
+    QCheckBox* cbNoButtons = nullptr;
+    QCheckBox* cbHotTrack = nullptr;
+
+    // Page 4.
+    QCheckBox* cbAutoIndent = nullptr;
+    QCheckBox* cbBSUnindent = nullptr;
+    QSpinBox* seIndentSize = nullptr;
+    QCheckBox* cbControlTab = nullptr;
+
+    // Page 5.
+    TRetCheckListBox* TitleCheckList = nullptr;
+    QPushButton* AddButton = nullptr;
+    QPushButton* EditButton = nullptr;
+    QPushButton* DeleteButton = nullptr;
+
+    // Page 6.
+    QLabel* SampleDate = nullptr;
+    QRadioButton* rbDateJp = nullptr;
+    QRadioButton* rbDateEn = nullptr;
+    QComboBox* cbDateFormat = nullptr;
+    QLabel* SampleTime = nullptr;
+    QRadioButton* rbTimeJp = nullptr;
+    QRadioButton* rbTimeEn = nullptr;
+    QComboBox* cbTimeFormat = nullptr;
+
+    // Page 7.
+    TRetListBox* HelperStringList = nullptr;
+    QPushButton* sbDataUp = nullptr;
+    QPushButton* sbDataDn = nullptr;
+    QCheckBox* cbSortList = nullptr;
+    QPushButton* AddButton2 = nullptr;
+    QPushButton* EditButton2 = nullptr;
+    QPushButton* DeleteButton2 = nullptr;
+    QLabel* Label23 = nullptr;
+    QLineEdit* HelperString = nullptr;
+
+    // Page 8.
+    QGroupBox* GroupBox3 = nullptr;
+    QRadioButton* rbOutlineNumbers = nullptr;
+    QLabel* Label15 = nullptr;
+    QLineEdit* SepChar = nullptr;
+    QRadioButton* rbNodeLevels = nullptr;
+    QLabel* Label29 = nullptr;
+    QComboBox* cbNodeLevel = nullptr;
+    QLabel* Label30 = nullptr;
+    QLineEdit* mkNodeLevel = nullptr;
+    QRadioButton* rbIconMarks = nullptr;
+    QLabel* Label17 = nullptr;
+    QLineEdit* mkCategory = nullptr;
+    QLabel* Label18 = nullptr;
+    QLineEdit* mkMemo = nullptr;
+    QLabel* Label19 = nullptr;
+    QLineEdit* mkResult = nullptr;
+    QCheckBox* cbMakeContents = nullptr;
+    QCheckBox* cbEmptyLine = nullptr;
+    QCheckBox* cbIgnorePaperFolder = nullptr;
+    QCheckBox* cbNewPage = nullptr;
+    QCheckBox* cbTextPreview = nullptr;
+
+    // Page 9.
+    FileNameEdit* TextEditor = nullptr;
+    QLineEdit* Parameter = nullptr;
+    QSpinBox* seWaitTime = nullptr;
+    QCheckBox* cbBadEnv = nullptr;
+    FileNameEdit* PrintTool = nullptr;
+    QLineEdit* PrintParam = nullptr;
+
+    // Page 10: one row per IME state, in the order WU, UT, WT, TF.
+    struct ImeRow {
+        QComboBox* text = nullptr;
+        QComboBox* back = nullptr;
+        QCheckBox* line = nullptr;
+        QLabel* marker = nullptr;
+        QLineEdit* sample = nullptr;
+    };
+    ImeRow imeRows[4];
+    QWidget* Panel6 = nullptr;
+    QLineEdit* Edit3 = nullptr;
+
+    // Page 11.
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn4 = nullptr;
+    QPushButton* BitBtn5 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QPushButton* BitBtn3 = nullptr;
+    QPushButton* BitBtn6 = nullptr;
+
+    enum class FormatList { DateJp, DateEn, TimeJp, TimeEn };
+    static const QStringList& formatList(FormatList list);
+
+    // The colour a colour combo shows; one it lacks is listed first.
+    static IniValues::TColor comboColor(const QComboBox* box);
+    static void setComboColor(QComboBox* box, IniValues::TColor color);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* makeGeneralPage();
+    QWidget* makeFoldersPage();
+    QWidget* makeFontsPage();
+    QWidget* makeTreePanePage();
+    QWidget* makeMemoPanePage();
+    QWidget* makeDefaultTitlesPage();
+    QWidget* makeDateTimePage();
+    QWidget* makePhrasePage();
+    QWidget* makeExportPage();
+    QWidget* makeToolsPage();
+    QWidget* makeImeColorsPage();
+    QWidget* makeOthersPage();
+    QWidget* folderEdit(QLineEdit*& edit, const char* name, int helpContext);
+    QComboBox* colorCombo(const char* name, int helpContext);
+    void makePageTree();
+    void loadSettings();
+    void connectRules();
+    void enableApply();
+    void cbShowHintClick();
+    void cbTaskTrayClick();
+    void cbBackupFileClick();
+    void cbSaveTreeStateClick();
+    void cbShowReturnClick();
+    void cbCaretMarkerClick();
+    void rbOutlineNumbersClick();
+    // Ctrl+Tab, Ctrl+PgDn: +1; Ctrl+PgUp, Ctrl+Shift+Tab: -1; else 0.
+    static int pageStep(const QKeyEvent& event);
+
+    TMainForm1& m_main;
+    TImeColors FImeColors;
+    QStringList FLevelMarks;
+    QString FAppDir;
+    int FHotKey = 0;
+    bool FLoaderLoaded = false;
+    int FLoaderHandle = 0;
+    std::vector<QTreeWidgetItem*> m_pageNodes; // pre-order
+};
+
+// The dialog while it is open.
+extern QPointer<TOptionDialog> OptionDialog;
