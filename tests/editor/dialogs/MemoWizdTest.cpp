@@ -1,12 +1,13 @@
-#include "MemoWizd.h"
 #include "Beep.h"
 #include "ExtMemo.h"
 #include "MainUnit1.h"
 #include "MainWindowFixture.h"
+#include "MemoWizd.h"
 #include "NodeData.h"
 #include "OutlineTree.h"
 #include "OutlineTreeView.h"
 #include "RetEdit.h"
+#include "TreeShape.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,20 +19,6 @@
 #include <string>
 
 namespace {
-
-// "A(B,C)": titles, children in parentheses, "+" after an expanded node.
-std::string shapeOf(const OutlineNode* node) {
-    std::string out = node->text();
-    if (node->expanded())
-        out += '+';
-    if (node->hasChildren()) {
-        out += '(';
-        for (int row = 0; row < node->childCount(); ++row)
-            out += (row ? "," : "") + shapeOf(node->child(row));
-        out += ')';
-    }
-    return out;
-}
 
 enum class Kind { Category, ChildCategory, Memo, ChildMemo, Result };
 
@@ -135,10 +122,10 @@ private Q_SLOTS:
                 QVERIFY2(d.TitleBox->text().isEmpty(), c.name);
                 QVERIFY2(!d.OKButton->isEnabled(), c.name);
             }
-            QVERIFY2(shapeOf(w.tree().getFirstNode()) == std::string(c.shape),
+            QVERIFY2(openShapeOf(w.tree().getFirstNode()) == std::string(c.shape),
                      qPrintable(QStringLiteral("%1: %2").arg(
                          QLatin1String(c.name),
-                         QString::fromStdString(shapeOf(w.tree().getFirstNode())))));
+                         QString::fromStdString(openShapeOf(w.tree().getFirstNode())))));
             QVERIFY2(w.tree().selected()->text() == c.selected, c.name);
             QVERIFY2(w.state().FModified, c.name);
             if (!c.shift)
@@ -185,7 +172,7 @@ private Q_SLOTS:
         threeMemos(w);
         clickNode(w, named(w, "M"));
         TNewMemoDlg& d = openWizard(w);
-        const std::string before = shapeOf(w.tree().getFirstNode());
+        const std::string before = openShapeOf(w.tree().getFirstNode());
         struct Case {
             const char* name;
             std::function<void(bool)> set;
@@ -200,12 +187,12 @@ private Q_SLOTS:
             const int beeps = beepCount();
             QTest::mouseClick(d.OKButton, Qt::LeftButton);
             QVERIFY2(beepCount() - beeps == 1, c.name);
-            QVERIFY2(shapeOf(w.tree().getFirstNode()) == before, c.name);
+            QVERIFY2(openShapeOf(w.tree().getFirstNode()) == before, c.name);
             c.set(false);
         }
         d.TitleBox->setText(QStringLiteral("n"));
         QTest::mouseClick(d.OKButton, Qt::LeftButton);
-        QCOMPARE(shapeOf(w.tree().getFirstNode()), std::string("Doc+(A,M,n,B)"));
+        QCOMPARE(openShapeOf(w.tree().getFirstNode()), std::string("Doc+(A,M,n,B)"));
     }
 
     void mainMenuKeysRunFromTheWizardButNotTheBoxsEditKeys() {
