@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class QCheckBox;
@@ -249,7 +250,20 @@ private:
     // Ctrl+Tab, Ctrl+PgDn: +1; Ctrl+PgUp, Ctrl+Shift+Tab: -1; else 0.
     static int pageStep(const QKeyEvent& event);
 
+    // A sample's look as the settings hold it, which OK and Apply write back. The family
+    // stays as stored, byte for byte, until the user picks another in the font dialog.
+    struct SampleLook {
+        std::string fontName; // CP932, as stored
+        int fontSize = 9;
+        IniValues::TColor fontColor = 0;
+        int fontStyle = 0;
+        IniValues::TColor backColor = 0;
+    };
+
     TMainForm1& m_main;
+    SampleLook FTreeLook, FTitleLook, FMemoLook;
+    // The colour dialog's custom colours, one "ColorA=00FFFFFF" line per colour, A to P.
+    QStringList FCustomColors;
     TImeColors FImeColors;
     QStringList FLevelMarks;
     QString FAppDir;
