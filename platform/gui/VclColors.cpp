@@ -45,3 +45,12 @@ QColor toQColor(IniValues::TColor color) {
     return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
                   static_cast<int>((color >> 16) & 0xFF));
 }
+
+IniValues::TColor fromQColor(const QColor& color) {
+    if (!color.isValid())
+        return 0x1FFFFFFFu;
+    const QColor rgb = color.toRgb();
+    return static_cast<IniValues::TColor>(rgb.red()) |
+           static_cast<IniValues::TColor>(rgb.green()) << 8 |
+           static_cast<IniValues::TColor>(rgb.blue()) << 16;
+}

@@ -1,15 +1,23 @@
 #include "Application.h"
 #include "Beep.h"
+#include "ColorDialog.h"
 #include "FileDialog.h"
+#include "FontDialog.h"
 #include "MessageBox.h"
 #include "TestEnvironment.h"
+#include "VclColors.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QColorDialog>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QFontComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
 
@@ -128,6 +136,138 @@ private Q_SLOTS:
         QVERIFY(first.readOnly);
         QVERIFY(!FileDialog::run(nullptr, FileDialog::Request{}).accepted);
         QCOMPARE(responder.requests().size(), size_t(2));
+    }
+
+    void theFontDialogLimitsTheSizeAndKeepsAnUntouchedFamilyAndColour() {
+        // The stored family may be one Qt substitutes; a system colour is in no list.
+        const FontDialog::Font preset{QStringLiteral("ＭＳ Ｐゴシック"), 9, IniValues::fsBold,
+                                      0x80000008u};
+        int maximum = 0, minimum = 0;
+        whenModalShows([&](QWidget* modal) {
+            auto* size = modal->findChild<QSpinBox*>(QStringLiteral("size"));
+            QVERIFY(size);
+            minimum = size->minimum();
+            maximum = size->maximum();
+            size->setValue(99);
+            modal->findChild<QCheckBox*>(QStringLiteral("underline"))->setChecked(true);
+            modal->findChild<QCheckBox*>(QStringLiteral("strikeOut"))->setChecked(true);
+            auto* ok = modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        const FontDialog::Response kept = FontDialog::run(nullptr, FontDialog::Request{preset});
+        QVERIFY(kept.accepted);
+        QCOMPARE(minimum, 8);
+        QCOMPARE(maximum, 36);
+        QCOMPARE(kept.font.family, preset.family);
+        QCOMPARE(kept.font.pointSize, 36);
+        QCOMPARE(kept.font.style, IniValues::fsBold | IniValues::fsUnderline | IniValues::fsStrikeOut);
+        QCOMPARE(kept.font.color, 0x80000008u);
+
+        QString picked;
+        whenModalShows([&](QWidget* modal) {
+            auto* family = modal->findChild<QFontComboBox*>(QStringLiteral("family"));
+            family->setCurrentIndex(family->currentIndex() == 0 ? 1 : 0);
+            picked = family->currentFont().family();
+            auto* color = modal->findChild<QComboBox*>(QStringLiteral("color"));
+            color->setCurrentIndex(color->findText(QStringLiteral("赤")));
+            auto* style = modal->findChild<QComboBox*>(QStringLiteral("style"));
+            style->setCurrentIndex(1);
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        const FontDialog::Response changed = FontDialog::run(nullptr, FontDialog::Request{preset});
+        QVERIFY(changed.accepted);
+        QCOMPARE(changed.font.family, picked);
+        QCOMPARE(changed.font.style, int(IniValues::fsItalic));
+        QCOMPARE(changed.font.color, IniValues::TColor(0x0000FF));
+
+        whenModalShows([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+        const FontDialog::Response cancelled = FontDialog::run(nullptr, FontDialog::Request{preset});
+        QVERIFY(!cancelled.accepted);
+        QCOMPARE(cancelled.font, preset);
+    }
+
+    void theColorDialogTakesAndGivesBackTheCustomColours() {
+        QStringList customs = ColorDialog::defaultCustomColors();
+        customs[2] = QStringLiteral("ColorC=00123456");
+        QColor shownC, shownStart;
+        whenModalShows([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QColorDialog*>(modal);
+            QVERIFY(dialog);
+            shownC = QColorDialog::customColor(2);
+            shownStart = dialog->currentColor();
+            QColorDialog::setCustomColor(5, QColor(0x10, 0x20, 0x30));
+            dialog->setCurrentColor(QColor(0x11, 0x22, 0x33));
+            dialog->accept();
+        });
+        const ColorDialog::Response chosen =
+            ColorDialog::run(nullptr, ColorDialog::Request{0x0000FF, customs});
+        QVERIFY(chosen.accepted);
+        QCOMPARE(shownC, QColor(0x56, 0x34, 0x12)); // BGR as stored
+        QCOMPARE(shownStart, QColor(Qt::red));
+        QCOMPARE(chosen.color, IniValues::TColor(0x332211));
+        QCOMPARE(chosen.customColors.size(), 16);
+        QCOMPARE(chosen.customColors[2], QStringLiteral("ColorC=00123456"));
+        QCOMPARE(chosen.customColors[5], QStringLiteral("ColorF=00302010"));
+        QCOMPARE(chosen.customColors[15], QStringLiteral("ColorP=00FFFFFF"));
+
+        // An untouched system colour comes back as stored.
+        whenModalShows([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
+        QCOMPARE(ColorDialog::run(nullptr, ColorDialog::Request{0x80000005u, customs}).color,
+                 0x80000005u);
+    }
+
+    void customColourLinesReadHexAndFallBackOnWhite() {
+        const QStringList lines = {QStringLiteral("ColorA=00FF0000"), QStringLiteral("ColorB=80FF"),
+                                   QStringLiteral("ColorC=zz"), QStringLiteral("ColorD=")};
+        const struct {
+            const char* name;
+            int index;
+            IniValues::TColor expected;
+        } cases[] = {{"eight digits", 0, 0xFF0000},
+                     {"fewer digits", 1, 0x80FF},
+                     {"not hex", 2, 0xFFFFFF},
+                     {"empty", 3, 0xFFFFFF},
+                     {"missing", 9, 0xFFFFFF}};
+        for (const auto& c : cases)
+            QVERIFY2(ColorDialog::customColor(lines, c.index) == c.expected, c.name);
+        QCOMPARE(ColorDialog::defaultCustomColors().front(), QStringLiteral("ColorA=00FFFFFF"));
+        QCOMPARE(ColorDialog::defaultCustomColors().back(), QStringLiteral("ColorP=00FFFFFF"));
+    }
+
+    void fromQColorGivesTheStoredBgrValue() {
+        const struct {
+            const char* name;
+            QColor color;
+            IniValues::TColor expected;
+        } cases[] = {{"red", QColor(255, 0, 0), 0x0000FF},
+                     {"mixed", QColor(0x12, 0x34, 0x56), 0x563412},
+                     {"from HSV", QColor::fromHsv(240, 255, 255), 0xFF0000},
+                     {"invalid", QColor(), 0x1FFFFFFF}};
+        for (const auto& c : cases) {
+            QVERIFY2(fromQColor(c.color) == c.expected, c.name);
+            if (c.color.isValid())
+                QVERIFY2(toQColor(fromQColor(c.color)) == c.color.toRgb(), c.name);
+        }
+    }
+
+    void scriptedFontAndColourRespondersAnswerAndRecord() {
+        FontDialog::ScriptedResponder fonts;
+        fonts.queue(FontDialog::Font{QStringLiteral("Terminal"), 12, 0, 0xFF});
+        const FontDialog::Font preset{QStringLiteral("A"), 9, 0, 0};
+        QCOMPARE(FontDialog::run(nullptr, {preset}).font.family, QStringLiteral("Terminal"));
+        const FontDialog::Response none = FontDialog::run(nullptr, {preset});
+        QVERIFY(!none.accepted);
+        QCOMPARE(none.font, preset);
+        QCOMPARE(fonts.requests().size(), size_t(2));
+
+        ColorDialog::ScriptedResponder colors;
+        colors.queue(0x00FF00);
+        const QStringList customs = ColorDialog::defaultCustomColors();
+        const ColorDialog::Response picked = ColorDialog::run(nullptr, {0xFF, customs});
+        QCOMPARE(picked.color, IniValues::TColor(0x00FF00));
+        QCOMPARE(picked.customColors, customs);
+        QVERIFY(!ColorDialog::run(nullptr, {0xFF, customs}).accepted);
+        QCOMPARE(colors.requests().back().color, IniValues::TColor(0xFF));
     }
 
     void beepIsCounted() {
