@@ -1,6 +1,8 @@
 #include "DialogParts.h"
 
+#include "AppUtilities.h"
 #include "Cp932Codec.h"
+#include "TitleText.h"
 
 #include <QLineEdit>
 
@@ -42,6 +44,27 @@ QComboBox* makeHistoryBox(QWidget* parent, const char* name, const char* hint, i
     box->setCompleter(nullptr);
     limitBytes(box->lineEdit(), HistoryByteCount);
     return box;
+}
+
+void keepTypedLine(QLineEdit* edit, size_t byteCount) {
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, byteCount](const QString& text) {
+        const int cursor = edit->cursorPosition();
+        QString before = cleanTitle(QStringView(text).left(cursor));
+        const QString after = cleanTitle(QStringView(text).mid(cursor));
+        if (byteCount) {
+            const size_t afterBytes = Cp932Codec::encode(after).size();
+            const std::string bytes = Cp932Codec::encode(before);
+            if (bytes.size() + afterBytes > byteCount) {
+                const int room =
+                    static_cast<int>(byteCount > afterBytes ? byteCount - afterBytes : 0);
+                before = Cp932Codec::decode(AppUtilities::MbCopy(bytes, 1, room));
+            }
+        }
+        if (before + after == text)
+            return;
+        edit->setText(before + after);
+        edit->setCursorPosition(static_cast<int>(before.size()));
+    });
 }
 
 } // namespace DialogParts

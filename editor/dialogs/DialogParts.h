@@ -9,6 +9,7 @@
 
 #include <utility>
 
+class QLineEdit;
 class TWinRoller;
 
 // What the find and replace dialogs build alike.
@@ -31,6 +32,10 @@ template <typename Widget> Widget* hinted(Widget* widget, const char* name, cons
 // An editable box over a search history: what is typed stays as typed (no completion
 // from the history, whatever its case), at most 128 bytes of CP932.
 QComboBox* makeHistoryBox(QWidget* parent, const char* name, const char* hint, int helpContext);
+
+// A one-line text as typed or pasted keeps what CP932 holds and no line breaks; with a
+// byte count, what was just inserted is cut back to whole characters that fit.
+void keepTypedLine(QLineEdit* edit, size_t byteCount = 0);
 
 // The four search options both dialogs offer, with their captions, hints and help.
 struct OptionBoxes {

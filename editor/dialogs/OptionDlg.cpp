@@ -126,6 +126,7 @@ TOptionDialog::TOptionDialog(TMainForm1& mainForm) : QDialog(&mainForm), m_main(
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, &TOptionDialog::TreeView1Change);
 
     connectRules();
+    connectPageHandlers();
     loadSettings();
     Help::attachPopups(this);
     Help::addHelpMenus(this);
@@ -157,6 +158,7 @@ void TOptionDialog::makePageTree() {
 
 void TOptionDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    FormShow();
     TreeView1->setFocus();
 }
 

@@ -4,6 +4,7 @@
 #include "IniValues.h"
 
 #include <QDialog>
+#include <QFont>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,7 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QRadioButton;
 class QShowEvent;
@@ -29,6 +31,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 class FileNameEdit;
+class IniFile;
 class TExtMemo;
 class THotKeyEx;
 class TMainForm1;
@@ -217,6 +220,43 @@ public:
     static IniValues::TColor comboColor(const QComboBox* box);
     static void setComboColor(QComboBox* box, IniValues::TColor color);
 
+    // Page handlers of the font, list, format and colour pages.
+    void TreeFontButtonClick();
+    void TitleFontButtonClick();
+    void MemoFontButtonClick();
+    void TreeColorButtonClick();
+    void TitleColorButtonClick();
+    void MemoColorButtonClick();
+    void cbCRColorChange();
+    void cbReverseClick();
+    void TitleCheckList1Click();
+    void TitleCheckList1ClickCheck(QListWidgetItem* item);
+    void AddButtonClick();
+    void EditButtonClick();
+    void DeleteButtonClick();
+    void rbDateJpClick();
+    void rbDateEnClick();
+    void rbTimeJpClick();
+    void rbTimeEnClick();
+    void cbDateFormatChange();
+    void cbTimeFormatChange();
+    void HelperStringListClick();
+    void cbSortListClick();
+    void sbDataUpClick();
+    void sbDataDnClick();
+    void AddButton2Click();
+    void EditButton2Click();
+    void DeleteButton2Click();
+    void HelperStringChange();
+    void HelperStringExit();
+    void GroupBox3Enter();
+    void cbNodeLevelChange();
+    void mkNodeLevelChange();
+    void imeTextChange(int row);
+    void imeBackChange(int row);
+    void imeLineClick(int row);
+    const QStringList& levelMarks() const { return FLevelMarks; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -247,6 +287,21 @@ private:
     void cbShowReturnClick();
     void cbCaretMarkerClick();
     void rbOutlineNumbersClick();
+    void connectPageHandlers();
+    void loadListPages(const IniFile& ini);
+    void loadPreviews(const IniFile& ini);
+    void loadFormats(const IniFile& ini);
+    void runLoadedPreviews();
+    void FormShow();
+    void showSampleTree();
+    void showSampleTitle();
+    void showSampleMemo();
+    void adjustSampleMemoHeight();
+    bool chooseColor(IniValues::TColor& color);
+    void showFormatSample(QComboBox* formats, QLabel* sample);
+    void setFormats(QComboBox* formats, FormatList list, const QString& stored);
+    void runTitleEditor(bool editing);
+    void limitBytes(QLineEdit* edit, int byteCount);
     // Ctrl+Tab, Ctrl+PgDn: +1; Ctrl+PgUp, Ctrl+Shift+Tab: -1; else 0.
     static int pageStep(const QKeyEvent& event);
 
@@ -271,6 +326,16 @@ private:
     bool FLoaderLoaded = false;
     int FLoaderHandle = 0;
     std::vector<QTreeWidgetItem*> m_pageNodes; // pre-order
+    bool m_titleChecking = false;              // the check list's own check changes
+    QFont m_sampleMemoFont;                    // the memo font as chosen, before the height rule
+    bool chooseFont(SampleLook& look);
+
+public:
+    // What OK and Apply write for the three panes' looks, as the pages left them.
+    const SampleLook& treeLook() const { return FTreeLook; }
+    const SampleLook& titleLook() const { return FTitleLook; }
+    const SampleLook& memoLook() const { return FMemoLook; }
+    const QStringList& customColors() const { return FCustomColors; }
 };
 
 // The dialog while it is open.

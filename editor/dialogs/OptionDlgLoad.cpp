@@ -90,6 +90,7 @@ void TOptionDialog::loadSettings() {
     check(cbSortList, Main, "HelpListSorted");
     FLoaderLoaded = SettingsSchema::readBoolean(ini, Main, "Loaded", Reader::Options);
     FLoaderHandle = number(Main, "Handle");
+    loadListPages(ini);
 
     check(cbSaveTreeState, Tree, "SaveTreeState");
     check(cbSaveCurrentNode, Tree, "SaveCurrentNode");
@@ -99,6 +100,7 @@ void TOptionDialog::loadSettings() {
     check(cbRowSelect, Tree, "RowSelect");
     check(cbNoButtons, Tree, "NoButtons");
     check(cbHotTrack, Tree, "HotTrack");
+    loadPreviews(ini);
 
     check(cbControlTab, Memo, "TabControl");
     check(cbShowReturn, Memo, "ShowReturn");
@@ -106,6 +108,7 @@ void TOptionDialog::loadSettings() {
     check(cbReverse, Memo, "ReverseMarks");
     check(cbCaretMarker, Memo, "ShowCaretLine");
     setComboColor(cbLineColor, SettingsSchema::readColor(ini, Memo, "LineColor", Reader::Options));
+    loadFormats(ini);
 
     rbOutlineNumbers->setChecked(
         SettingsSchema::readBoolean(ini, Memo, "SetOutlineNumber", Reader::Options));
@@ -141,6 +144,7 @@ void TOptionDialog::loadSettings() {
     cbShowReturnClick();
     cbCaretMarkerClick();
     rbOutlineNumbersClick();
+    runLoadedPreviews();
     ApplyButton->setEnabled(false);
 }
 
