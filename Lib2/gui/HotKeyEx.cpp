@@ -37,8 +37,11 @@ THotKeyEx::Combination THotKeyEx::combinationOf(uint16_t shortCut) {
 uint16_t THotKeyEx::applyRule(uint16_t shortCut, Combinations invalidKeys, uint16_t modifiers) {
     if (shortCut == 0 || !invalidKeys.testFlag(combinationOf(shortCut)))
         return shortCut;
-    return static_cast<uint16_t>((shortCut & ~KeyCodes::scModifiers) |
-                                 (modifiers & KeyCodes::scModifiers));
+    const auto replaced = static_cast<uint16_t>((shortCut & ~KeyCodes::scModifiers) |
+                                                (modifiers & KeyCodes::scModifiers));
+    // A replacement that is refused too gives no key: with none as the replacement, a
+    // refused Ctrl+X must not become a plain X.
+    return invalidKeys.testFlag(combinationOf(replaced)) ? 0 : replaced;
 }
 
 bool THotKeyEx::isDialogKey(const QKeyEvent* event) const {
@@ -85,11 +88,12 @@ void THotKeyEx::keyPressEvent(QKeyEvent* event) {
     const bool plain =
         (modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
     if (!(plain && key == Qt::Key_Backspace)) {
-        value = applyRule(KeyCodes::fromKeyEvent(*event), m_invalidKeys, m_modifiers);
-        if (value == 0) { // a key without a code leaves the value alone
+        const uint16_t typed = KeyCodes::fromKeyEvent(*event);
+        if (typed == 0) { // a key without a code leaves the value alone
             showValue();
             return;
         }
+        value = applyRule(typed, m_invalidKeys, m_modifiers);
     }
     const bool differs = value != m_hotKey;
     m_hotKey = value;

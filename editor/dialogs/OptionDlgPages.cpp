@@ -128,13 +128,6 @@ QWidget* TOptionDialog::makeGeneralPage() {
     TrayHotKey->setInvalidKeys(THotKeyEx::Combinations(THotKeyEx::CombNone | THotKeyEx::CombShift |
                                                        THotKeyEx::CombCtrl | THotKeyEx::CombAlt));
     TrayHotKey->setModifiers(0);
-    // The rule would turn a refused Ctrl+X into a plain X, which the loader would then
-    // grab from every program: a refused key clears the box instead.
-    connect(TrayHotKey, &THotKeyEx::changed, this, [this] {
-        const uint16_t key = TrayHotKey->HotKey();
-        if (key && THotKeyEx::combinationOf(key) & TrayHotKey->invalidKeys())
-            TrayHotKey->setHotKey(0);
-    });
     TrayHotKey->setEnabled(false);
     Label26 = label(page, "Label26", "ショートカットキー(&K)", TrayHotKey);
     Label26->setEnabled(false);

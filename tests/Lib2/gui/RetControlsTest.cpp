@@ -280,6 +280,32 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 1);
     }
 
+    void hotKeyRefusedWithNoReplacementClearsTheBox() {
+        using H = THotKeyEx;
+        THotKeyEx hotKey;
+        // A system-wide key: two modifiers at least, nothing put in place of a refused one.
+        hotKey.setInvalidKeys(H::CombNone | H::CombShift | H::CombCtrl | H::CombAlt);
+        hotKey.setModifiers(0);
+        hotKey.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&hotKey));
+        const struct {
+            const char* name;
+            Qt::KeyboardModifiers modifiers;
+            int value;
+        } cases[] = {{"Ctrl+X", Qt::ControlModifier, 0},
+                     {"plain X", Qt::NoModifier, 0},
+                     {"Alt+X", Qt::AltModifier, 0},
+                     {"Ctrl+Alt+X", Qt::ControlModifier | Qt::AltModifier, 0xC058}};
+        for (const auto& c : cases) {
+            hotKey.setHotKey(0x6051); // Shift+Ctrl+Q
+            QTest::keyClick(&hotKey, Qt::Key_X, c.modifiers);
+            QVERIFY2(hotKey.HotKey() == c.value, c.name);
+            QCOMPARE(hotKey.text(), QString::fromStdString(KeyCodes::shortCutToText(c.value)));
+        }
+        QCOMPARE(int(H::applyRule(0x4058, H::CombCtrl | H::CombNone, 0)), 0);
+        QCOMPARE(int(H::applyRule(0xC058, H::CombCtrlAlt, 0)), 0x58); // a plain key allowed
+    }
+
     void hotKeyShowsHeldModifiersUntilKey() {
         THotKeyEx hotKey;
         hotKey.setHotKey(0x4041);
