@@ -7,6 +7,7 @@
 #include "MainUnit1.h"
 #include "NodeClipboardFormat.h"
 #include "NodeData.h"
+#include "OptionDlg.h"
 #include "OutlineTreeView.h"
 #include "ProgramPaths.h"
 #include "TreeShape.h"
@@ -169,6 +170,33 @@ private Q_SLOTS:
         QVERIFY(window->isEnabled());
         QVERIFY(!window->isMemoOut());
         QCOMPARE(window->memoPane()->text(), std::string("text"));
+    }
+
+    // X11 reports Shift+Tab as Backtab: Ctrl+Shift+Tab on the real keyboard still turns
+    // the options dialog's page back.
+    void theOptionsPageKeysWorkOnTheRealKeyboard() {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("xdotool is not installed");
+        std::unique_ptr<TMainForm1> window(startWindow());
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        TOptionDialog dialog(*window);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.activateWindow();
+        QTRY_VERIFY(dialog.isActiveWindow());
+        dialog.setActivePage(TOptionDialog::TreePanePage);
+        dialog.TreeView1->setFocus();
+        const struct {
+            const char* keys;
+            int page;
+        } steps[] = {{"ctrl+shift+Tab", 2}, {"ctrl+shift+Tab", 1}, {"ctrl+Tab", 2},
+                     {"ctrl+Next", 3},      {"ctrl+Prior", 2},     {"ctrl+shift+Next", 2}};
+        for (const auto& step : steps) {
+            QProcess::execute(QStringLiteral("xdotool"), {"key", "--clearmodifiers", step.keys});
+            QTRY_COMPARE(dialog.activePage(), step.page);
+            QTest::qWait(50);
+            QCOMPARE(dialog.activePage(), step.page); // once per key, not per parent it reaches
+        }
     }
 
     // The key dialog names a real key by its unshifted symbol, as the menus run it.
