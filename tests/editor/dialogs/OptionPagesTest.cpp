@@ -6,6 +6,7 @@
 #include "ExtMemo.h"
 #include "FileNameEdit.h"
 #include "FontDialog.h"
+#include "Help.h"
 #include "MainWindowFixture.h"
 #include "OptionDlg.h"
 #include "ProgramPaths.h"
@@ -600,6 +601,27 @@ private Q_SLOTS:
         d.imeRows[0].line->setFocus();
         QVERIFY(!d.imeRows[2].marker->isVisible());
         QVERIFY(d.imeRows[0].marker->isVisible());
+    }
+
+    void everyHelpContextTheDialogOpensHasAPage() {
+        TOptionDialog& d = open();
+        int seen = 0;
+        for (const QWidget* w : d.findChildren<QWidget*>()) {
+            const int context = w->property("helpContext").toInt();
+            if (!context)
+                continue;
+            ++seen;
+            QVERIFY2(!Help::topicPath(context).isEmpty(), qPrintable(w->objectName()));
+        }
+        QVERIFY(seen > 100);
+        for (int page = 0; page < TOptionDialog::PageCount; ++page) {
+            d.setActivePage(page);
+            d.HelpButton->click();
+            if (Help::shownTopic() > 0)
+                QVERIFY2(!Help::topicPath(Help::shownTopic()).isEmpty(),
+                         qPrintable(QString::number(page)));
+        }
+        Help::closeAll();
     }
 
     void fileNameEditsTakeNoTypingAndOfferExecutables() {

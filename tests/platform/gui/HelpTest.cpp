@@ -61,13 +61,25 @@ private Q_SLOTS:
                                 56,  59,  103, 116, 124, 127, 150, 151, 153, 154, 155, 156, 157,
                                 169, 182, 185, 188, 189, 190, 191, 192, 193, 194, 195, 196, 197,
                                 198, 217, 218, 219, 220, 221, 225, 226, 227, 228, 229};
+        // The options dialog's pages and controls.
+        const int optionContexts[] = {
+            30,  31,  32,  33,  34,  35,  39,  48,  60,  61,  62,  71,  75,  76,  77,  78,  79,
+            81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  91,  92,  93,  97,  98,  99,  100,
+            101, 102, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 117, 118, 120, 128, 129,
+            130, 141, 142, 143, 144, 145, 146, 147, 148, 149, 158, 159, 160, 161, 162, 163, 164,
+            165, 166, 167, 171, 172, 173, 174, 175, 176, 177, 178, 179, 180, 183, 184, 201, 202,
+            203, 204, 205, 207, 208, 209, 210, 211, 212, 213, 223, 224};
         for (const int context : contexts) {
             const QString path = Help::topicPath(context);
             QVERIFY2(!path.isEmpty(), qPrintable(QString::number(context)));
             QVERIFY2(!Help::popupText(context).isEmpty(), qPrintable(QString::number(context)));
         }
+        for (const int context : optionContexts) {
+            QVERIFY2(!Help::topicPath(context).isEmpty(), qPrintable(QString::number(context)));
+            QVERIFY2(!Help::popupText(context).isEmpty(), qPrintable(QString::number(context)));
+        }
         const std::vector<Help::TopicEntry> all = Help::topics();
-        QCOMPARE(all.size(), std::size(contexts));
+        QCOMPARE(all.size(), std::size(contexts) + std::size(optionContexts));
         QSet<QString> titles;
         for (const Help::TopicEntry& entry : all) {
             QVERIFY2(!entry.title.isEmpty() && entry.title != QString::number(entry.context),
