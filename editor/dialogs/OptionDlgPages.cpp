@@ -493,6 +493,7 @@ QWidget* TOptionDialog::makeToolsPage() {
         FileDialog::Request& request = e->dialogRequest();
         request.caption = QStringLiteral("実行ファイルを指定");
         request.filters = {QStringLiteral("Executable File (*)"), QStringLiteral("All files (*)")};
+        request.executablesOnly = true;
         return e;
     };
     auto* editorBox =

@@ -3,8 +3,10 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QPointer>
+#include <QSortFilterProxyModel>
 
 namespace FileDialog {
 namespace {
@@ -13,6 +15,30 @@ Responder& responder() {
     static Responder instance;
     return instance;
 }
+
+// Linux executables carry no extension a name filter could pick: the permission decides.
+class ExecutablesFilter : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void setActive(bool active) {
+        m_active = active;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        if (!m_active)
+            return true;
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!files)
+            return true;
+        const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+        return info.isDir() || info.isExecutable();
+    }
+
+private:
+    bool m_active = true;
+};
 
 } // namespace
 
@@ -54,6 +80,15 @@ Response run(QWidget* parent, const Request& request) {
         dialog->setNameFilters(request.filters);
         if (request.filterIndex >= 0 && request.filterIndex < request.filters.size())
             dialog->selectNameFilter(request.filters[request.filterIndex]);
+    }
+    if (request.executablesOnly && !request.filters.isEmpty()) {
+        auto* filter = new ExecutablesFilter(dialog);
+        dialog->setProxyModel(filter);
+        const QString first = request.filters.constFirst();
+        filter->setActive(dialog->selectedNameFilter() == first);
+        QObject::connect(
+            dialog, &QFileDialog::filterSelected, filter,
+            [filter, first](const QString& chosen) { filter->setActive(chosen == first); });
     }
     if (!request.defaultSuffix.isEmpty())
         dialog->setDefaultSuffix(request.defaultSuffix);

@@ -26,6 +26,8 @@ struct Request {
     bool showReadOnlyBox = false; // an "open as read-only" check box under the file list
     bool readOnly = false;
     bool confirmOverwrite = true;
+    // Under the first filter, only files the user may run are listed (folders stay).
+    bool executablesOnly = false;
 };
 
 struct Response {

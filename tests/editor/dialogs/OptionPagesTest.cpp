@@ -630,6 +630,7 @@ private Q_SLOTS:
             QVERIFY(e->lineEdit()->isReadOnly());
             QCOMPARE(e->dialogRequest().caption, QStringLiteral("実行ファイルを指定"));
             QVERIFY(e->dialogRequest().filters.front().startsWith(QStringLiteral("Executable")));
+            QVERIFY(e->dialogRequest().executablesOnly);
         }
     }
 };

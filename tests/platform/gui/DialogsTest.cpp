@@ -7,17 +7,20 @@
 #include "TestEnvironment.h"
 #include "VclColors.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -126,6 +129,49 @@ private Q_SLOTS:
         QVERIFY(!FileDialog::run(nullptr, request).accepted);
         QCOMPARE(shownFolder, dir.path());
         QCOMPARE(shownName, QString()); // not "Documents", taken for a file name
+    }
+
+    void theExecutablesFilterListsOnlyWhatMayRun() {
+        QTemporaryDir dir;
+        const auto make = [&dir](const char* name, bool executable) {
+            QFile file(dir.filePath(QLatin1String(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.close();
+            if (executable)
+                file.setPermissions(file.permissions() | QFile::ExeOwner);
+        };
+        make("tool", true);
+        make("notes.txt", false);
+        QDir(dir.path()).mkdir(QStringLiteral("bin"));
+        QStringList underFirst, underAll;
+        whenModalShows([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+            QVERIFY(list);
+            const auto names = [list] {
+                QStringList shown;
+                const QModelIndex root = list->rootIndex();
+                for (int row = 0; row < list->model()->rowCount(root); ++row)
+                    shown << list->model()->index(row, 0, root).data().toString();
+                shown.sort();
+                return shown;
+            };
+            QTRY_COMPARE(names(), (QStringList{"bin", "tool"}));
+            underFirst = names();
+            dialog->selectNameFilter(QStringLiteral("All files (*)"));
+            Q_EMIT dialog->filterSelected(QStringLiteral("All files (*)"));
+            QTRY_COMPARE(names().size(), 3);
+            underAll = names();
+            dialog->reject();
+        });
+        FileDialog::Request request;
+        request.folder = dir.path();
+        request.filters = {QStringLiteral("Executable File (*)"), QStringLiteral("All files (*)")};
+        request.executablesOnly = true;
+        QVERIFY(!FileDialog::run(nullptr, request).accepted);
+        QCOMPARE(underFirst, (QStringList{"bin", "tool"}));
+        QCOMPARE(underAll, (QStringList{"bin", "notes.txt", "tool"}));
     }
 
     void scriptedFileResponderCancelsWhenEmpty() {
