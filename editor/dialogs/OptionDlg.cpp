@@ -158,7 +158,11 @@ void TOptionDialog::makePageTree() {
 
 void TOptionDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormShow();
+    // Once: a window shown again after being minimised keeps the user's page and edits.
+    if (!m_formShown) {
+        m_formShown = true;
+        FormShow();
+    }
     TreeView1->setFocus();
 }
 

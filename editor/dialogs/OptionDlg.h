@@ -328,6 +328,7 @@ private:
     std::vector<QTreeWidgetItem*> m_pageNodes; // pre-order
     bool m_titleChecking = false;              // the check list's own check changes
     QFont m_sampleMemoFont;                    // the memo font as chosen, before the height rule
+    bool m_formShown = false;
     bool chooseFont(SampleLook& look);
 
 public:

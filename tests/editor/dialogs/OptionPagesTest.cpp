@@ -125,10 +125,11 @@ private Q_SLOTS:
         writePhrases(Cp932Codec::fromUtf8("お世話になります\r\n\r\nabc\r\n").c_str());
         m_window->memoPane()->ImeColors().Untransfered().setIcText(0x0000FF);
         m_window->memoPane()->ImeColors().Transfered().setStyle(IniValues::fsUnderline);
-        TOptionDialog& d = open();
+        // The opener fills the colours between creation and showing.
+        m_dialog = new TOptionDialog(*m_window);
+        TOptionDialog& d = *m_dialog;
         d.imeColors().assign(m_window->memoPane()->ImeColors());
-        d.hide();
-        d.show(); // the opener fills the colours before the dialog shows
+        d.show();
 
         QCOMPARE(d.treeLook().fontName, Cp932Codec::fromUtf8("ＭＳ Ｐゴシック"));
         QCOMPARE(d.treeLook().backColor, 0x80000005u);
@@ -175,6 +176,16 @@ private Q_SLOTS:
         QVERIFY(d.imeRows[3].sample->font().underline());
         QVERIFY(!d.ApplyButton->isEnabled());
         QCOMPARE(d.activePage(), int(TOptionDialog::General));
+
+        // Shown again, as after being minimised: the page and the edits stay.
+        d.setActivePage(TOptionDialog::ImeColorsPage);
+        TOptionDialog::setComboColor(ut.text, 0x00FF00);
+        d.ApplyButton->setEnabled(true);
+        d.hide();
+        d.show();
+        QCOMPARE(d.activePage(), int(TOptionDialog::ImeColorsPage));
+        QCOMPARE(TOptionDialog::comboColor(ut.text), IniValues::TColor(0x00FF00));
+        QVERIFY(d.ApplyButton->isEnabled());
     }
 
     void defaultTitleSetsLoadAsTheSectionHoldsThem() {
