@@ -60,6 +60,14 @@ bool put(IniDocument& doc, std::string_view section, std::string_view name, std:
     return doc.setValue(section, name, value);
 }
 
+// A stored form that reads as the value ("$00FF0000" for "$FF0000", "clTeal" for
+// "$00808000") stays as it is, so that a value left alone comes back byte for byte.
+template <typename Same>
+bool readsAs(const IniDocument& doc, std::string_view section, std::string_view name, Same same) {
+    const std::optional<std::string_view> stored = doc.value(section, name);
+    return stored && same(*stored);
+}
+
 std::vector<Key> buildTable() {
     std::vector<Key> t;
     const std::string_view Q = "Quillbox";
@@ -336,27 +344,46 @@ bool writeText(IniDocument& doc, std::string_view section, std::string_view name
 }
 
 bool writeBoolean(IniDocument& doc, std::string_view section, std::string_view name, bool value) {
+    if (readsAs(doc, section, name, [&](std::string_view s) {
+            const std::optional<int32_t> stored = IniValues::parseInteger(s);
+            return stored && (*stored != 0) == value;
+        }))
+        return true;
     return put(doc, section, name, IniValues::formatBoolean(value), {Encoding::Boolean});
 }
 
 bool writeInteger(IniDocument& doc, std::string_view section, std::string_view name,
                   int64_t value) {
+    if (readsAs(doc, section, name,
+                [&](std::string_view s) { return IniValues::parseInteger(s) == value; }))
+        return true;
     return put(doc, section, name, IniValues::formatInteger(value),
                {Encoding::Integer, Encoding::NumberText, Encoding::FontStyle, Encoding::Shortcut});
 }
 
 bool writeHexColor(IniDocument& doc, std::string_view section, std::string_view name,
                    IniValues::TColor value) {
+    if (readsAs(doc, section, name, [&](std::string_view s) {
+            const std::optional<int32_t> stored = IniValues::parseInteger(s);
+            return stored && static_cast<IniValues::TColor>(*stored) == value;
+        }))
+        return true;
     return put(doc, section, name, IniValues::formatHexColor(value), {Encoding::HexColor});
 }
 
 bool writeNamedColor(IniDocument& doc, std::string_view section, std::string_view name,
                      IniValues::TColor value) {
+    if (readsAs(doc, section, name,
+                [&](std::string_view s) { return IniValues::parseColor(s) == value; }))
+        return true;
     return put(doc, section, name, IniValues::colorToString(value), {Encoding::NamedColor});
 }
 
 bool writeColorWord(IniDocument& doc, std::string_view section, std::string_view name,
                     IniValues::TColor value) {
+    if (readsAs(doc, section, name,
+                [&](std::string_view s) { return IniValues::parseColorWord(s) == value; }))
+        return true;
     return put(doc, section, name, IniValues::formatColorWord(value), {Encoding::ColorWord});
 }
 

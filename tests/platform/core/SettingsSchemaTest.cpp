@@ -185,6 +185,20 @@ TEST(SettingsSchemaWriters, EachEncodingWritesWhatItsReaderReadsBack) {
     EXPECT_EQ(readColor(ini, "MemoPane", "LineColor"), 0x123456u);
     EXPECT_EQ(readText(ini, "TreePane", "FontName"), Cp932Codec::fromUtf8("ＭＳ Ｐゴシック"));
 
+    // A stored form that reads as the value written stays.
+    IniDocument kept =
+        IniDocument::parse("[MemoPane]\r\nBackColor=$00FF0000\r\nCRLFColor=$00808000\r\n"
+                           "ShowReturn=2\r\nFontSize=0x0E\r\n[CustomColors]\r\nColorA=ffffff\r\n");
+    const std::string before = kept.serialize();
+    ASSERT_TRUE(writeHexColor(kept, "MemoPane", "BackColor", 0xFF0000));
+    ASSERT_TRUE(writeNamedColor(kept, "MemoPane", "CRLFColor", 0x808000));
+    ASSERT_TRUE(writeBoolean(kept, "MemoPane", "ShowReturn", true));
+    ASSERT_TRUE(writeInteger(kept, "MemoPane", "FontSize", 14));
+    ASSERT_TRUE(writeColorWord(kept, "CustomColors", "ColorA", 0xFFFFFF));
+    EXPECT_EQ(kept.serialize(), before);
+    ASSERT_TRUE(writeBoolean(kept, "MemoPane", "ShowReturn", false));
+    EXPECT_EQ(kept.value("MemoPane", "ShowReturn"), std::optional<std::string_view>("0"));
+
     EXPECT_FALSE(writeText(doc, "Quillbox", "TextOption", "a\nb"));
     EXPECT_FALSE(doc.hasKey("Quillbox", "TextOption"));
 }
