@@ -126,7 +126,9 @@ TOptionDialog::TOptionDialog(TMainForm1& mainForm) : QDialog(&mainForm), m_main(
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, &TOptionDialog::TreeView1Change);
 
     connectRules();
+    readSnapshot();
     loadSettings();
+    connectSaving();
     Help::attachPopups(this);
     Help::addHelpMenus(this);
     // The page keys are seen before the focused control, which still gets them.
