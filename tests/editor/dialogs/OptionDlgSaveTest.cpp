@@ -514,7 +514,7 @@ private Q_SLOTS:
             dialog->seIndentSize->setValue(3);
             QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
         });
-        w.Option1Click();
+        w.action("Option1")->trigger();
         QVERIFY(OptionDialog.isNull());
         QCOMPARE(w.memoPane()->tabWidth(), 3);
         clickNode(w, b);
