@@ -280,6 +280,7 @@ void TOptionDialog::applyLooksToMain() {
     m_main.applyPaneLooks();
     if (opened)
         state.FIniFile.reset();
+    m_main.CoolBar1Resize(); // the title box's font may have changed
     state.FTabSize = seIndentSize->value();
     m_main.AdjustMemoCharHeight();
 }

@@ -219,6 +219,7 @@ private Q_SLOTS:
         d.PrintTool->setFileName(QString());
         TOptionDialog::setComboColor(d.cbCRColor, 0x00FF00);
         d.mkCategory->setText(QStringLiteral("◆"));
+        d.imeColors().Transfered().setIcText(0x654321);
         QTest::mouseClick(d.OKButton, Qt::LeftButton);
         QCOMPARE(d.result(), int(QDialog::Accepted));
 
@@ -261,6 +262,8 @@ private Q_SLOTS:
         QCOMPARE(state.FBackupFolder, m_folder);
         QVERIFY(state.FBackupFile);
         QCOMPARE(m_window->memoPane()->EditMarks().CrLf.Color, IniValues::TColor(0x00FF00));
+        QCOMPARE(m_window->memoPane()->ImeColors().Transfered().icText(),
+                 IniValues::TColor(0x654321));
     }
 
     void okMergesIntoTheFileAsItIsThenAndKeepsTheKeysOfOthers() {
@@ -287,6 +290,38 @@ private Q_SLOTS:
         // A key the dialog left as it read it is not its to write back.
         QCOMPARE(value("Quillbox", "ShowHint"), std::string("0"));
         QVERIFY(bytesOf(settingsPath()).contains("[Unknown]\r\nodd line without equals\r\n"));
+    }
+
+    void aWriteThatCannotBeMadeIsReportedAndAppliesNothing() {
+        MainFormState& state = m_window->state();
+        const bool autoIndent = state.FAutoIndent;
+        const QByteArray before = bytesOf(settingsPath());
+        TOptionDialog& d = open();
+        // Even root cannot open a folder as the lock file.
+        QVERIFY(QDir().mkdir(settingsPath() + QStringLiteral(".lock")));
+        MessageBox::ScriptedResponder answers;
+        d.cbAutoIndent->setChecked(!autoIndent);
+        d.seIndentSize->setValue(7);
+        QTest::mouseClick(d.ApplyButton, Qt::LeftButton);
+        QTest::mouseClick(d.OKButton, Qt::LeftButton);
+        QCOMPARE(answers.requests().size(), size_t(2));
+        for (const MessageBox::Request& r : answers.requests()) {
+            QCOMPARE(r.caption, QStringLiteral("エラー"));
+            QCOMPARE(r.icon, MessageBox::Icon::Error);
+            QVERIFY(r.text.startsWith(QStringLiteral("設定ファイル ") + settingsPath()));
+        }
+        QVERIFY(d.isVisible());
+        QVERIFY(d.ApplyButton->isEnabled());
+        QCOMPARE(bytesOf(settingsPath()), before);
+        QCOMPARE(state.FAutoIndent, autoIndent);
+        QCOMPARE(m_window->memoPane()->tabWidth(), 4);
+
+        // Once it can be written, what failed is written: the baseline did not move.
+        QVERIFY(QDir().rmdir(settingsPath() + QStringLiteral(".lock")));
+        QTest::mouseClick(d.OKButton, Qt::LeftButton);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(value("MemoPane", "TabSize"), std::string("7"));
+        QCOMPARE(state.FAutoIndent, !autoIndent);
     }
 
     void whatWasWrittenBecomesTheBaseline() {
