@@ -50,6 +50,23 @@ void showWriteError(QWidget* parent, const QString& path, const Error& error) {
                      QStringLiteral("エラー"), MessageBox::Icon::Error);
 }
 
+// A key new to the file goes where it is written: OK and Apply write the looks in their own
+// orders.
+enum class LookOrder { BackFirst, BackLast };
+
+template <typename Look>
+void writeLook(IniDocument& doc, std::string_view section, const Look& look, LookOrder order) {
+    using namespace SettingsSchema;
+    if (order == LookOrder::BackFirst)
+        writeHexColor(doc, section, "BackColor", look.backColor);
+    writeText(doc, section, "FontName", look.fontName);
+    writeInteger(doc, section, "FontSize", look.fontSize);
+    writeHexColor(doc, section, "FontColor", look.fontColor);
+    writeInteger(doc, section, "FontStyle", look.fontStyle);
+    if (order == LookOrder::BackLast)
+        writeHexColor(doc, section, "BackColor", look.backColor);
+}
+
 // The history goes; what is typed stays.
 void emptyHistory(QComboBox* box) {
     const QString typed = box->currentText();
@@ -173,9 +190,16 @@ void TOptionDialog::writeOptions(IniDocument& doc) const {
                      {cbNoButtons, "NoButtons"},           {cbHotTrack, "HotTrack"}};
     for (const auto& flag : treeFlags)
         writeBoolean(doc, Tree, flag.key, flag.box->isChecked());
-    writeDisplayOptions(doc);
-
+    writeLook(doc, Tree, FTreeLook, LookOrder::BackFirst);
+    writeLook(doc, Title, FTitleLook, LookOrder::BackFirst);
+    writeLook(doc, Memo, FMemoLook, LookOrder::BackFirst);
+    writeInteger(doc, Memo, "TabSize", seIndentSize->value());
     writeBoolean(doc, Memo, "TabControl", cbControlTab->isChecked());
+    writeBoolean(doc, Memo, "ShowReturn", cbShowReturn->isChecked());
+    writeNamedColor(doc, Memo, "CRLFColor", comboColor(cbCRColor));
+    writeBoolean(doc, Memo, "ReverseMarks", cbReverse->isChecked());
+    writeBoolean(doc, Memo, "ShowCaretLine", cbCaretMarker->isChecked());
+    writeNamedColor(doc, Memo, "LineColor", comboColor(cbLineColor));
     writeBoolean(doc, Memo, "SetOutlineNumber", rbOutlineNumbers->isChecked());
     writeText(doc, Memo, "SeparateChar", bytes(SepChar->text()));
     writeBoolean(doc, Memo, "SetLevelMark", rbNodeLevels->isChecked());
@@ -203,16 +227,9 @@ void TOptionDialog::writeDisplayOptions(IniDocument& doc) const {
     writeBoolean(doc, Main, "InTaskTray", cbTaskTray->isChecked());
     writeInteger(doc, Main, "HotKey", TrayHotKey->HotKey());
 
-    const auto writeLook = [&doc](std::string_view section, const SampleLook& look) {
-        writeText(doc, section, "FontName", look.fontName);
-        writeInteger(doc, section, "FontSize", look.fontSize);
-        writeHexColor(doc, section, "FontColor", look.fontColor);
-        writeInteger(doc, section, "FontStyle", look.fontStyle);
-        writeHexColor(doc, section, "BackColor", look.backColor);
-    };
-    writeLook(Tree, FTreeLook);
-    writeLook(Title, FTitleLook);
-    writeLook(Memo, FMemoLook);
+    writeLook(doc, Tree, FTreeLook, LookOrder::BackFirst);
+    writeLook(doc, Title, FTitleLook, LookOrder::BackFirst);
+    writeLook(doc, Memo, FMemoLook, LookOrder::BackLast);
     writeInteger(doc, Memo, "TabSize", seIndentSize->value());
     writeBoolean(doc, Memo, "ShowReturn", cbShowReturn->isChecked());
     writeNamedColor(doc, Memo, "CRLFColor", comboColor(cbCRColor));

@@ -266,6 +266,62 @@ private Q_SLOTS:
                  IniValues::TColor(0x654321));
     }
 
+    void intoAFileWithoutThemOkAndApplyWriteTheirKeysInTheirOrder() {
+        QVERIFY(QFile::remove(settingsPath()));
+        TOptionDialog& d = open();
+        d.seIndentSize->setValue(5);
+        QTest::mouseClick(d.ApplyButton, Qt::LeftButton);
+        const IniDocument applied = settings().snapshot();
+        QCOMPARE(applied.keys("MemoPane"),
+                 (std::vector<std::string>{"FontName", "FontSize", "FontColor", "FontStyle",
+                                           "BackColor", "TabSize", "ShowReturn", "CRLFColor",
+                                           "ReverseMarks", "ShowCaretLine", "LineColor"}));
+        QCOMPARE(applied.keys("Quillbox"),
+                 (std::vector<std::string>{"ShowHint", "HintPauseTime", "NoTreeIcons",
+                                           "NoMenuIcons", "NoTitle", "InTaskTray", "HotKey"}));
+
+        QVERIFY(QFile::remove(settingsPath()));
+        delete m_dialog;
+        TOptionDialog& ok = open();
+        QTest::mouseClick(ok.OKButton, Qt::LeftButton);
+        const IniDocument doc = settings().snapshot();
+        QCOMPARE(doc.sections(),
+                 (std::vector<std::string>{"Quillbox", "TreePane", "TitleEdit", "MemoPane",
+                                           "DefaultTitles", "CustomColors"}));
+        // No print tool was set up: neither of its keys is written.
+        QCOMPARE(
+            doc.keys("Quillbox"),
+            (std::vector<std::string>{
+                "DefaultFolder", "BackupFolder",   "TemplateFolder", "TextEditor",    "TextOption",
+                "WaitTime",      "TextBadEnv",     "ShowHint",       "HintPauseTime", "AutoIndent",
+                "BSUnindent",    "ExpandAll",      "SaveData",       "BackupFile",    "NoTreeIcons",
+                "NoMenuIcons",   "NoTitle",        "InTaskTray",     "HotKey",        "NoConfirm",
+                "ControlIME",    "HelpListSorted", "EnDateStyle",    "DateFormat",    "EnTimeStyle",
+                "TimeFormat"}));
+        QCOMPARE(doc.keys("TreePane"),
+                 (std::vector<std::string>{"SaveTreeState", "SaveCurrentNode", "SaveBookmark",
+                                           "NoChipHint", "SkipClosedTree", "RowSelect", "NoButtons",
+                                           "HotTrack", "BackColor", "FontName", "FontSize",
+                                           "FontColor", "FontStyle"}));
+        QCOMPARE(doc.keys("TitleEdit"),
+                 (std::vector<std::string>{"BackColor", "FontName", "FontSize", "FontColor",
+                                           "FontStyle"}));
+        std::vector<std::string> memo{
+            "BackColor",     "FontName",   "FontSize",         "FontColor",    "FontStyle",
+            "TabSize",       "TabControl", "ShowReturn",       "CRLFColor",    "ReverseMarks",
+            "ShowCaretLine", "LineColor",  "SetOutlineNumber", "SeparateChar", "SetLevelMark"};
+        for (int level = 1; level <= 9; ++level)
+            memo.push_back("LevelMark" + std::to_string(level));
+        for (const char* key :
+             {"SetIconMark", "CategoryMark", "MemoMark", "ResultMark", "MakeContents",
+              "SetEmptyLine", "IgnorePFolder", "ForceNewPage", "PreviewText"})
+            memo.push_back(key);
+        QCOMPARE(doc.keys("MemoPane"), memo);
+        QCOMPARE(doc.keys("DefaultTitles"),
+                 (std::vector<std::string>{"TitleCount", "0", "CheckIndex"}));
+        QCOMPARE(doc.keyCount("CustomColors"), size_t(16));
+    }
+
     void okMergesIntoTheFileAsItIsThenAndKeepsTheKeysOfOthers() {
         TOptionDialog& d = open();
         // The loader and another editor window write while the dialog is open.
