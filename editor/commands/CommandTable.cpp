@@ -350,7 +350,7 @@ constexpr HandlerSpec Handlers[] = {
     {"mnToolbar3Click", true, None},
     {"mnToolbar4Click", true, None},
     {"KeyCustomizeClick", true, None},
-    {"Option1Click", false, None},
+    {"Option1Click", true, None},
     {"tbDateInsertClick", true, UserWritable},
     {"tbTimeInsertClick", true, UserWritable},
     {"EditByEditorClick", true, Writable},

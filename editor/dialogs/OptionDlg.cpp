@@ -127,7 +127,9 @@ TOptionDialog::TOptionDialog(TMainForm1& mainForm) : QDialog(&mainForm), m_main(
 
     connectRules();
     connectPageHandlers();
+    readSnapshot();
     loadSettings();
+    connectSaving();
     Help::attachPopups(this);
     Help::addHelpMenus(this);
     // The page keys are seen before the focused control, which still gets them.

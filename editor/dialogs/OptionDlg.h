@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExtMemoOptions.h"
+#include "IniDocument.h"
 #include "IniValues.h"
 
 #include <QDialog>
@@ -11,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QCheckBox;
@@ -66,6 +68,10 @@ public:
 
     void TreeView1Change();
     void HelpButtonClick();
+    void OKButtonClick();
+    void ApplyButtonClick();
+    void SpeedButton3Click();
+    void BitBtn6Click();
     // The working copy of the memo pane's IME colours; the opener fills it before exec().
     TImeColors& imeColors() { return FImeColors; }
 
@@ -326,6 +332,23 @@ private:
     bool FLoaderLoaded = false;
     int FLoaderHandle = 0;
     std::vector<QTreeWidgetItem*> m_pageNodes; // pre-order
+
+    // Saving and applying.
+    void readSnapshot();
+    void connectSaving();
+    bool checkFolders();
+    void writeOptions(IniDocument& doc) const;
+    void writeDisplayOptions(IniDocument& doc) const;
+    void writeDefaultTitles(IniDocument& doc) const;
+    void SaveCustomColors(IniDocument& doc) const;
+    void saveHelpList();
+    // Writes what differs from FIniFile, and the erased sections, in one locked update.
+    bool writeBack(IniDocument edited, const std::vector<std::string_view>& erased = {});
+    void applyLooksToMain();
+    void applyOptionsToMain();
+    void emptyFindLists();
+    // The settings file as read at creation and, after each write-back, as written.
+    IniDocument FIniFile;
     bool m_titleChecking = false;              // the check list's own check changes
     QFont m_sampleMemoFont;                    // the memo font as chosen, before the height rule
     bool m_formShown = false;

@@ -253,6 +253,8 @@ public:
     void runHandler(const std::string& handler, QAction* sender = nullptr);
     // Makes a handler live (the window registers its own; tests add probes).
     void installHandler(const std::string& handler, std::function<void()> function);
+    // Takes a handler back: its items are then those of a command not built.
+    void removeHandler(const std::string& handler);
     bool hasHandler(const std::string& handler) const { return m_handlerFunctions.count(handler) > 0; }
     QAction* action(const std::string& name) const;
     QMenu* menu(const std::string& name) const;
@@ -399,6 +401,7 @@ private:
     std::string memoSelectionBytes() const;
     void keepDialogOffHit(QWidget* dialog, int above, int below, int endByte);
     friend class TSeekDialog;
+    friend class TOptionDialog; // applies what it saved as the start does
     // Search and replace: the dialog's search, its hits checked before they are used.
     bool collectHits(TSeekDialog& dialog, bool again = false);
     OutlineNode* hitNode(const TSeekDialog& dialog, int32_t nodeIndex) const;

@@ -386,6 +386,11 @@ void TMainForm1::installHandler(const std::string& handler, std::function<void()
     refreshActions(handler);
 }
 
+void TMainForm1::removeHandler(const std::string& handler) {
+    m_handlerFunctions.erase(handler);
+    refreshActions(handler);
+}
+
 bool TMainForm1::targetAllows(TargetRule rule) const {
     const OutlineNode* target = TargetNode();
     const bool user = target && target->level() > 0;

@@ -48,7 +48,7 @@ void TMainForm1::connectViewCommands() {
     installHandler("mnToolbar3Click", [this] { mnToolbar3Click(); });
     installHandler("mnToolbar4Click", [this] { mnToolbar4Click(); });
     installHandler("GoTitleClick", [this] { GoTitleClick(); });
-    // Option1Click stays off the menu until its OK saves: the dialog only shows and loads.
+    installHandler("Option1Click", [this] { Option1Click(); });
     installHandler("Contents1Click", [this] { Contents1Click(); });
     installHandler("SearchforHelpOn1Click", [this] { SearchforHelpOn1Click(); });
     installHandler("Exit1Click", [this] { Exit1Click(); });

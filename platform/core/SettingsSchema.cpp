@@ -4,6 +4,7 @@
 
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cassert>
 #include <deque>
 #include <memory>
@@ -30,6 +31,41 @@ Key withExport(Key key, Default exportDefault) {
     key.hasExportDefault = true;
     key.exportDefault = exportDefault;
     return key;
+}
+
+// "ColorA" to "ColorP", kept for the table's views.
+std::string_view customColorKey(char letter) {
+    static const std::array<std::string, CustomColorCount> names = [] {
+        std::array<std::string, CustomColorCount> n;
+        for (int i = 0; i < CustomColorCount; ++i)
+            n[static_cast<size_t>(i)] = std::string("Color") + static_cast<char>('A' + i);
+        return n;
+    }();
+    return names[static_cast<size_t>(letter - 'A')];
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// A write of a key the table holds in another encoding is a programming error.
+bool put(IniDocument& doc, std::string_view section, std::string_view name, std::string_view value,
+         std::initializer_list<Encoding> accepted) {
+    if (const Key* key = find(section, name)) {
+        const bool fits =
+            std::find(accepted.begin(), accepted.end(), key->encoding) != accepted.end();
+        assert(fits && "settings key written in another encoding");
+        (void)fits;
+    }
+    return doc.setValue(section, name, value);
+}
+
+// A stored form that reads as the value ("$00FF0000" for "$FF0000", "clTeal" for
+// "$00808000") stays as it is, so that a value left alone comes back byte for byte.
+template <typename Same>
+bool readsAs(const IniDocument& doc, std::string_view section, std::string_view name, Same same) {
+    const std::optional<std::string_view> stored = doc.value(section, name);
+    return stored && same(*stored);
 }
 
 std::vector<Key> buildTable() {
@@ -118,6 +154,8 @@ std::vector<Key> buildTable() {
 
     t.push_back(plain("DefaultTitles", "TitleCount", E::Integer, "1"));
     t.push_back(plain("DefaultTitles", "CheckIndex", E::Integer, "0"));
+    for (char letter = 'A'; letter < 'A' + CustomColorCount; ++letter)
+        t.push_back(plain("CustomColors", customColorKey(letter), E::ColorWord, "00FFFFFF"));
     return t;
 }
 
@@ -286,6 +324,161 @@ Result<void> writeFileMru(IniFile& ini, const std::vector<std::string>& files) {
         for (size_t i = 0; i < files.size() && i < 9; ++i)
             doc.setValue("FileMRU", IniValues::formatInteger(static_cast<int64_t>(i)), files[i]);
     });
+}
+
+std::string encodeText(std::string_view value) {
+    const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                        value.back() == value.front();
+    const bool blankEdged = !value.empty() && (isBlank(value.front()) || isBlank(value.back()));
+    if (!quoted && !blankEdged)
+        return std::string(value);
+    std::string wrapped;
+    wrapped.reserve(value.size() + 2);
+    wrapped.append(1, '"').append(value).append(1, '"');
+    return wrapped;
+}
+
+bool writeText(IniDocument& doc, std::string_view section, std::string_view name,
+               std::string_view value) {
+    return put(doc, section, name, encodeText(value), {Encoding::Text});
+}
+
+bool writeBoolean(IniDocument& doc, std::string_view section, std::string_view name, bool value) {
+    if (readsAs(doc, section, name, [&](std::string_view s) {
+            const std::optional<int32_t> stored = IniValues::parseInteger(s);
+            return stored && (*stored != 0) == value;
+        }))
+        return true;
+    return put(doc, section, name, IniValues::formatBoolean(value), {Encoding::Boolean});
+}
+
+bool writeInteger(IniDocument& doc, std::string_view section, std::string_view name,
+                  int64_t value) {
+    if (readsAs(doc, section, name,
+                [&](std::string_view s) { return IniValues::parseInteger(s) == value; }))
+        return true;
+    return put(doc, section, name, IniValues::formatInteger(value),
+               {Encoding::Integer, Encoding::NumberText, Encoding::FontStyle, Encoding::Shortcut});
+}
+
+bool writeHexColor(IniDocument& doc, std::string_view section, std::string_view name,
+                   IniValues::TColor value) {
+    if (readsAs(doc, section, name, [&](std::string_view s) {
+            const std::optional<int32_t> stored = IniValues::parseInteger(s);
+            return stored && static_cast<IniValues::TColor>(*stored) == value;
+        }))
+        return true;
+    return put(doc, section, name, IniValues::formatHexColor(value), {Encoding::HexColor});
+}
+
+bool writeNamedColor(IniDocument& doc, std::string_view section, std::string_view name,
+                     IniValues::TColor value) {
+    if (readsAs(doc, section, name,
+                [&](std::string_view s) { return IniValues::parseColor(s) == value; }))
+        return true;
+    return put(doc, section, name, IniValues::colorToString(value), {Encoding::NamedColor});
+}
+
+bool writeColorWord(IniDocument& doc, std::string_view section, std::string_view name,
+                    IniValues::TColor value) {
+    if (readsAs(doc, section, name,
+                [&](std::string_view s) { return IniValues::parseColorWord(s) == value; }))
+        return true;
+    return put(doc, section, name, IniValues::formatColorWord(value), {Encoding::ColorWord});
+}
+
+bool writeDefaultTitles(IniDocument& doc, const std::vector<std::string>& sets, int checkIndex) {
+    for (const std::string& set : sets)
+        if (set.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+            return false;
+    doc.removeSection("DefaultTitles");
+    writeInteger(doc, "DefaultTitles", "TitleCount", static_cast<int64_t>(sets.size()));
+    for (size_t i = 0; i < sets.size(); ++i)
+        writeText(doc, "DefaultTitles", IniValues::formatInteger(static_cast<int64_t>(i)), sets[i]);
+    return writeInteger(doc, "DefaultTitles", "CheckIndex", checkIndex);
+}
+
+CustomColors customColorsFrom(const std::vector<std::string>& lines) {
+    CustomColors colors;
+    colors.fill(0x00FFFFFF);
+    for (int i = 0; i < CustomColorCount; ++i) {
+        const std::string_view key = customColorKey(static_cast<char>('A' + i));
+        for (const std::string& line : lines) {
+            const size_t eq = line.find('=');
+            if (eq == std::string::npos ||
+                !IniDocument::namesEqual(std::string_view(line).substr(0, eq), key))
+                continue;
+            if (const std::optional<IniValues::TColor> color =
+                    IniValues::parseColorWord(std::string_view(line).substr(eq + 1)))
+                colors[static_cast<size_t>(i)] = *color;
+            break;
+        }
+    }
+    return colors;
+}
+
+void writeCustomColors(IniDocument& doc, const CustomColors& colors) {
+    doc.removeSection("CustomColors");
+    for (int i = 0; i < CustomColorCount; ++i)
+        writeColorWord(doc, "CustomColors", customColorKey(static_cast<char>('A' + i)),
+                       colors[static_cast<size_t>(i)]);
+}
+
+Changes changesBetween(const IniDocument& baseline, const IniDocument& editedCopy,
+                       const std::vector<std::string_view>& wholeSections) {
+    // A line written keeps its quotes in its value; read again, every value is as a reader sees it.
+    const IniDocument edited = IniDocument::parse(editedCopy.serialize());
+    struct Step {
+        enum Kind { Set, RemoveKey, RemoveSection } kind;
+        std::string section, key, value;
+    };
+    std::vector<Step> steps;
+    const auto isWhole = [&](std::string_view section) {
+        return std::any_of(wholeSections.begin(), wholeSections.end(), [&](std::string_view whole) {
+            return IniDocument::namesEqual(whole, section);
+        });
+    };
+    // Values are compared and copied as read; encoded again they read the same.
+    for (const std::string& section : baseline.sections())
+        if (!edited.hasSection(section))
+            steps.push_back({Step::RemoveSection, section, {}, {}});
+    for (const std::string& section : edited.sections()) {
+        const std::vector<std::string> keys = edited.keys(section);
+        if (isWhole(section)) {
+            if (baseline.hasSection(section) && baseline.values(section) == edited.values(section))
+                continue;
+            steps.push_back({Step::RemoveSection, section, {}, {}});
+            for (const auto& [key, value] : edited.values(section))
+                steps.push_back({Step::Set, section, key, encodeText(value)});
+            continue;
+        }
+        for (const std::string& key : keys) {
+            const std::optional<std::string_view> now = edited.value(section, key);
+            if (now != baseline.value(section, key))
+                steps.push_back({Step::Set, section, key, encodeText(*now)});
+        }
+        for (const std::string& key : baseline.keys(section))
+            if (!edited.hasKey(section, key))
+                steps.push_back({Step::RemoveKey, section, key, {}});
+    }
+    Changes changes;
+    changes.empty = steps.empty();
+    changes.apply = [steps = std::move(steps)](IniDocument& doc) {
+        for (const Step& step : steps) {
+            switch (step.kind) {
+            case Step::Set:
+                doc.setValue(step.section, step.key, step.value);
+                break;
+            case Step::RemoveKey:
+                doc.removeKey(step.section, step.key);
+                break;
+            case Step::RemoveSection:
+                doc.removeSection(step.section);
+                break;
+            }
+        }
+    };
+    return changes;
 }
 
 } // namespace SettingsSchema

@@ -90,4 +90,45 @@ std::vector<std::string> readFileMru(const IniFile& ini);
 void visitFileMru(const IniFile& ini, const std::function<void(std::string_view)>& take);
 Result<void> writeFileMru(IniFile& ini, const std::vector<std::string>& files);
 
+// Writers by encoding, into a copy of the file. Each returns false, and writes nothing,
+// for a value holding a line break; a key the table holds must be written in its encoding.
+// A text whose first and last characters are the same quote, or that begins or ends with a
+// blank, is wrapped in one more pair of double quotes: the reader strips one pair and the
+// blanks outside it, so it reads back as written.
+std::string encodeText(std::string_view value);
+bool writeText(IniDocument& doc, std::string_view section, std::string_view name,
+               std::string_view value);
+bool writeBoolean(IniDocument& doc, std::string_view section, std::string_view name, bool value);
+// Integer, number text, font style and shortcut keys: decimal.
+bool writeInteger(IniDocument& doc, std::string_view section, std::string_view name, int64_t value);
+bool writeHexColor(IniDocument& doc, std::string_view section, std::string_view name,
+                   IniValues::TColor value);
+bool writeNamedColor(IniDocument& doc, std::string_view section, std::string_view name,
+                     IniValues::TColor value);
+bool writeColorWord(IniDocument& doc, std::string_view section, std::string_view name,
+                    IniValues::TColor value);
+
+// The sets of default titles as a whole section: the count, each set under its index, the
+// set in use.
+bool writeDefaultTitles(IniDocument& doc, const std::vector<std::string>& sets, int checkIndex);
+
+// The colour dialog's sixteen custom colours, ColorA to ColorP, from its lines
+// "ColorA=00FFFFFF"; a colour missing or not hexadecimal is white.
+inline constexpr int CustomColorCount = 16;
+using CustomColors = std::array<IniValues::TColor, CustomColorCount>;
+CustomColors customColorsFrom(const std::vector<std::string>& lines);
+// The section erased and all sixteen keys written.
+void writeCustomColors(IniDocument& doc, const CustomColors& colors);
+
+// The change that turns `baseline` into `edited`, to be made on the file as it is then, so
+// that keys other programs wrote meanwhile survive: a key whose value differs is set, one
+// gone is removed, a section gone is erased, and a section of `wholeSections` that differs
+// in any way is replaced as a whole. Empty when the two read the same.
+struct Changes {
+    std::function<void(IniDocument&)> apply;
+    bool empty = true;
+};
+Changes changesBetween(const IniDocument& baseline, const IniDocument& edited,
+                       const std::vector<std::string_view>& wholeSections);
+
 } // namespace SettingsSchema

@@ -69,8 +69,7 @@ private Q_SLOTS:
 
     void theCommandOpensTheDialogModallyWithTheMemosImeColours() {
         m_window->memoPane()->ImeColors().Transfered().setIcText(0x123456);
-        // Off the menu until OK saves what it shows.
-        QVERIFY(!m_window->action("Option1")->isEnabled());
+        QVERIFY(m_window->action("Option1")->isEnabled());
         bool seen = false;
         QTimer::singleShot(0, m_window.get(), [&] {
             auto* dialog = qobject_cast<TOptionDialog*>(QApplication::activeModalWidget());

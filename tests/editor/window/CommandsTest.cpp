@@ -399,19 +399,23 @@ private Q_SLOTS:
         TMainForm1& w = start();
         OutlineNode* node = userNode(w, "A", "text");
         clickNode(w, node);
+        // The table says which commands exist; the window has exactly those.
+        for (const CommandTable::HandlerSpec& handler : CommandTable::handlers())
+            QVERIFY2(w.hasHandler(handler.name) == handler.built, handler.name);
+
+        // A command taken back is one not built: enabled or not, its items stay off.
         QVERIFY(w.commands().isEnabled("Option1"));
+        QVERIFY(w.action("Option1")->isEnabled());
+        w.removeHandler("Option1Click");
+        QVERIFY(w.commands().isEnabled("Option1"));
+        QVERIFY(!w.action("Option1")->isEnabled());
+        w.commands().setEnabled("Option1", false);
+        w.commands().setEnabled("Option1", true);
         QVERIFY(!w.action("Option1")->isEnabled());
         w.installHandler("Option1Click", [] {});
         QVERIFY(w.action("Option1")->isEnabled());
         w.commands().setEnabled("Option1", false);
         QVERIFY(!w.action("Option1")->isEnabled());
-
-        // The table says which commands exist; the window has exactly those.
-        for (const CommandTable::HandlerSpec& handler : CommandTable::handlers()) {
-            if (std::string(handler.name) == "Option1Click")
-                continue;
-            QVERIFY2(w.hasHandler(handler.name) == handler.built, handler.name);
-        }
         QVERIFY(w.action("ChangeFocus1")->isEnabled());
     }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 namespace {
@@ -145,6 +146,202 @@ TEST_F(SettingsSchemaTest, RecentFilesReadByCountAndWriteAtMostNine) {
     EXPECT_FALSE(writeFileMru(ini, {"/bad\nname"}));
     EXPECT_EQ(readFileMru(ini).size(), 9u);
     EXPECT_TRUE(readFileMru(IniFile(m_dir.filePath(QStringLiteral("none.ini")))).empty());
+}
+
+TEST(SettingsSchemaWriters, EachEncodingWritesWhatItsReaderReadsBack) {
+    IniDocument doc;
+    ASSERT_TRUE(writeBoolean(doc, "Quillbox", "AutoIndent", false));
+    ASSERT_TRUE(writeInteger(doc, "Quillbox", "HintPauseTime", 450));
+    ASSERT_TRUE(writeInteger(doc, "Quillbox", "HotKey", 0x6041));
+    ASSERT_TRUE(writeInteger(doc, "TreePane", "FontSize", -11));
+    ASSERT_TRUE(
+        writeInteger(doc, "TreePane", "FontStyle", IniValues::fsBold | IniValues::fsUnderline));
+    ASSERT_TRUE(writeHexColor(doc, "TreePane", "BackColor", IniValues::clWindow));
+    ASSERT_TRUE(writeHexColor(doc, "TreePane", "FontColor", 0xFF0000));
+    ASSERT_TRUE(writeHexColor(doc, "TitleEdit", "FontColor", 0x12));
+    ASSERT_TRUE(writeNamedColor(doc, "MemoPane", "CRLFColor", 0x808000));
+    ASSERT_TRUE(writeNamedColor(doc, "MemoPane", "LineColor", 0x123456));
+    ASSERT_TRUE(writeNamedColor(doc, "MemoPane", "icWUBack", IniValues::clWindow));
+    ASSERT_TRUE(writeColorWord(doc, "CustomColors", "ColorB", 0xABCDEF));
+    ASSERT_TRUE(writeText(doc, "TreePane", "FontName", Cp932Codec::fromUtf8("ＭＳ Ｐゴシック")));
+    EXPECT_EQ(doc.serialize(),
+              "[Quillbox]\r\nAutoIndent=0\r\nHintPauseTime=450\r\nHotKey=24641\r\n"
+              "[TreePane]\r\nFontSize=-11\r\nFontStyle=5\r\nBackColor=$80000005\r\n"
+              "FontColor=$FF0000\r\nFontName=" +
+                  Cp932Codec::fromUtf8("ＭＳ Ｐゴシック") +
+                  "\r\n[TitleEdit]\r\nFontColor=$000012\r\n"
+                  "[MemoPane]\r\nCRLFColor=clTeal\r\nLineColor=$00123456\r\n"
+                  "icWUBack=clWindow\r\n[CustomColors]\r\nColorB=00ABCDEF\r\n");
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Quillbox.ini"));
+    IniFile ini(file);
+    ASSERT_TRUE(ini.update([&](IniDocument& d) { d = doc; }));
+    EXPECT_FALSE(readBoolean(ini, "Quillbox", "AutoIndent"));
+    EXPECT_EQ(readInteger(ini, "Quillbox", "HintPauseTime"), 450);
+    EXPECT_EQ(readInteger(ini, "Quillbox", "HotKey"), 0x6041);
+    EXPECT_EQ(readColor(ini, "TreePane", "BackColor"), IniValues::clWindow);
+    EXPECT_EQ(readColor(ini, "MemoPane", "CRLFColor"), 0x808000u);
+    EXPECT_EQ(readColor(ini, "MemoPane", "LineColor"), 0x123456u);
+    EXPECT_EQ(readText(ini, "TreePane", "FontName"), Cp932Codec::fromUtf8("ＭＳ Ｐゴシック"));
+
+    // A stored form that reads as the value written stays.
+    IniDocument kept =
+        IniDocument::parse("[MemoPane]\r\nBackColor=$00FF0000\r\nCRLFColor=$00808000\r\n"
+                           "ShowReturn=2\r\nFontSize=0x0E\r\n[CustomColors]\r\nColorA=ffffff\r\n");
+    const std::string before = kept.serialize();
+    ASSERT_TRUE(writeHexColor(kept, "MemoPane", "BackColor", 0xFF0000));
+    ASSERT_TRUE(writeNamedColor(kept, "MemoPane", "CRLFColor", 0x808000));
+    ASSERT_TRUE(writeBoolean(kept, "MemoPane", "ShowReturn", true));
+    ASSERT_TRUE(writeInteger(kept, "MemoPane", "FontSize", 14));
+    ASSERT_TRUE(writeColorWord(kept, "CustomColors", "ColorA", 0xFFFFFF));
+    EXPECT_EQ(kept.serialize(), before);
+    ASSERT_TRUE(writeBoolean(kept, "MemoPane", "ShowReturn", false));
+    EXPECT_EQ(kept.value("MemoPane", "ShowReturn"), std::optional<std::string_view>("0"));
+
+    EXPECT_FALSE(writeText(doc, "Quillbox", "TextOption", "a\nb"));
+    EXPECT_FALSE(doc.hasKey("Quillbox", "TextOption"));
+}
+
+TEST(SettingsSchemaWriters, ATextReadsBackAsWrittenWhateverItsQuotesAndBlanks) {
+    struct Case {
+        const char* name;
+        std::string value;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"plain", "yyyy/mm/dd", "yyyy/mm/dd"},
+        {"a quoted title set", "\"My cat\",\"My memo\",\"My result\"",
+         "\"\"My cat\",\"My memo\",\"My result\"\""},
+        {"single quotes", "'a'", "\"'a'\""},
+        {"one quote alone", "\"", "\""},
+        {"different quotes", "\"a'", "\"a'"},
+        {"a quote inside", "say \"hi\" now", "say \"hi\" now"},
+        {"an empty pair", "\"\"", "\"\"\"\""},
+        {"leading blank", " /home/u", "\" /home/u\""},
+        {"trailing tab", "x\t", "\"x\t\""},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IniDocument doc;
+        ASSERT_TRUE(writeText(doc, "Quillbox", "DateFormat", c.value));
+        EXPECT_EQ(doc.serialize(), "[Quillbox]\r\nDateFormat=" + c.stored + "\r\n");
+        const IniDocument back = IniDocument::parse(doc.serialize());
+        EXPECT_EQ(back.value("Quillbox", "DateFormat"), std::optional<std::string_view>(c.value));
+    }
+
+    IniDocument doc;
+    ASSERT_TRUE(writeDefaultTitles(doc, {"\"My cat\",\"My memo\",\"My result\"", "A,B,C"}, 0));
+    QTemporaryDir dir;
+    IniFile ini(dir.filePath(QStringLiteral("Quillbox.ini")));
+    ASSERT_TRUE(ini.update([&](IniDocument& d) { d = doc; }));
+    EXPECT_EQ(readDefaultTitles(ini),
+              (std::array<std::string, 3>{"My cat", "My memo", "My result"}));
+}
+
+TEST(SettingsSchemaWriters, DefaultTitlesAndCustomColoursAreWholeSections) {
+    IniDocument doc =
+        IniDocument::parse("[DefaultTitles]\r\nTitleCount=3\r\n0=a\r\n1=b\r\n2=c\r\nStray=1\r\n"
+                           "CheckIndex=2\r\n[CustomColors]\r\nColorA=000000FF\r\nColorZ=1\r\n");
+    ASSERT_TRUE(writeDefaultTitles(doc, {"X,Y,Z", "Category,Memo,Result"}, 1));
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        IniValues::TColor a, c, p;
+    } cases[] = {
+        {"no lines: white", {}, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF},
+        {"six and eight digits",
+         {"ColorA=0000FF", "ColorC=00ABCDEF", "ColorP=80000005"},
+         0xFF,
+         0xABCDEF,
+         0x80000005},
+        {"not hexadecimal: white",
+         {"ColorA=zz", "ColorC=$FF", "ColorP=123456789"},
+         0xFFFFFF,
+         0xFFFFFF,
+         0xFFFFFF},
+        {"names in any case, the first wins", {"colorc=12", "ColorC=34"}, 0xFFFFFF, 0x12, 0xFFFFFF},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CustomColors colors = customColorsFrom(c.lines);
+        EXPECT_EQ(colors[0], c.a);
+        EXPECT_EQ(colors[2], c.c);
+        EXPECT_EQ(colors[15], c.p);
+    }
+    writeCustomColors(doc, customColorsFrom({"ColorB=00123456"}));
+    std::string expected =
+        "[DefaultTitles]\r\nTitleCount=2\r\n0=X,Y,Z\r\n1=Category,Memo,Result\r\nCheckIndex=1\r\n"
+        "[CustomColors]\r\n";
+    for (char letter = 'A'; letter <= 'P'; ++letter)
+        expected +=
+            std::string("Color") + letter + (letter == 'B' ? "=00123456\r\n" : "=00FFFFFF\r\n");
+    EXPECT_EQ(doc.serialize(), expected);
+}
+
+TEST(SettingsSchemaWriters, OnlyWhatDiffersFromTheBaselineReachesTheFileAsItIsThen) {
+    const std::string start =
+        "; kept\r\n[Quillbox]\r\nShowHint=1\r\nLoaded=0\r\nGone=1\r\nTextOption= \"x\" \r\n"
+        "[DefaultTitles]\r\nTitleCount=1\r\n0=A,B,C\r\nCheckIndex=0\r\n"
+        "[FileMRU]\r\n0=/a.qxd\r\n[Unknown]\r\nK=V\r\n";
+    const IniDocument baseline = IniDocument::parse(start);
+    // Another program writes while the copy is edited.
+    const std::string meanwhile =
+        "; kept\r\n[Quillbox]\r\nShowHint=1\r\nLoaded=1\r\nHandle=77\r\nGone=1\r\n"
+        "TextOption= \"x\" \r\n[DefaultTitles]\r\nTitleCount=1\r\n0=A,B,C\r\nCheckIndex=0\r\n"
+        "[FileMRU]\r\n0=/a.qxd\r\n1=/b.qxd\r\n[Unknown]\r\nK=V\r\n[ShortCutKeys]\r\nNew1=0\r\n";
+
+    const struct {
+        const char* name;
+        std::function<void(IniDocument&)> edit;
+        std::string expected;
+    } cases[] = {
+        {"nothing changed", [](IniDocument&) {}, meanwhile},
+        {"a value written unchanged, also one read without its quotes",
+         [](IniDocument& d) {
+             writeBoolean(d, "Quillbox", "ShowHint", true);
+             writeText(d, "Quillbox", "TextOption", "x");
+             writeBoolean(d, "Quillbox", "Loaded", false);
+         },
+         meanwhile},
+        {"one key changed, one added, one removed",
+         [](IniDocument& d) {
+             writeBoolean(d, "Quillbox", "ShowHint", false);
+             writeInteger(d, "TreePane", "FontSize", 12);
+             d.removeKey("Quillbox", "Gone");
+         },
+         "; kept\r\n[Quillbox]\r\nShowHint=0\r\nLoaded=1\r\nHandle=77\r\nTextOption= \"x\" \r\n"
+         "[DefaultTitles]\r\nTitleCount=1\r\n0=A,B,C\r\nCheckIndex=0\r\n"
+         "[FileMRU]\r\n0=/a.qxd\r\n1=/b.qxd\r\n[Unknown]\r\nK=V\r\n[ShortCutKeys]\r\nNew1=0\r\n"
+         "[TreePane]\r\nFontSize=12\r\n"},
+        {"an erased section goes, also with the keys others added",
+         [](IniDocument& d) { d.removeSection("FileMRU"); },
+         "; kept\r\n[Quillbox]\r\nShowHint=1\r\nLoaded=1\r\nHandle=77\r\nGone=1\r\nTextOption= "
+         "\"x\" \r\n"
+         "[DefaultTitles]\r\nTitleCount=1\r\n0=A,B,C\r\nCheckIndex=0\r\n"
+         "[Unknown]\r\nK=V\r\n[ShortCutKeys]\r\nNew1=0\r\n"},
+        {"a whole section rewritten as the same stays as it is",
+         [](IniDocument& d) { writeDefaultTitles(d, {"A,B,C"}, 0); }, meanwhile},
+        {"a whole section that differs is replaced",
+         [](IniDocument& d) {
+             writeDefaultTitles(d, {"\"a\"", "B"}, 1);
+         },
+         "; kept\r\n[Quillbox]\r\nShowHint=1\r\nLoaded=1\r\nHandle=77\r\nGone=1\r\nTextOption= "
+         "\"x\" \r\n"
+         "[FileMRU]\r\n0=/a.qxd\r\n1=/b.qxd\r\n[Unknown]\r\nK=V\r\n[ShortCutKeys]\r\nNew1=0\r\n"
+         "[DefaultTitles]\r\nTitleCount=2\r\n0=\"\"a\"\"\r\n1=B\r\nCheckIndex=1\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IniDocument edited = baseline;
+        c.edit(edited);
+        const Changes changes = changesBetween(baseline, edited, {"DefaultTitles", "CustomColors"});
+        IniDocument file = IniDocument::parse(meanwhile);
+        changes.apply(file);
+        EXPECT_EQ(file.serialize(), c.expected);
+        EXPECT_EQ(changes.empty, c.expected == meanwhile);
+    }
 }
 
 } // namespace
