@@ -126,6 +126,7 @@ TOptionDialog::TOptionDialog(TMainForm1& mainForm) : QDialog(&mainForm), m_main(
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, &TOptionDialog::TreeView1Change);
 
     connectRules();
+    connectShellButtons();
     loadSettings();
     Help::attachPopups(this);
     Help::addHelpMenus(this);
