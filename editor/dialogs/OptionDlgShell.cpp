@@ -103,15 +103,16 @@ void TOptionDialog::SpeedButton2Click() {
         showFailure(this, failed, done.data.detail);
         break;
     }
-    if (done.templ.kind == Kind::Claimed)
+    if (done.templ.kind == Kind::Claimed) {
         MessageBox::show(
             this,
             QStringLiteral("Quillbox テンプレートのデータタイプ(*.qxt)はすでに登録されています。"),
             Stopped, Icon::Information);
-    // One cause, such as a missing tool, is told once.
-    else if (done.templ.kind == Kind::Failed &&
-             (done.data.kind != Kind::Failed || done.data.detail != done.templ.detail))
-        showFailure(this, failed, done.templ.detail);
+    } else if (done.templ.kind == Kind::Failed) {
+        // One cause, such as a missing tool, is told once.
+        if (done.data.kind != Kind::Failed || done.data.detail != done.templ.detail)
+            showFailure(this, failed, done.templ.detail);
+    }
 }
 
 void TOptionDialog::LoaderControl() {

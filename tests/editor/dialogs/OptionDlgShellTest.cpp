@@ -233,6 +233,14 @@ private Q_SLOTS:
         } cases[] = {
             {"update-mime-database fails for both: told once", [] {}, {ask, failed}},
             {"an unwritable data folder", [&] { makeReadOnly(m_xdg->dataHome()); }, {ask, failed}},
+            {"the data type claimed, the template failing: both told",
+             [&] {
+                 QDir().mkpath(m_xdg->systemData() + QStringLiteral("/mime"));
+                 QFile globs(m_xdg->systemData() + QStringLiteral("/mime/globs2"));
+                 QVERIFY(globs.open(QIODevice::WriteOnly));
+                 globs.write("50:application/x-other:*.qxd\n");
+             },
+             {ask, stopped("Quillboxのデータタイプ(*.qxd)はすでに登録されています。"), failed}},
         };
         for (const Case& c : cases) {
             const CaseTrace trace{c.name};
@@ -246,6 +254,7 @@ private Q_SLOTS:
         }
         // xdg-mime missing from PATH: the data type fails, the template is in.
         ::chmod(QFile::encodeName(m_xdg->dataHome()).constData(), 0700);
+        QFile::remove(m_xdg->systemData() + QStringLiteral("/mime/globs2"));
         QTemporaryDir bin;
         QVERIFY(QFile::link(QStandardPaths::findExecutable(QStringLiteral("update-mime-database")),
                             bin.filePath(QStringLiteral("update-mime-database"))));
