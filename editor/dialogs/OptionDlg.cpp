@@ -128,6 +128,7 @@ TOptionDialog::TOptionDialog(TMainForm1& mainForm) : QDialog(&mainForm), m_main(
     connectRules();
     connectPageHandlers();
     readSnapshot();
+    connectShellButtons();
     loadSettings();
     connectSaving();
     Help::attachPopups(this);

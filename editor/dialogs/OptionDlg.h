@@ -75,6 +75,15 @@ public:
     // The working copy of the memo pane's IME colours; the opener fills it before exec().
     TImeColors& imeColors() { return FImeColors; }
 
+    // Page 11: the links and the file types, acting at once.
+    void SpeedButton1Click();
+    void BitBtn4Click();
+    void BitBtn5Click();
+    void SpeedButton2Click();
+    // OK's loader control: the loader's start-up entry and the loader itself follow the
+    // main window's new FInTaskTray.
+    void LoaderControl();
+
     // Page tree and frame.
     QTreeWidget* TreeView1 = nullptr;
     QStackedWidget* PageControl1 = nullptr;
@@ -285,6 +294,7 @@ private:
     void makePageTree();
     void loadSettings();
     void connectRules();
+    void connectShellButtons();
     void enableApply();
     void cbShowHintClick();
     void cbTaskTrayClick();

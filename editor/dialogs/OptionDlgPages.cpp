@@ -605,9 +605,6 @@ QWidget* TOptionDialog::makeOthersPage() {
     BitBtn6 = button(page, "BitBtn6", "検索・置換の履歴を削除する ...", 120);
     for (QPushButton* b : {BitBtn1, BitBtn4, BitBtn5, BitBtn2, BitBtn3, BitBtn6})
         column->addWidget(b);
-    // The links and file types come with the desktop integration.
-    for (QPushButton* b : {BitBtn1, BitBtn4, BitBtn5, BitBtn2})
-        b->setEnabled(false);
     column->addStretch(1);
     return page;
 }

@@ -338,6 +338,7 @@ void TOptionDialog::OKButtonClick() {
         if (!writeBack(std::move(edited)))
             return;
         applyOptionsToMain();
+        LoaderControl();
         applyLooksToMain();
         TExtMemo* memo = m_main.memoPane();
         memo->viewport()->update();

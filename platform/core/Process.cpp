@@ -18,6 +18,11 @@ Launcher& launcher() {
     return instance;
 }
 
+Runner& runner() {
+    static Runner instance;
+    return instance;
+}
+
 } // namespace
 
 bool startDetached(const QString& program, const QStringList& arguments) {
@@ -95,6 +100,47 @@ ScriptedLauncher::ScriptedLauncher() {
 
 ScriptedLauncher::~ScriptedLauncher() {
     setLauncher({});
+}
+
+Result<int> run(const QString& program, const QStringList& arguments,
+                std::chrono::milliseconds bound) {
+    if (runner())
+        return runner()(program, arguments);
+    const std::string name = program.toStdString();
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    if (!process.waitForStarted(static_cast<int>(bound.count())))
+        return Error{ErrorCode::NotFound, "cannot start " + name};
+    if (!process.waitForFinished(static_cast<int>(bound.count()))) {
+        process.kill();
+        process.waitForFinished(1000);
+        return Error{ErrorCode::Unsupported, name + " did not finish in time"};
+    }
+    if (process.exitStatus() != QProcess::NormalExit)
+        return Error{ErrorCode::Unsupported, name + " crashed"};
+    return process.exitCode();
+}
+
+void setRunner(Runner r) {
+    runner() = std::move(r);
+}
+
+ScriptedRunner::ScriptedRunner() {
+    setRunner([this](const QString& program, const QStringList& arguments) -> Result<int> {
+        calls.push_back(Call{program, arguments});
+        if (m_answers.empty())
+            return 0;
+        Result<int> answer = std::move(m_answers.front());
+        m_answers.pop_front();
+        return answer;
+    });
+}
+
+ScriptedRunner::~ScriptedRunner() {
+    setRunner({});
 }
 
 } // namespace Process

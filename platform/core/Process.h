@@ -1,9 +1,13 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -56,6 +60,35 @@ public:
         QStringList arguments;
     };
     std::vector<Call> calls;
+};
+
+// Runs a program to its end and returns its exit code. An error when it cannot be
+// started, when it crashes, or when it outlives the bound (it is killed then).
+Result<int> run(const QString& program, const QStringList& arguments,
+                std::chrono::milliseconds bound);
+
+using Runner = std::function<Result<int>(const QString& program, const QStringList& arguments)>;
+// Replaces the real run; an empty runner restores it.
+void setRunner(Runner runner);
+
+// For tests: records every run and answers the queued results in order (exit code 0
+// when the queue is empty), while it lives. Nothing is run.
+class ScriptedRunner {
+public:
+    ScriptedRunner();
+    ~ScriptedRunner();
+    ScriptedRunner(const ScriptedRunner&) = delete;
+    ScriptedRunner& operator=(const ScriptedRunner&) = delete;
+
+    void queue(const Result<int>& answer) { m_answers.push_back(answer); }
+    struct Call {
+        QString program;
+        QStringList arguments;
+    };
+    std::vector<Call> calls;
+
+private:
+    std::deque<Result<int>> m_answers;
 };
 
 } // namespace Process

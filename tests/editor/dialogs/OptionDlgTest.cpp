@@ -203,7 +203,7 @@ private Q_SLOTS:
         // Disabled in the form until the rules run.
         for (const char* name :
              {"seHintPauseTime", "TrayHotKey", "Label35", "cbReverse", "cbLineColor", "EditButton",
-              "DeleteButton", "sbDataUp", "HelperString", "SepChar", "mkCategory", "BitBtn1"}) {
+              "DeleteButton", "sbDataUp", "HelperString", "SepChar", "mkCategory"}) {
             const CaseTrace trace{name};
             QVERIFY(!child<QWidget>(name)->isEnabled());
         }

@@ -103,3 +103,49 @@ TEST_F(ProcessTest, AWatchedProgramRunsUntilItEndsAndAZombieCountsAsEnded) {
         EXPECT_EQ(launcher.calls.size(), 1u);
     }
 }
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(ProcessRun, GivesTheExitCodeOrAnErrorWhenItCannotEndWell) {
+    const QString trueProgram = QStandardPaths::findExecutable(QStringLiteral("true"));
+    const QString falseProgram = QStandardPaths::findExecutable(QStringLiteral("false"));
+    const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+    if (trueProgram.isEmpty() || falseProgram.isEmpty() || sleep.isEmpty())
+        GTEST_SKIP() << "no true, false or sleep program";
+    const Result<int> ok = Process::run(trueProgram, {}, 5s);
+    ASSERT_TRUE(ok.hasValue());
+    EXPECT_EQ(*ok, 0);
+    const Result<int> failed = Process::run(falseProgram, {}, 5s);
+    ASSERT_TRUE(failed.hasValue());
+    EXPECT_EQ(*failed, 1);
+    EXPECT_FALSE(Process::run(QStringLiteral("/no/such/program"), {}, 5s).hasValue());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Process::run(sleep, {QStringLiteral("10")}, 300ms).hasValue());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << "killed at the bound";
+}
+
+TEST(ProcessRun, TheScriptedRunnerRecordsAndAnswersInOrder) {
+    {
+        Process::ScriptedRunner runner;
+        runner.queue(3);
+        runner.queue(Error{ErrorCode::NotFound, "gone"});
+        const Result<int> first = Process::run(QStringLiteral("tool"), {QStringLiteral("a b")}, 1s);
+        const Result<int> second = Process::run(QStringLiteral("other"), {}, 1s);
+        const Result<int> third = Process::run(QStringLiteral("/no/such/program"), {}, 1s);
+        ASSERT_TRUE(first.hasValue());
+        EXPECT_EQ(*first, 3);
+        EXPECT_FALSE(second.hasValue());
+        ASSERT_TRUE(third.hasValue());
+        EXPECT_EQ(*third, 0);
+        ASSERT_EQ(runner.calls.size(), 3u);
+        EXPECT_EQ(runner.calls[0].program, QStringLiteral("tool"));
+        EXPECT_EQ(runner.calls[0].arguments, QStringList{QStringLiteral("a b")});
+        EXPECT_EQ(runner.calls[2].program, QStringLiteral("/no/such/program"));
+    }
+    EXPECT_FALSE(Process::run(QStringLiteral("/no/such/program"), {}, 1s).hasValue())
+        << "the real run is back once the scripted one is gone";
+}
+
+} // namespace
