@@ -61,6 +61,7 @@ private:
     void treeDestroyed() override;
 
     QIcon cachedIcon(const IconProvider& provider, QHash<int, QIcon>& cache, int index) const;
+    void iconsChanged();
 
     OutlineTree* m_tree;
     IconProvider m_iconProvider;
