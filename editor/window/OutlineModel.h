@@ -31,6 +31,7 @@ public:
     bool isChanging() const { return m_changing; }
 
     void setIconProvider(IconProvider provider);
+    bool hasIconProvider() const { return static_cast<bool>(m_iconProvider); }
     void setStateIconProvider(IconProvider provider);
 
     QModelIndex index(int row, int column,
