@@ -13,11 +13,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QStyle>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -312,6 +317,66 @@ private Q_SLOTS:
             QVERIFY2(buttonTip() == (c.buttonTipShown ? button->toolTip() : QString()), name);
             QVERIFY2(chipTip() == (c.chipShown ? title : QString()), name);
         }
+    }
+
+    void chipHintsStayAsSetAcrossADrag() {
+        TMainForm1& w = start();
+        OutlineNode* first = userNode(w, "first", "");
+        OutlineNode* second = userNode(w, "second", "");
+        runIdle();
+        OutlineTreeView* view = w.treePane();
+        QWidget* port = view->viewport();
+        for (const bool off : {true, false}) {
+            writeKeys({{"TreePane/NoChipHint", off ? "1" : "0"}});
+            w.applyPaneLooks();
+            const QPoint from = view->labelRect(second).center();
+            const QPoint to = view->labelRect(first).center();
+            clickNode(w, second);
+            QTest::mousePress(port, Qt::LeftButton, {}, from);
+            QMouseEvent move(QEvent::MouseMove, QPointF(to), port->mapToGlobal(QPointF(to)),
+                             Qt::NoButton, Qt::LeftButton, {});
+            QApplication::sendEvent(port, &move);
+            QVERIFY(view->isDragging());
+            QVERIFY(!view->toolTips()); // no tips while dragging
+            QTest::mouseRelease(port, Qt::LeftButton, {}, to);
+            QVERIFY(!view->isDragging());
+            QCOMPARE(view->toolTips(), !off);
+            QCOMPARE(w.state().FTreeToolTips, !off);
+        }
+    }
+
+    void memoLooksLeaveTheTextAloneAndOutlastAPaste() {
+        TMainForm1& w = start();
+        std::string text;
+        for (int line = 0; line < 20000; ++line)
+            text += "line\tof text\r\n";
+        OutlineNode* node = userNode(w, "long", text);
+        runIdle();
+        clickNode(w, node);
+        TExtMemo* memo = w.memoPane();
+        QTRY_COMPARE(memo->text().size(), text.size());
+        QVERIFY(!memo->isModified());
+        const int undoSteps = memo->document()->availableUndoSteps();
+
+        writeKeys({{"MemoPane/TabSize", "6"},
+                   {"MemoPane/FontName", "IPAGothic"},
+                   {"MemoPane/FontSize", "12"}});
+        w.applyPaneLooks();
+        QCOMPARE(memo->tabWidth(), 6);
+        QCOMPARE(memo->document()->availableUndoSteps(), undoSteps);
+        QVERIFY(!memo->isModified());
+        QCOMPARE(memo->text(), text);
+
+        memo->setFocus();
+        QTextCursor cursor = memo->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        memo->setTextCursor(cursor);
+        QApplication::clipboard()->setText(QStringLiteral("pasted\ttab"));
+        w.tbPasteClick();
+        QVERIFY(memo->isModified());
+        QCOMPARE(memo->tabWidth(), 6);
+        QCOMPARE(memo->tabStopDistance(),
+                 6 * QFontMetricsF(memo->font()).horizontalAdvance(QLatin1Char('M')));
     }
 
     void theHintDelayIsTheStylesWakeUpDelay() {
