@@ -360,27 +360,21 @@ void OutlineTreeView::drawBranches(QPainter* painter, const QRect& rect,
     painter->save();
     QPen dots(palette().color(QPalette::Mid), 0, Qt::DotLine);
     dots.setCosmetic(true);
-    // One cell per level, the row's own rightmost; the cells of a deep row left of the
-    // viewport are not drawn (a row may be a thousand levels deep).
-    const bool reverse = isRightToLeft();
-    QRect cell(reverse ? rect.left() : rect.right() + 1 - indent, rect.top(), indent,
-               rect.height());
-    QModelIndex level = index;
-    for (int cells = rect.width() / indent; cells > 0 && level.isValid(); --cells) {
-        if (reverse ? cell.left() > viewport()->width() : cell.right() < 0)
-            break;
+    const auto drawCell = [&](const QRect& cell, const QModelIndex& level) {
         const QPoint mid = cell.center();
         const bool hasNext = level.sibling(level.row() + 1, 0).isValid();
+        const bool own = level == index;
         if (m_showLines) {
             painter->setPen(dots);
-            if (level == index) {
+            if (own) {
                 painter->drawLine(mid.x(), cell.top(), mid.x(), hasNext ? cell.bottom() : mid.y());
-                painter->drawLine(mid.x(), mid.y(), reverse ? cell.left() : cell.right(), mid.y());
+                painter->drawLine(mid.x(), mid.y(), isRightToLeft() ? cell.left() : cell.right(),
+                                  mid.y());
             } else if (hasNext) {
                 painter->drawLine(mid.x(), cell.top(), mid.x(), cell.bottom());
             }
         }
-        if (level == index && m_showButtons && m_model->hasChildren(index)) {
+        if (own && m_showButtons && m_model->hasChildren(index)) {
             // A boxed plus or minus, as the tree control draws it.
             const int half = 4;
             const QRect box(mid.x() - half, mid.y() - half, 2 * half, 2 * half);
@@ -392,8 +386,21 @@ void OutlineTreeView::drawBranches(QPainter* painter, const QRect& rect,
             if (!isExpanded(index))
                 painter->drawLine(mid.x(), box.top() + 2, mid.x(), box.bottom() - 2);
         }
+    };
+    // One cell per level, the row's own nearest the title. A row may be a thousand levels
+    // deep: only the cells inside the viewport are drawn, and none past its far edge walked.
+    const bool reverse = isRightToLeft();
+    const int step = reverse ? indent : -indent;
+    QRect cell(reverse ? rect.left() : rect.right() + 1 - indent, rect.top(), indent,
+               rect.height());
+    QModelIndex level = index;
+    for (int cells = rect.width() / indent; cells > 0 && level.isValid(); --cells) {
+        if (reverse ? cell.left() > viewport()->width() : cell.right() < 0)
+            break;
+        if (cell.right() >= 0 && cell.left() <= viewport()->width())
+            drawCell(cell, level);
         level = level.parent();
-        cell.translate(reverse ? indent : -indent, 0);
+        cell.translate(step, 0);
     }
     painter->restore();
 }
