@@ -49,6 +49,7 @@ namespace Process {
 class Watched;
 }
 struct TSeekResultRec;
+struct PaneLooks;
 
 
 class QSplitter;
@@ -298,6 +299,12 @@ public:
     void CoolBar1Resize();
     bool MainWindowHook() const;
     void StartLoader();
+    // Reads the looks from the settings file as it is now and gives them to the window, as
+    // at start; the options dialog's OK and Apply call it after writing.
+    void applyPaneLooks();
+    void applyPaneLooks(const PaneLooks& looks);
+    // The memo pane's IME colours, from the options dialog's working copy.
+    void setImeColors(const TImeColors& colors);
 
     // The data file
     bool SaveDataFile(const QString& fileName);
@@ -362,7 +369,6 @@ private:
     void attachTreeHandlers();
     void detachTreeHandlers();
     void applyWindowBounds();
-    void applyPaneLooks();
     void readOptions();
     void runCommandLine();
     void writeSettingsAtClose();

@@ -1,5 +1,6 @@
 #include "MainUnit1.h"
 
+#include "ApplicationHints.h"
 #include "Cp932Codec.h"
 #include "ExtMemo.h"
 #include "IniValues.h"
@@ -12,6 +13,7 @@
 #include "NodeIcons.h"
 #include "OutlineModel.h"
 #include "OutlineTreeView.h"
+#include "PaneLooks.h"
 #include "Process.h"
 #include "ProgramPaths.h"
 #include "SettingsSchema.h"
@@ -46,24 +48,10 @@ using SettingsSchema::readText;
 
 constexpr int MaxWindowExtent = 32767;
 
-QFont fontFromSettings(const IniFile& ini, std::string_view section) {
-    QFont font(Cp932Codec::decode(readText(ini, section, "FontName")));
-    int points = readInteger(ini, section, "FontSize");
-    if (points <= 0 || points > 500)
-        points = IniValues::parseInteger(SettingsSchema::find(section, "FontSize")->mainStart.value).value_or(9);
-    font.setPointSize(points);
-    const int style = readInteger(ini, section, "FontStyle") & 0xFF;
-    font.setBold(style & IniValues::fsBold);
-    font.setItalic(style & IniValues::fsItalic);
-    font.setUnderline(style & IniValues::fsUnderline);
-    font.setStrikeOut(style & IniValues::fsStrikeOut);
-    return font;
-}
-
-void applyColors(QWidget* widget, const IniFile& ini, std::string_view section) {
+void applyColors(QWidget* widget, const PaneLooks::Pane& pane) {
     QPalette palette = widget->palette();
-    const QColor back = toQColor(readColor(ini, section, "BackColor"));
-    const QColor text = toQColor(readColor(ini, section, "FontColor"));
+    const QColor back = toQColor(pane.backColor);
+    const QColor text = toQColor(pane.fontColor);
     if (back.isValid())
         palette.setColor(QPalette::Base, back);
     if (text.isValid())
@@ -99,18 +87,8 @@ void TMainForm1::FormCreate() {
     const IniFile& ini = *m_state.FIniFile;
 
     applyWindowBounds();
-    m_state.FShowHint = readBoolean(ini, "Quillbox", "ShowHint");
-    m_state.FHintPauseTime = readInteger(ini, "Quillbox", "HintPauseTime");
     m_state.FTreeWidth = storedInRange(ini, "Window", "Tree", 1, MaxWindowExtent, 182);
     Splitter1->setSizes({m_state.FTreeWidth, std::max(60, width() - m_state.FTreeWidth)});
-
-    m_state.FNoTreeIcons = readBoolean(ini, "Quillbox", "NoTreeIcons");
-    if (!m_state.FNoTreeIcons)
-        TreePane->outlineModel()->setIconProvider(nodeKindIcon);
-    m_state.FNoMenuIcons = readBoolean(ini, "Quillbox", "NoMenuIcons");
-    applyMenuIcons(!m_state.FNoMenuIcons);
-    m_state.FNoTitle = readBoolean(ini, "Quillbox", "NoTitle");
-    TitleLabel->setVisible(!m_state.FNoTitle);
 
     const SettingsSchema::Context context{Cp932Codec::encode(ProgramPaths::userFolder()), {}, 2};
     m_state.FDefaultFolder =
@@ -182,37 +160,75 @@ void TMainForm1::applyWindowBounds() {
 }
 
 void TMainForm1::applyPaneLooks() {
-    const IniFile& ini = *m_state.FIniFile;
-    TreePane->setFont(fontFromSettings(ini, "TreePane"));
-    applyColors(TreePane, ini, "TreePane");
-    if (readBoolean(ini, "TreePane", "RowSelect"))
-        TreePane->setAllColumnsShowFocus(true);
-    TreePane->setItemsExpandable(true);
-    TreePane->setProperty("showButtons", !readBoolean(ini, "TreePane", "NoButtons"));
-    TreePane->setMouseTracking(readBoolean(ini, "TreePane", "HotTrack"));
-    m_state.FTreeToolTips = !readBoolean(ini, "TreePane", "NoChipHint");
-    TreePane->setToolTips(m_state.FTreeToolTips);
-
-    TitleEdit->setFont(fontFromSettings(ini, "TitleEdit"));
-    applyColors(TitleEdit, ini, "TitleEdit");
-
-    MemoPane->setFont(fontFromSettings(ini, "MemoPane"));
-    applyColors(MemoPane, ini, "MemoPane");
-    MemoPane->CaretMarker().Enabled = readBoolean(ini, "MemoPane", "ShowCaretLine");
-    MemoPane->CaretMarker().Color = readColor(ini, "MemoPane", "LineColor");
-    MemoPane->EditArea().setEnabled(MemoPane->CaretMarker().Enabled);
-    const bool showReturn = readBoolean(ini, "MemoPane", "ShowReturn");
-    const IniValues::TColor markColor = readColor(ini, "MemoPane", "CRLFColor");
-    const bool reversed = readBoolean(ini, "MemoPane", "ReverseMarks");
-    for (TEditMark* mark : {&MemoPane->EditMarks().CrLf, &MemoPane->EditMarks().Eot}) {
-        mark->Enabled = showReturn;
-        mark->Color = markColor;
-        mark->Reversed = reversed;
+    // At start the settings object of FormCreate is open; later the file is read as it is now.
+    if (m_state.FIniFile) {
+        applyPaneLooks(readPaneLooks(*m_state.FIniFile));
+        return;
     }
-    // Options offer 2 to 8; a stored width that makes no sense falls back to the default.
-    m_state.FTabSize = storedInRange(ini, "MemoPane", "TabSize", 1, 64, 2);
-    MemoPane->setTabWidth(m_state.FTabSize);
-    MemoPane->setTabChangesFocus(readBoolean(ini, "MemoPane", "TabControl"));
+    const IniFile ini(ProgramPaths::editorSettingsPath());
+    applyPaneLooks(readPaneLooks(ini));
+}
+
+// Every look is set both ways, so that a later call undoes what an earlier one did and
+// a start with the same settings gives the same window.
+void TMainForm1::applyPaneLooks(const PaneLooks& looks) {
+    m_state.FShowHint = looks.showHint;
+    m_state.FHintPauseTime = looks.hintPauseTime;
+    ApplicationHints::exempt(TreePane->viewport()); // the title chips follow NoChipHint
+    ApplicationHints::setShowHint(looks.showHint);
+    ApplicationHints::setHintPause(looks.hintPauseTime);
+
+    TreePane->setFont(looks.tree.font);
+    applyColors(TreePane, looks.tree);
+    TreePane->setRowSelect(looks.rowSelect);
+    TreePane->setShowLines(!looks.rowSelect);
+    TreePane->setShowButtons(!looks.noButtons);
+    TreePane->setHotTrack(looks.hotTrack);
+    m_state.FTreeToolTips = !looks.noChipHint;
+    TreePane->setToolTips(m_state.FTreeToolTips);
+    m_state.FNoTreeIcons = looks.noTreeIcons;
+    // A new provider lays out every row again: only when it changes.
+    OutlineModel* model = TreePane->outlineModel();
+    if (model->hasIconProvider() == looks.noTreeIcons)
+        model->setIconProvider(looks.noTreeIcons ? OutlineModel::IconProvider() : nodeKindIcon);
+    m_state.FNoMenuIcons = looks.noMenuIcons;
+    applyMenuIcons(!looks.noMenuIcons);
+
+    TitleEdit->setFont(looks.title.font);
+    applyColors(TitleEdit, looks.title);
+    m_state.FNoTitle = looks.noTitle;
+    TitleLabel->setVisible(!looks.noTitle);
+    CoolBar1Resize();
+
+    // The memo keeps the font its character height made of the same font: laying out a
+    // long text again costs.
+    if (!(looks.memo.font == m_memoBaseFont && MemoPane->font() == m_memoAdjustedFont)) {
+        const bool modified = MemoPane->isModified();
+        MemoPane->setFont(looks.memo.font);
+        MemoPane->setModified(modified);
+    }
+    applyColors(MemoPane, looks.memo);
+    MemoPane->CaretMarker().Enabled = looks.showCaretLine;
+    MemoPane->CaretMarker().Color = looks.lineColor;
+    MemoPane->EditArea().setEnabled(MemoPane->CaretMarker().Enabled);
+    for (TEditMark* mark : {&MemoPane->EditMarks().CrLf, &MemoPane->EditMarks().Eot}) {
+        mark->Enabled = looks.showReturn;
+        mark->Color = looks.crlfColor;
+        mark->Reversed = looks.reverseMarks;
+    }
+    m_state.FTabSize = looks.tabSize;
+    if (MemoPane->tabWidth() != looks.tabSize)
+        MemoPane->setTabWidth(looks.tabSize);
+    MemoPane->setTabChangesFocus(looks.tabControl);
+    // At start the first show sets the character height; later calls set it here.
+    if (m_formShowStarted)
+        AdjustMemoCharHeight();
+    MemoPane->viewport()->update();
+}
+
+void TMainForm1::setImeColors(const TImeColors& colors) {
+    MemoPane->setImeColors(colors);
+    MemoPane->viewport()->update();
 }
 
 void TMainForm1::readOptions() {

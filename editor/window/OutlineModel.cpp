@@ -34,17 +34,23 @@ QModelIndex OutlineModel::indexOf(const OutlineNode* node) const {
 void OutlineModel::setIconProvider(IconProvider provider) {
     m_iconProvider = std::move(provider);
     m_icons.clear();
-    if (m_tree && m_tree->topLevelCount() > 0)
-        Q_EMIT dataChanged(index(0, 0), index(m_tree->topLevelCount() - 1, 0),
-                           {Qt::DecorationRole});
+    iconsChanged();
 }
 
 void OutlineModel::setStateIconProvider(IconProvider provider) {
     m_stateIconProvider = std::move(provider);
     m_stateIcons.clear();
-    if (m_tree && m_tree->topLevelCount() > 0)
-        Q_EMIT dataChanged(index(0, 0), index(m_tree->topLevelCount() - 1, 0),
-                           {StateDecorationRole});
+    iconsChanged();
+}
+
+void OutlineModel::iconsChanged() {
+    // Every row, the deep ones too, may change its picture and so its height: a layout
+    // change with no index moved has views lay out and repaint all rows, without a
+    // signal per node.
+    if (!m_tree || m_tree->topLevelCount() == 0 || m_changing)
+        return;
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::NoLayoutChangeHint);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::NoLayoutChangeHint);
 }
 
 QModelIndex OutlineModel::index(int row, int column, const QModelIndex& parent) const {

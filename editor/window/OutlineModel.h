@@ -31,6 +31,7 @@ public:
     bool isChanging() const { return m_changing; }
 
     void setIconProvider(IconProvider provider);
+    bool hasIconProvider() const { return static_cast<bool>(m_iconProvider); }
     void setStateIconProvider(IconProvider provider);
 
     QModelIndex index(int row, int column,
@@ -61,6 +62,7 @@ private:
     void treeDestroyed() override;
 
     QIcon cachedIcon(const IconProvider& provider, QHash<int, QIcon>& cache, int index) const;
+    void iconsChanged();
 
     OutlineTree* m_tree;
     IconProvider m_iconProvider;

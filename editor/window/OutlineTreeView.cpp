@@ -35,14 +35,28 @@ QIcon stateIconOf(const QModelIndex& index) {
     return index.data(OutlineModel::StateDecorationRole).value<QIcon>();
 }
 
+QPalette::ColorGroup colorGroupOf(const QStyleOptionViewItem& option) {
+    if (!(option.state & QStyle::State_Enabled))
+        return QPalette::Disabled;
+    return option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+}
+
+} // namespace
+
 // Draws the state image (a bookmark digit) left of the node's own image, as the
-// tree control does.
-class StateImageDelegate : public QStyledItemDelegate {
+// tree control does; without row select only the title shows the selection, and
+// hot tracking underlines the title under the mouse.
+class OutlineTreeView::ItemDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit ItemDelegate(OutlineTreeView* view) : QStyledItemDelegate(view), m_view(view) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
+        if ((option.state & QStyle::State_Selected) && !m_view->rowSelect()) {
+            const QRect label = unclippedLabelRect(option, index).intersected(option.rect);
+            painter->fillRect(label,
+                              option.palette.brush(colorGroupOf(option), QPalette::Highlight));
+        }
         const QIcon state = stateIconOf(index);
         if (state.isNull()) {
             QStyledItemDelegate::paint(painter, option, index);
@@ -76,9 +90,27 @@ public:
         text.setWidth(item.fontMetrics.horizontalAdvance(item.text) + 2 * margin);
         return text;
     }
-};
 
-} // namespace
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QPalette::ColorGroup group = colorGroupOf(*option);
+        if (m_view->hotTrack() && index == m_view->m_hotIndex) {
+            option->font.setUnderline(true);
+            option->fontMetrics = QFontMetrics(option->font);
+            option->palette.setBrush(QPalette::Text, option->palette.brush(group, QPalette::Link));
+        }
+        // The style would fill the whole cell; paint() has filled the title's box.
+        if ((option->state & QStyle::State_Selected) && !m_view->rowSelect()) {
+            option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+            option->palette.setBrush(QPalette::Text,
+                                     option->palette.brush(group, QPalette::HighlightedText));
+        }
+    }
+
+private:
+    const OutlineTreeView* m_view;
+};
 
 OutlineTreeView::OutlineTreeView(QWidget* parent) : QTreeView(parent) {
     setHeaderHidden(true);
@@ -86,12 +118,15 @@ OutlineTreeView::OutlineTreeView(QWidget* parent) : QTreeView(parent) {
     setUniformRowHeights(true);
     setEditTriggers(NoEditTriggers); // titles are edited on F2, through editTitle
     setSelectionMode(SingleSelection);
-    setSelectionBehavior(SelectRows);
+    // Rows are selected whole either way (selectionCommand); the behaviour only says how
+    // much of the row shows it, which row select switches.
+    setSelectionBehavior(SelectItems);
     setDragDropMode(NoDragDrop);
     // Qt's scroll-to-current would expand the ancestors of a hidden current node
     // behind the document's back; the view scrolls itself where it should.
     setAutoScroll(false);
-    setItemDelegate(new StateImageDelegate(this));
+    setItemDelegate(new ItemDelegate(this));
+    m_trackedByDefault = viewport()->hasMouseTracking();
 
     connect(this, &QTreeView::expanded, this, &OutlineTreeView::onViewExpanded);
     connect(this, &QTreeView::collapsed, this, &OutlineTreeView::onViewCollapsed);
@@ -166,12 +201,14 @@ QRect OutlineTreeView::unclippedLabelRect(OutlineNode* node) const {
     option.rect = visualRect(index);
     if (option.rect.isEmpty())
         return {};
-    if (const auto* delegate = dynamic_cast<const StateImageDelegate*>(itemDelegateForIndex(index)))
+    if (const auto* delegate = dynamic_cast<const ItemDelegate*>(itemDelegateForIndex(index)))
         return delegate->unclippedLabelRect(option, index);
     return option.rect;
 }
 
 bool OutlineTreeView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Leave)
+        setHotIndex({});
     if (event->type() == QEvent::ToolTip) {
         const QRect label = unclippedLabelRect(nodeAt(static_cast<QHelpEvent*>(event)->pos()));
         const int visibleRight =
@@ -190,7 +227,7 @@ bool OutlineTreeView::viewportEvent(QEvent* event) {
 
 bool OutlineTreeView::isOnExpandButton(const QModelIndex& index, QPoint viewportPos) const {
     const OutlineNode* node = m_model ? m_model->nodeOf(index) : nullptr;
-    if (!node || !node->hasChildren() || !itemsExpandable() ||
+    if (!node || !node->hasChildren() || !itemsExpandable() || !m_showButtons ||
         (!rootIsDecorated() && !node->parent()))
         return false;
     const QRect item = visualRect(index);
@@ -229,7 +266,13 @@ void OutlineTreeView::mousePressEvent(QMouseEvent* event) {
                 return;
             }
         }
+        // Without buttons the place where one would be opens nothing.
+        const bool hiddenButton = !m_showButtons && itemsExpandable();
+        if (hiddenButton)
+            setItemsExpandable(false);
         QTreeView::mousePressEvent(event);
+        if (hiddenButton)
+            setItemsExpandable(true);
         syncSelection(false);
     });
     if (onMouseDown)
@@ -281,6 +324,19 @@ void OutlineTreeView::setPopupHighlight(OutlineNode* node) {
 void OutlineTreeView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const {
     QTreeView::drawRow(painter, option, index);
+    if (!m_rowSelect && selectionModel() && selectionModel()->isSelected(index)) {
+        // The style highlights the indent of a selected row; without row select only the
+        // title shows the selection, so the indent is drawn again on the background.
+        const QRect item = visualRect(index);
+        const QRect indent =
+            isRightToLeft()
+                ? QRect(QPoint(item.right() + 1, option.rect.top()), option.rect.bottomRight())
+                : QRect(option.rect.topLeft(), QPoint(item.left() - 1, option.rect.bottom()));
+        if (indent.isValid()) {
+            painter->fillRect(indent, palette().brush(QPalette::Base));
+            drawBranches(painter, indent, index);
+        }
+    }
     if (!m_popupHighlight || !m_model || m_model->nodeOf(index) != m_popupHighlight)
         return;
     // The node a popup menu acts on, framed as the tree control frames a drop target.
@@ -290,6 +346,106 @@ void OutlineTreeView::drawRow(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(label.adjusted(0, 0, -1, -1));
     painter->restore();
+}
+
+void OutlineTreeView::drawBranches(QPainter* painter, const QRect& rect,
+                                   const QModelIndex& index) const {
+    if (m_rowSelect && selectionModel() && selectionModel()->isSelected(index)) {
+        const QPalette::ColorGroup group = isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+        painter->fillRect(rect, palette().brush(group, QPalette::Highlight));
+    }
+    const int indent = indentation();
+    if (indent <= 0 || !m_model || (!m_showLines && !m_showButtons))
+        return;
+    painter->save();
+    QPen dots(palette().color(QPalette::Mid), 0, Qt::DotLine);
+    dots.setCosmetic(true);
+    const auto drawCell = [&](const QRect& cell, const QModelIndex& level) {
+        const QPoint mid = cell.center();
+        const bool hasNext = level.sibling(level.row() + 1, 0).isValid();
+        const bool own = level == index;
+        if (m_showLines) {
+            painter->setPen(dots);
+            if (own) {
+                painter->drawLine(mid.x(), cell.top(), mid.x(), hasNext ? cell.bottom() : mid.y());
+                painter->drawLine(mid.x(), mid.y(), isRightToLeft() ? cell.left() : cell.right(),
+                                  mid.y());
+            } else if (hasNext) {
+                painter->drawLine(mid.x(), cell.top(), mid.x(), cell.bottom());
+            }
+        }
+        if (own && m_showButtons && m_model->hasChildren(index)) {
+            // A boxed plus or minus, as the tree control draws it.
+            const int half = 4;
+            const QRect box(mid.x() - half, mid.y() - half, 2 * half, 2 * half);
+            painter->setPen(palette().color(QPalette::Dark));
+            painter->setBrush(palette().brush(QPalette::Base));
+            painter->drawRect(box);
+            painter->setPen(palette().color(QPalette::Text));
+            painter->drawLine(box.left() + 2, mid.y(), box.right() - 2, mid.y());
+            if (!isExpanded(index))
+                painter->drawLine(mid.x(), box.top() + 2, mid.x(), box.bottom() - 2);
+        }
+    };
+    // One cell per level, the row's own nearest the title. A row may be a thousand levels
+    // deep: only the cells inside the viewport are drawn, and none past its far edge walked.
+    const bool reverse = isRightToLeft();
+    const int step = reverse ? indent : -indent;
+    QRect cell(reverse ? rect.left() : rect.right() + 1 - indent, rect.top(), indent,
+               rect.height());
+    QModelIndex level = index;
+    for (int cells = rect.width() / indent; cells > 0 && level.isValid(); --cells) {
+        if (reverse ? cell.left() > viewport()->width() : cell.right() < 0)
+            break;
+        if (cell.right() >= 0 && cell.left() <= viewport()->width())
+            drawCell(cell, level);
+        level = level.parent();
+        cell.translate(step, 0);
+    }
+    painter->restore();
+}
+
+void OutlineTreeView::setRowSelect(bool rowSelect) {
+    if (m_rowSelect == rowSelect)
+        return;
+    m_rowSelect = rowSelect;
+    setSelectionBehavior(rowSelect ? SelectRows : SelectItems);
+    viewport()->update();
+}
+
+void OutlineTreeView::setShowLines(bool showLines) {
+    if (m_showLines == showLines)
+        return;
+    m_showLines = showLines;
+    viewport()->update();
+}
+
+void OutlineTreeView::setShowButtons(bool showButtons) {
+    if (m_showButtons == showButtons)
+        return;
+    m_showButtons = showButtons;
+    viewport()->update();
+}
+
+void OutlineTreeView::setHotTrack(bool hotTrack) {
+    m_hotTrack = hotTrack;
+    viewport()->setMouseTracking(hotTrack || m_trackedByDefault);
+    if (!hotTrack)
+        setHotIndex({});
+}
+
+OutlineNode* OutlineTreeView::hotNode() const {
+    return m_model && m_hotIndex.isValid() ? m_model->nodeOf(m_hotIndex) : nullptr;
+}
+
+void OutlineTreeView::setHotIndex(const QModelIndex& index) {
+    if (index == m_hotIndex)
+        return;
+    if (m_hotIndex.isValid())
+        viewport()->update(visualRect(m_hotIndex));
+    m_hotIndex = index;
+    if (m_hotIndex.isValid())
+        viewport()->update(visualRect(m_hotIndex));
 }
 
 void OutlineTreeView::mouseMoveEvent(QMouseEvent* event) {
@@ -304,6 +460,8 @@ void OutlineTreeView::mouseMoveEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
+    if (m_hotTrack)
+        setHotIndex(event->buttons() == Qt::NoButton ? indexAt(pos) : QModelIndex());
     // Moving with a button held must not drag the selection along the rows.
     if (event->buttons() != Qt::NoButton) {
         event->accept();
@@ -341,7 +499,8 @@ OutlineTreeView::HitArea OutlineTreeView::hitTest(QPoint viewportPos, OutlineNod
     const QRect item = visualRect(index);
     const int x = viewportPos.x();
     if (x < item.left()) {
-        const bool hasButton = hit->hasChildren() && (rootIsDecorated() || hit->parent());
+        const bool hasButton =
+            m_showButtons && hit->hasChildren() && (rootIsDecorated() || hit->parent());
         return hasButton && x >= item.left() - indentation() ? HitArea::Button : HitArea::Indent;
     }
     const QRect label = unclippedLabelRect(hit);

@@ -3,6 +3,7 @@
 #include "OutlineTree.h"
 
 #include <QItemSelectionModel>
+#include <QPersistentModelIndex>
 #include <QTreeView>
 
 #include <functional>
@@ -46,6 +47,19 @@ public:
     void setToolTips(bool enabled) { m_toolTips = enabled; }
     bool toolTips() const { return m_toolTips; }
 
+    // The tree control's looks. Row select highlights the whole row, else only the title;
+    // lines join each node to its parent and siblings; buttons open and close branches.
+    void setRowSelect(bool rowSelect);
+    bool rowSelect() const { return m_rowSelect; }
+    void setShowLines(bool showLines);
+    bool showLines() const { return m_showLines; }
+    void setShowButtons(bool showButtons);
+    bool showButtons() const { return m_showButtons; }
+    // Hot tracking underlines the title under the mouse.
+    void setHotTrack(bool hotTrack);
+    bool hotTrack() const { return m_hotTrack; }
+    OutlineNode* hotNode() const;
+
     // Asked before an in-place title edit opens; refusing is the hook's to report.
     std::function<bool(OutlineNode*)> onEditing;
     // Opens the in-place editor on the node's title, when onEditing allows it.
@@ -88,6 +102,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     QItemSelectionModel::SelectionFlags
     selectionCommand(const QModelIndex& index, const QEvent* event = nullptr) const override;
@@ -95,6 +110,7 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:
+    class ItemDelegate;
     void nodesInserted(OutlineNode* parent, int firstRow, int lastRow) override;
     void nodesRemoved(OutlineNode* parent, int firstRow, int lastRow) override;
     void nodeMoved(OutlineNode* sourceParent, int sourceRow, OutlineNode* destinationParent,
@@ -115,6 +131,7 @@ private:
     void readTopItem();
     bool isOnExpandButton(const QModelIndex& index, QPoint viewportPos) const;
     QRect unclippedLabelRect(OutlineNode* node) const;
+    void setHotIndex(const QModelIndex& index);
 
     OutlineTree* m_tree = nullptr;
     OutlineModel* m_model = nullptr;
@@ -124,6 +141,12 @@ private:
     bool m_selectionPending = false; // changed inside an update bracket
     bool m_revealPending = false;
     bool m_toolTips = true;
+    bool m_rowSelect = false;
+    bool m_showLines = true;
+    bool m_showButtons = true;
+    bool m_hotTrack = false;
+    bool m_trackedByDefault = false; // the viewport's own tracking, kept when hot tracking ends
+    QPersistentModelIndex m_hotIndex;
     void endDrag(bool drop, QPoint viewportPos);
 
     bool m_leftPressed = false;

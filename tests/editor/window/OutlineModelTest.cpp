@@ -17,6 +17,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -396,6 +398,149 @@ private Q_SLOTS:
         m_view->setToolTips(false);
         hover(longTitle);
         QVERIFY(!QToolTip::isVisible());
+    }
+
+    // Whether a part of the viewport holds anything but the background.
+    static bool drawnIn(const QImage& image, const QRect& area, QColor background) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right());
+                 ++x)
+                if (image.pixelColor(x, y) != background)
+                    return true;
+        return false;
+    }
+
+    // The style shades its highlight a little.
+    static bool nearly(QColor actual, QColor expected) {
+        return std::abs(actual.red() - expected.red()) <= 4 &&
+               std::abs(actual.green() - expected.green()) <= 4 &&
+               std::abs(actual.blue() - expected.blue()) <= 4;
+    }
+
+    void rowSelectLinesAndButtonsDrawAsSwitched() {
+        buildSmallDocument();
+        m_tree->select(find("A1"));
+        m_tree->setExpanded(find("A"), true);
+        showView();
+        m_view->setFocus();
+        QTRY_VERIFY(m_view->isExpanded(indexOf("A")));
+        const QColor base = m_view->palette().color(QPalette::Base);
+        const QColor highlight = m_view->palette().color(QPalette::Active, QPalette::Highlight);
+        const auto grab = [this] { return m_view->viewport()->grab().toImage(); };
+        const QRect a1 = m_view->visualRect(indexOf("A1"));
+        const QRect aRow = m_view->visualRect(indexOf("A"));
+        const QRect bRow = m_view->visualRect(indexOf("B"));
+        // Left of the item: the indent cells, the row's own rightmost.
+        const QRect aCells(0, aRow.top(), aRow.left(), aRow.height());
+        const QRect bCells(0, bRow.top(), bRow.left(), bRow.height());
+        const int farRight = m_view->viewport()->width() - 3;
+        const QRect a1Label = m_view->labelRect(find("A1"));
+        QVERIFY(a1Label.right() < farRight - 10);
+
+        const QImage start = grab();
+        QVERIFY(!m_view->rowSelect() && m_view->showLines() && m_view->showButtons());
+        QCOMPARE(start.pixelColor(a1Label.left() + 1, a1.center().y()), highlight);
+        QCOMPARE(start.pixelColor(2, a1.center().y()), base);
+        QCOMPARE(start.pixelColor(farRight, a1.center().y()), base);
+        QVERIFY(drawnIn(start, aCells, base)); // button and lines
+        QVERIFY(drawnIn(start, bCells, base)); // lines
+
+        struct Case {
+            const char* name;
+            bool rowSelect, lines, buttons;
+            bool wholeRow, aCellsDrawn, bCellsDrawn;
+        };
+        const Case cases[] = {
+            {"row select, no lines", true, false, true, true, true, false},
+            {"no lines, no buttons", false, false, false, false, false, false},
+            {"lines without buttons", false, true, false, false, true, true},
+        };
+        for (const Case& c : cases) {
+            m_view->setRowSelect(c.rowSelect);
+            m_view->setShowLines(c.lines);
+            m_view->setShowButtons(c.buttons);
+            const QImage image = grab();
+            const QByteArray name(c.name);
+            QVERIFY2(nearly(image.pixelColor(2, a1.center().y()), highlight) == c.wholeRow, name);
+            QVERIFY2(nearly(image.pixelColor(farRight, a1.center().y()), highlight) == c.wholeRow,
+                     name);
+            QVERIFY2(nearly(image.pixelColor(a1Label.left() + 1, a1.center().y()), highlight),
+                     name);
+            QVERIFY2(drawnIn(image, aCells, base) == c.aCellsDrawn, name);
+            QVERIFY2(drawnIn(image, bCells, base) == c.bCellsDrawn, name);
+        }
+
+        // Where the hidden button would be, a click opens and closes nothing.
+        const QPoint button(aRow.left() - m_view->indentWidth() / 2, aRow.center().y());
+        QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, button);
+        QVERIFY(find("A")->expanded());
+        QCOMPARE(m_view->hitTest(button, nullptr), OutlineTreeView::HitArea::Indent);
+        m_tree->select(find("A1"));
+
+        m_view->setRowSelect(false);
+        m_view->setShowLines(true);
+        m_view->setShowButtons(true);
+        QCOMPARE(m_view->hitTest(button, nullptr), OutlineTreeView::HitArea::Button);
+        QCOMPARE(grab(), start);
+    }
+
+    void hotTrackingUnderlinesTheRowUnderTheMouse() {
+        buildSmallDocument();
+        m_tree->select(find("C"));
+        showView();
+        const QRect bLabel = m_view->labelRect(find("B"));
+        const auto bImage = [&] { return m_view->viewport()->grab(bLabel).toImage(); };
+        const QImage plain = bImage();
+
+        QTest::mouseMove(m_view->viewport(), bLabel.center());
+        QCOMPARE(m_view->hotNode(), nullptr);
+        QCOMPARE(bImage(), plain);
+
+        m_view->setHotTrack(true);
+        QTest::mouseMove(m_view->viewport(), bLabel.center() + QPoint(1, 0));
+        QTRY_COMPARE(m_view->hotNode(), find("B"));
+        QVERIFY(bImage() != plain);
+        QTest::mouseMove(m_view->viewport(), m_view->labelRect(find("C")).center());
+        QTRY_COMPARE(m_view->hotNode(), find("C"));
+        QCOMPARE(bImage(), plain);
+        QTest::mouseMove(m_view->viewport(), bLabel.center());
+        QTRY_COMPARE(m_view->hotNode(), find("B"));
+
+        m_view->setHotTrack(false);
+        QCOMPARE(m_view->hotNode(), nullptr);
+        QCOMPARE(bImage(), plain);
+    }
+
+    void changedIconProvidersReachEveryRow() {
+        buildSmallDocument();
+        OutlineNode* deep = find("A2");
+        for (int level = 0; level < 5; ++level)
+            deep = add(deep, "deep");
+        for (OutlineNode* node = m_tree->getFirstNode(); node; node = node->getNext()) {
+            m_tree->setImageIndex(node, nkMemo);
+            m_tree->setExpanded(node, true);
+        }
+        showView();
+        const QModelIndex deepRow = model()->indexOf(deep);
+        QSignalSpy layouts(model(), &QAbstractItemModel::layoutChanged);
+        const auto tall = [](int) {
+            QPixmap pixmap(40, 40);
+            pixmap.fill(Qt::red);
+            return QIcon(pixmap);
+        };
+        const int plainHeight = m_view->visualRect(deepRow).height();
+        m_view->setIconSize(QSize(40, 40));
+        for (const bool icons : {true, false, true}) {
+            model()->setIconProvider(icons ? OutlineModel::IconProvider(tall)
+                                           : OutlineModel::IconProvider());
+            QCOMPARE(deepRow.data(Qt::DecorationRole).isValid(), icons);
+            QTRY_COMPARE(m_view->visualRect(deepRow).height() >= 40, icons);
+            QTRY_COMPARE(m_view->visualRect(model()->indexOf(find("Q"))).height(),
+                         m_view->visualRect(deepRow).height());
+        }
+        QCOMPARE(layouts.count(), 3);
+        model()->setIconProvider({});
+        QTRY_COMPARE(m_view->visualRect(deepRow).height(), plainHeight);
     }
 
     void documentSelectionAndDeletionMoveTheView() {
