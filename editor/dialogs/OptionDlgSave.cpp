@@ -270,15 +270,9 @@ bool TOptionDialog::writeBack(IniDocument edited, const std::vector<std::string_
 void TOptionDialog::applyLooksToMain() {
     // The window reads its looks from the settings file as it is now, as at its start.
     MainFormState& state = m_main.state();
-    const bool opened = !state.FIniFile;
-    if (opened)
-        state.FIniFile = std::make_unique<IniFile>(ProgramPaths::editorSettingsPath());
     m_main.applyPaneLooks();
-    if (opened)
-        state.FIniFile.reset();
     m_main.CoolBar1Resize(); // the title box's font may have changed
     state.FTabSize = seIndentSize->value();
-    m_main.AdjustMemoCharHeight();
 }
 
 void TOptionDialog::applyOptionsToMain() {
@@ -316,7 +310,7 @@ void TOptionDialog::applyOptionsToMain() {
         item->setSizeHint(QSize(0, 16));
     }
     phrases->setSortingEnabled(cbSortList->isChecked());
-    m_main.memoPane()->ImeColors().assign(FImeColors);
+    m_main.setImeColors(FImeColors);
 
     state.FEnDateStyle = rbDateEn->isChecked();
     state.FEnTimeStyle = rbTimeEn->isChecked();
