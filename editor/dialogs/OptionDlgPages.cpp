@@ -577,6 +577,10 @@ QWidget* TOptionDialog::makeImeColorsPage() {
         row.sample->setFrame(false);
         row.sample->setFont(terminal);
         row.sample->setReadOnly(true);
+        // Wide enough for its word, shown from its start.
+        row.sample->setMinimumWidth(
+            row.sample->fontMetrics().horizontalAdvance(row.sample->text()) + 8);
+        row.sample->setCursorPosition(0);
         const int at = r < 2 ? r : r + 1;
         samples->addWidget(row.marker, 0, at, Qt::AlignHCenter);
         samples->addWidget(row.sample, 1, at);
