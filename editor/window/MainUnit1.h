@@ -519,6 +519,7 @@ private:
     QPalette m_memoPalette; // the memo's own, while the phrase list shows its selection
     QFont m_memoBaseFont;   // the memo font as set, and as its character height made it
     QFont m_memoAdjustedFont;
+    std::optional<bool> m_menuIconsShown; // drawing every menu's pictures again costs
     int m_wheelDelta = 0; // of a notch not yet complete
     std::function<DateTimeParts()> m_clock;
 };

@@ -192,7 +192,10 @@ void TMainForm1::applyPaneLooks(const PaneLooks& looks) {
     if (model->hasIconProvider() == looks.noTreeIcons)
         model->setIconProvider(looks.noTreeIcons ? OutlineModel::IconProvider() : nodeKindIcon);
     m_state.FNoMenuIcons = looks.noMenuIcons;
-    applyMenuIcons(!looks.noMenuIcons);
+    if (m_menuIconsShown != !looks.noMenuIcons) {
+        applyMenuIcons(!looks.noMenuIcons);
+        m_menuIconsShown = !looks.noMenuIcons;
+    }
 
     TitleEdit->setFont(looks.title.font);
     applyColors(TitleEdit, looks.title);
