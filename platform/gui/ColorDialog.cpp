@@ -85,24 +85,14 @@ Response run(QWidget* parent, const Request& request) {
     return response;
 }
 
-ScriptedResponder::ScriptedResponder() {
-    setResponder([this](const Request& request) {
-        m_requests.push_back(request);
-        Response answer{false, request.color, {}};
-        if (!m_responses.empty()) {
-            answer = m_responses.front();
-            m_responses.pop_front();
-        }
-        if (!answer.accepted)
-            answer.color = request.color;
-        if (answer.customColors.isEmpty())
-            answer.customColors = request.customColors;
-        return answer;
-    });
-}
-
-ScriptedResponder::~ScriptedResponder() {
-    setResponder({});
-}
+ScriptedResponder::ScriptedResponder()
+    : ScriptedReplies(setResponder, [](const Request& request, std::optional<Response> next) {
+          Response answer = next.value_or(Response{});
+          if (!answer.accepted)
+              answer.color = request.color;
+          if (answer.customColors.isEmpty())
+              answer.customColors = request.customColors;
+          return answer;
+      }) {}
 
 } // namespace ColorDialog

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "IniValues.h"
+#include "ScriptedReplies.h"
 
 #include <QStringList>
 
-#include <deque>
 #include <functional>
 #include <vector>
 
@@ -38,24 +38,16 @@ QStringList defaultCustomColors();
 using Responder = std::function<Response(const Request&)>;
 void setResponder(Responder responder);
 
-// For tests: answers queued responses in order (cancel when none is left), records every
-// request; a queued response without custom colours leaves the request's as they were.
-class ScriptedResponder {
+// For tests: cancel when no response is left; a queued response without custom colours
+// leaves the request's as they were.
+class ScriptedResponder : public ScriptedReplies<Request, Response> {
 public:
     ScriptedResponder();
-    ~ScriptedResponder();
-    ScriptedResponder(const ScriptedResponder&) = delete;
-    ScriptedResponder& operator=(const ScriptedResponder&) = delete;
 
     void queue(IniValues::TColor color, QStringList customColors = {}) {
-        m_responses.push_back(Response{true, color, std::move(customColors)});
+        ScriptedReplies::queue(Response{true, color, std::move(customColors)});
     }
-    void queueCancel() { m_responses.push_back(Response{}); }
-    const std::vector<Request>& requests() const { return m_requests; }
-
-private:
-    std::deque<Response> m_responses;
-    std::vector<Request> m_requests;
+    void queueCancel() { ScriptedReplies::queue(Response{}); }
 };
 
 } // namespace ColorDialog

@@ -118,19 +118,9 @@ Response run(QWidget* parent, const Request& request) {
     return response;
 }
 
-ScriptedResponder::ScriptedResponder() {
-    setResponder([this](const Request& request) {
-        m_requests.push_back(request);
-        if (m_responses.empty())
-            return Response{};
-        Response answer = m_responses.front();
-        m_responses.pop_front();
-        return answer;
-    });
-}
-
-ScriptedResponder::~ScriptedResponder() {
-    setResponder({});
-}
+ScriptedResponder::ScriptedResponder()
+    : ScriptedReplies(setResponder, [](const Request&, std::optional<Response> next) {
+          return next.value_or(Response{});
+      }) {}
 
 } // namespace FileDialog

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "ScriptedReplies.h"
+
 #include <QString>
 #include <QStringList>
 
-#include <deque>
 #include <functional>
 #include <vector>
 
@@ -42,22 +43,12 @@ Response run(QWidget* parent, const Request& request);
 using Responder = std::function<Response(const Request&)>;
 void setResponder(Responder responder);
 
-// For tests: answers queued responses in order (cancel when none is left) and
-// records every request. Installs itself while it lives.
-class ScriptedResponder {
+// For tests: cancel when no response is left.
+class ScriptedResponder : public ScriptedReplies<Request, Response> {
 public:
     ScriptedResponder();
-    ~ScriptedResponder();
-    ScriptedResponder(const ScriptedResponder&) = delete;
-    ScriptedResponder& operator=(const ScriptedResponder&) = delete;
 
-    void queue(Response response) { m_responses.push_back(std::move(response)); }
     void queuePath(const QString& path, bool readOnly = false) { queue(Response{true, path, readOnly, 0}); }
-    const std::vector<Request>& requests() const { return m_requests; }
-
-private:
-    std::deque<Response> m_responses;
-    std::vector<Request> m_requests;
 };
 
 } // namespace FileDialog

@@ -173,21 +173,12 @@ Response run(QWidget* parent, const Request& request) {
     return response;
 }
 
-ScriptedResponder::ScriptedResponder() {
-    setResponder([this](const Request& request) {
-        m_requests.push_back(request);
-        if (m_responses.empty())
-            return Response{false, request.font};
-        Response answer = m_responses.front();
-        m_responses.pop_front();
-        if (!answer.accepted)
-            answer.font = request.font;
-        return answer;
-    });
-}
-
-ScriptedResponder::~ScriptedResponder() {
-    setResponder({});
-}
+ScriptedResponder::ScriptedResponder()
+    : ScriptedReplies(setResponder, [](const Request& request, std::optional<Response> next) {
+          Response answer = next.value_or(Response{});
+          if (!answer.accepted)
+              answer.font = request.font;
+          return answer;
+      }) {}
 
 } // namespace FontDialog

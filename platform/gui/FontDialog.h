@@ -1,10 +1,10 @@
 #pragma once
 
 #include "IniValues.h"
+#include "ScriptedReplies.h"
 
 #include <QString>
 
-#include <deque>
 #include <functional>
 #include <vector>
 
@@ -40,22 +40,13 @@ Response run(QWidget* parent, const Request& request);
 using Responder = std::function<Response(const Request&)>;
 void setResponder(Responder responder);
 
-// For tests: answers queued responses in order (cancel when none is left) and
-// records every request. Installs itself while it lives.
-class ScriptedResponder {
+// For tests: cancel when no response is left.
+class ScriptedResponder : public ScriptedReplies<Request, Response> {
 public:
     ScriptedResponder();
-    ~ScriptedResponder();
-    ScriptedResponder(const ScriptedResponder&) = delete;
-    ScriptedResponder& operator=(const ScriptedResponder&) = delete;
 
-    void queue(const Font& font) { m_responses.push_back(Response{true, font}); }
-    void queueCancel() { m_responses.push_back(Response{}); }
-    const std::vector<Request>& requests() const { return m_requests; }
-
-private:
-    std::deque<Response> m_responses;
-    std::vector<Request> m_requests;
+    void queue(const Font& font) { ScriptedReplies::queue(Response{true, font}); }
+    void queueCancel() { ScriptedReplies::queue(Response{}); }
 };
 
 } // namespace FontDialog

@@ -87,20 +87,13 @@ Button show(QWidget* parent, const Request& request) {
     return escapeAnswer(request.buttons);
 }
 
-ScriptedResponder::ScriptedResponder() {
-    setResponder([this](const Request& request) {
-        m_requests.push_back(request);
-        if (m_answers.empty()) {
-            const std::vector<Button> buttons = buttonsOf(request.buttons);
-            const auto index = static_cast<size_t>(request.defaultButton);
-            return index < buttons.size() ? buttons[index] : buttons.front();
-        }
-        const Button answer = m_answers.front();
-        m_answers.pop_front();
-        return answer;
-    });
-}
-
-ScriptedResponder::~ScriptedResponder() { setResponder({}); }
+ScriptedResponder::ScriptedResponder()
+    : ScriptedReplies(setResponder, [](const Request& request, std::optional<Button> next) {
+          if (next)
+              return *next;
+          const std::vector<Button> buttons = buttonsOf(request.buttons);
+          const auto index = static_cast<size_t>(request.defaultButton);
+          return index < buttons.size() ? buttons[index] : buttons.front();
+      }) {}
 
 } // namespace MessageBox

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "ScriptedReplies.h"
+
 #include <QPoint>
 #include <QString>
 
-#include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -37,22 +38,10 @@ using Responder = std::function<Button(const Request&)>;
 // Replaces the real dialog; an empty responder restores it.
 void setResponder(Responder responder);
 
-// For tests: answers queued replies in order (the default button when the queue is
-// empty) and records every request. Installs itself while it lives.
-class ScriptedResponder {
+// For tests: the default button when no reply is left.
+class ScriptedResponder : public ScriptedReplies<Request, Button> {
 public:
     ScriptedResponder();
-    ~ScriptedResponder();
-    ScriptedResponder(const ScriptedResponder&) = delete;
-    ScriptedResponder& operator=(const ScriptedResponder&) = delete;
-
-    void queue(Button answer) { m_answers.push_back(answer); }
-    const std::vector<Request>& requests() const { return m_requests; }
-    void clear() { m_requests.clear(); }
-
-private:
-    std::deque<Button> m_answers;
-    std::vector<Request> m_requests;
 };
 
 std::vector<Button> buttonsOf(Buttons buttons);
