@@ -14,8 +14,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -57,15 +55,6 @@ constexpr std::pair<const char*, IniValues::TColor> ComboColors[] = {
     {"Silver", 0xC0C0C0}, {"Red", 0x0000FF},     {"Lime", 0x00FF00},  {"Yellow", 0x00FFFF},
     {"Blue", 0xFF0000},   {"Fuchsia", 0xFF00FF}, {"Aqua", 0xFFFF00},  {"White", 0xFFFFFF},
 };
-
-QIcon swatch(IniValues::TColor color) {
-    QPixmap picture(16, 12);
-    picture.fill(toQColor(color));
-    QPainter painter(&picture);
-    painter.setPen(Qt::black);
-    painter.drawRect(0, 0, 15, 11);
-    return QIcon(picture);
-}
 
 } // namespace
 
@@ -231,7 +220,7 @@ QComboBox* TOptionDialog::colorCombo(const char* name, int helpContext) {
     box->setObjectName(QLatin1String(name));
     box->setProperty("helpContext", helpContext);
     for (const auto& [caption, color] : ComboColors)
-        box->addItem(swatch(color), QLatin1String(caption), QVariant::fromValue(color));
+        box->addItem(colorSwatch(color), QLatin1String(caption), QVariant::fromValue(color));
     return box;
 }
 
@@ -246,7 +235,7 @@ void TOptionDialog::setComboColor(QComboBox* box, IniValues::TColor color) {
         const QString caption =
             name ? QString::fromLatin1(name->data(), static_cast<qsizetype>(name->size())).mid(2)
                  : QString::fromStdString(IniValues::colorToString(color));
-        box->insertItem(0, swatch(color), caption, QVariant::fromValue(color));
+        box->insertItem(0, colorSwatch(color), caption, QVariant::fromValue(color));
         row = 0;
     }
     box->setCurrentIndex(row);

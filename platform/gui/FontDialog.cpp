@@ -11,8 +11,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
@@ -36,15 +34,6 @@ constexpr std::pair<const char*, IniValues::TColor> TextColors[] = {
 };
 
 const char* const StyleNames[] = {"標準", "斜体", "太字", "太字 斜体"};
-
-QIcon swatch(IniValues::TColor color) {
-    QPixmap picture(16, 12);
-    picture.fill(toQColor(color));
-    QPainter painter(&picture);
-    painter.setPen(Qt::black);
-    painter.drawRect(0, 0, 15, 11);
-    return QIcon(picture);
-}
 
 // Our own dialog: QFontDialog offers neither a text colour nor a size limit.
 class FontChooser : public QDialog {
@@ -77,11 +66,11 @@ public:
         m_color = new QComboBox(this);
         m_color->setObjectName(QStringLiteral("color"));
         for (const auto& [name, color] : TextColors)
-            m_color->addItem(swatch(color), QString::fromUtf8(name), QVariant::fromValue(color));
+            m_color->addItem(colorSwatch(color), QString::fromUtf8(name), QVariant::fromValue(color));
         int row = m_color->findData(QVariant::fromValue(request.font.color));
         if (row < 0) {
             // A system or unlisted colour stays choosable as it was.
-            m_color->insertItem(0, swatch(request.font.color), QStringLiteral("現在の色"),
+            m_color->insertItem(0, colorSwatch(request.font.color), QStringLiteral("現在の色"),
                                 QVariant::fromValue(request.font.color));
             row = 0;
         }

@@ -1,7 +1,9 @@
 #include "VclColors.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPalette>
+#include <QPixmap>
 
 namespace {
 
@@ -53,4 +55,13 @@ IniValues::TColor fromQColor(const QColor& color) {
     return static_cast<IniValues::TColor>(rgb.red()) |
            static_cast<IniValues::TColor>(rgb.green()) << 8 |
            static_cast<IniValues::TColor>(rgb.blue()) << 16;
+}
+
+QIcon colorSwatch(IniValues::TColor color) {
+    QPixmap picture(16, 12);
+    picture.fill(toQColor(color));
+    QPainter painter(&picture);
+    painter.setPen(Qt::black);
+    painter.drawRect(0, 0, 15, 11);
+    return QIcon(picture);
 }
