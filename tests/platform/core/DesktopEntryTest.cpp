@@ -1,5 +1,6 @@
 #include "DesktopEntry.h"
 #include "FileAccess.h"
+#include "FileBytes.h"
 #include "Process.h"
 #include "ShellLinks.h"
 #include "XdgFolders.h"
@@ -19,18 +20,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 // The value of one key of a desktop entry's text, as written.
 QString valueOf(const QByteArray& text, const char* key) {

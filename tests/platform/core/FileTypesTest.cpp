@@ -1,4 +1,5 @@
 #include "FileTypes.h"
+#include "FileBytes.h"
 #include "Process.h"
 #include "ShellLinks.h"
 #include "XdgFolders.h"
@@ -18,18 +19,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Kind = FileTypes::Outcome::Kind;
-
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 // Sets an environment variable for the life of the object.
 class ScopedEnv {
