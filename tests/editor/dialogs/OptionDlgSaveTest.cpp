@@ -371,6 +371,16 @@ private Q_SLOTS:
         QCOMPARE(bytesOf(settingsPath()), before);
         QCOMPARE(state.FAutoIndent, autoIndent);
         QCOMPARE(m_window->memoPane()->tabWidth(), 4);
+        // OK's hourglass gives way to the arrow while the box waits for the user.
+        Qt::CursorShape boxCursor = Qt::BlankCursor;
+        MessageBox::setResponder([&boxCursor](const MessageBox::Request&) {
+            if (const QCursor* cursor = QApplication::overrideCursor())
+                boxCursor = cursor->shape();
+            return MessageBox::Button::Ok;
+        });
+        QTest::mouseClick(d.OKButton, Qt::LeftButton);
+        QCOMPARE(boxCursor, Qt::ArrowCursor);
+        QVERIFY(!QApplication::overrideCursor());
 
         // Once it can be written, what failed is written: the baseline did not move.
         QVERIFY(QDir().rmdir(settingsPath() + QStringLiteral(".lock")));
