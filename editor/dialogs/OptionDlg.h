@@ -318,6 +318,8 @@ private:
     void setFormats(QComboBox* formats, FormatList list, const QString& stored);
     void runTitleEditor(bool editing);
     void limitBytes(QLineEdit* edit, int byteCount);
+    // As a sorted list box orders its items: case-insensitively, equal ones as they were.
+    static void sortPhrases(QStringList& phrases);
     // Ctrl+Tab, Ctrl+PgDn: +1; Ctrl+PgUp, Ctrl+Shift+Tab: -1; else 0.
     static int pageStep(const QKeyEvent& event);
 

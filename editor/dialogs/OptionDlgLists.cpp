@@ -310,6 +310,12 @@ void TOptionDialog::HelperStringListClick() {
     HelperString->setText(selected ? HelperStringList->item(row)->text() : QString());
 }
 
+void TOptionDialog::sortPhrases(QStringList& phrases) {
+    std::stable_sort(phrases.begin(), phrases.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+}
+
 void TOptionDialog::cbSortListClick() {
     if (cbSortList->isChecked()) {
         // As a sorted list box orders its items: case-insensitively; later changes keep
@@ -320,9 +326,7 @@ void TOptionDialog::cbSortListClick() {
         const QString current =
             HelperStringList->currentItem() ? HelperStringList->currentItem()->text() : QString();
         const bool hadSelection = HelperStringList->currentRow() >= 0;
-        std::stable_sort(texts.begin(), texts.end(), [](const QString& a, const QString& b) {
-            return a.compare(b, Qt::CaseInsensitive) < 0;
-        });
+        sortPhrases(texts);
         for (int row = 0; row < texts.size(); ++row)
             HelperStringList->item(row)->setText(texts[row]);
         if (hadSelection)

@@ -556,6 +556,22 @@ private Q_SLOTS:
                  cp932(QStringLiteral("ご確認ください")));
     }
 
+    void aSortedPhraseListReachesTheWindowInTheDialogsOrder() {
+        TOptionDialog& d = open();
+        d.HelperStringList->clear();
+        for (const char* phrase : {"cherry", "apple", "Banana"})
+            d.HelperStringList->addItem(QString::fromLatin1(phrase));
+        d.cbSortList->setChecked(true);
+        // Typed in place after the sort: the dialog keeps it where it is.
+        d.HelperStringList->item(2)->setText(QStringLiteral("aardvark"));
+        QTest::mouseClick(d.OKButton, Qt::LeftButton);
+        QCOMPARE(bytesOf(helpListPath()), QByteArray("apple\r\nBanana\r\naardvark\r\n"));
+        QStringList shown;
+        for (int row = 0; row < m_window->helperList()->count(); ++row)
+            shown << m_window->helperList()->item(row)->text();
+        QCOMPARE(shown, QStringList({"aardvark", "apple", "Banana"}));
+    }
+
     void customColoursAreSixteenColourWords() {
         const struct {
             const char* name;
