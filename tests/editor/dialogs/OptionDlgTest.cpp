@@ -1,12 +1,15 @@
 #include "OptionDlg.h"
+#include "Beep.h"
 #include "ExtMemo.h"
 #include "Help.h"
 #include "HotKeyEx.h"
 #include "MainWindowFixture.h"
+#include "SeekDlg.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -86,6 +89,50 @@ private Q_SLOTS:
         m_window->Option1Click();
         QVERIFY(seen);
         QVERIFY(OptionDialog.isNull()); // deleted after exec
+    }
+
+    // Options change no document: a read-only one does not stop them, a running search does.
+    void theCommandIsRefusedOnlyWhileASearchRuns() {
+        TMainForm1& w = *m_window;
+        for (int i = 0; i < 10; ++i)
+            userNode(w, "M", "hit hit\r\n");
+        w.tree().select(w.tree().getFirstNode());
+        w.setSearchEventInterval(0); // events at every hit
+        // Records the dialog and closes it, so that a refusal that fails cannot hang.
+        bool opened = false;
+        const auto closeWhenUp = [&opened] {
+            QTimer::singleShot(0, qApp, [&opened] {
+                if (auto* dialog =
+                        qobject_cast<TOptionDialog*>(QApplication::activeModalWidget())) {
+                    opened = true;
+                    dialog->reject();
+                }
+            });
+        };
+
+        w.state().FReadOnly = true;
+        closeWhenUp();
+        w.action("Option1")->trigger();
+        QVERIFY(opened);
+        w.state().FReadOnly = false;
+
+        opened = false;
+        w.Replace1Click();
+        TSeekDialog& seek = *SeekDialog;
+        seek.FindEdit->setEditText(QStringLiteral("hit"));
+        int beeps = -1;
+        QTimer::singleShot(0, &w, [&] {
+            QVERIFY(w.isSearchBusy());
+            const int before = beepCount();
+            closeWhenUp();
+            w.action("Option1")->trigger();
+            beeps = beepCount() - before;
+        });
+        seek.SeekButtonClick();
+        QCoreApplication::processEvents();
+        QCOMPARE(beeps, 1);
+        QVERIFY(!opened);
+        seek.close();
     }
 
     void thePageShownIsTheSelectedNodesPreOrderIndex() {
