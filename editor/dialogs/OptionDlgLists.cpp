@@ -58,8 +58,15 @@ DateTimeParts now() {
             moment.time().hour(), moment.time().minute(), moment.time().second()};
 }
 
+// A drop-down list is a window of its own: its focus still belongs to its combo box.
 bool isInside(const QWidget* widget, const QWidget* box) {
-    return widget && box && (widget == box || box->isAncestorOf(widget));
+    for (const QWidget* w = widget; w && box; w = w->parentWidget()) {
+        if (w == box)
+            return true;
+        if (w->isWindow() && w->windowType() != Qt::Popup)
+            return false;
+    }
+    return false;
 }
 
 } // namespace
@@ -512,7 +519,8 @@ void TOptionDialog::connectPageHandlers() {
             QApplication::mouseButtons() == Qt::NoButton)
             GroupBox3Enter();
         for (const ImeRow& row : imeRows) {
-            const bool inRow = now == row.text || now == row.back || now == row.line;
+            const bool inRow =
+                isInside(now, row.text) || isInside(now, row.back) || now == row.line;
             row.marker->setVisible(inRow);
         }
     });
