@@ -364,6 +364,7 @@ private:
     bool m_titleChecking = false;              // the check list's own check changes
     QFont m_sampleMemoFont;                    // the memo font as chosen, before the height rule
     bool m_formShown = false;
+    QPointer<QWidget> m_focusInside; // the dialog's own control that has or last had the focus
     bool chooseFont(SampleLook& look);
 
 public:

@@ -509,9 +509,15 @@ void TOptionDialog::connectPageHandlers() {
                 [this, row] { imeBackChange(row); });
         connect(imeRows[row].line, &QCheckBox::toggled, this, [this, row] { imeLineClick(row); });
     }
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (!isVisible()) // also while the pages are being taken down
             return;
+        // Only a move between the dialog's own controls leaves one and enters another: a
+        // focus that goes to another window or program comes back where it was.
+        if (!isInside(now, this) || now == m_focusInside)
+            return;
+        QWidget* const old = m_focusInside;
+        m_focusInside = now;
         if (old == HelperString)
             HelperStringExit();
         // Tabbing into the mark group lands on its checked way of marking.

@@ -653,6 +653,43 @@ private Q_SLOTS:
         }
     }
 
+    // Another window taking the focus for a while leaves no control of the dialog and so
+    // enters none again: a phrase being edited stays open, a mark edit keeps the focus.
+    void theFocusComesBackFromAnotherWindowWhereItWas() {
+        TOptionDialog& d = open();
+        d.rbNodeLevels->setChecked(true);
+        const struct {
+            const char* name;
+            int page;
+            std::function<void()> focus;
+            QWidget* focused;
+        } cases[] = {
+            {"level mark in the mark group", TOptionDialog::TextExport,
+             [&] {
+                 d.rbNodeLevels->setFocus();
+                 d.mkNodeLevel->setFocus();
+             },
+             d.mkNodeLevel},
+            {"phrase being edited", TOptionDialog::PhraseList, [&] { d.AddButton2->click(); },
+             d.HelperString},
+            {"colour of an IME row", TOptionDialog::ImeColorsPage,
+             [&] { d.imeRows[2].back->setFocus(); }, d.imeRows[2].back},
+        };
+        for (const auto& c : cases) {
+            const CaseTrace trace{c.name};
+            d.setActivePage(c.page);
+            c.focus();
+            QVERIFY(c.focused->hasFocus());
+            QApplication::setActiveWindow(m_window.get());
+            QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
+            QApplication::setActiveWindow(m_dialog);
+            QTRY_COMPARE(QApplication::activeWindow(), m_dialog.data());
+            QCOMPARE(QApplication::focusWidget(), c.focused);
+            QVERIFY(c.focused->isEnabled());
+        }
+        QVERIFY(d.imeRows[2].marker->isVisible());
+    }
+
     void everyHelpContextTheDialogOpensHasAPage() {
         TOptionDialog& d = open();
         int seen = 0;
