@@ -318,6 +318,8 @@ private:
     void setFormats(QComboBox* formats, FormatList list, const QString& stored);
     void runTitleEditor(bool editing);
     void limitBytes(QLineEdit* edit, int byteCount);
+    // As a sorted list box orders its items: case-insensitively, equal ones as they were.
+    static void sortPhrases(QStringList& phrases);
     // Ctrl+Tab, Ctrl+PgDn: +1; Ctrl+PgUp, Ctrl+Shift+Tab: -1; else 0.
     static int pageStep(const QKeyEvent& event);
 
@@ -362,6 +364,7 @@ private:
     bool m_titleChecking = false;              // the check list's own check changes
     QFont m_sampleMemoFont;                    // the memo font as chosen, before the height rule
     bool m_formShown = false;
+    QPointer<QWidget> m_focusInside; // the dialog's own control that has or last had the focus
     bool chooseFont(SampleLook& look);
 
 public:

@@ -58,8 +58,15 @@ DateTimeParts now() {
             moment.time().hour(), moment.time().minute(), moment.time().second()};
 }
 
+// A drop-down list is a window of its own: its focus still belongs to its combo box.
 bool isInside(const QWidget* widget, const QWidget* box) {
-    return widget && box && (widget == box || box->isAncestorOf(widget));
+    for (const QWidget* w = widget; w && box; w = w->parentWidget()) {
+        if (w == box)
+            return true;
+        if (w->isWindow() && w->windowType() != Qt::Popup)
+            return false;
+    }
+    return false;
 }
 
 } // namespace
@@ -310,6 +317,12 @@ void TOptionDialog::HelperStringListClick() {
     HelperString->setText(selected ? HelperStringList->item(row)->text() : QString());
 }
 
+void TOptionDialog::sortPhrases(QStringList& phrases) {
+    std::stable_sort(phrases.begin(), phrases.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+}
+
 void TOptionDialog::cbSortListClick() {
     if (cbSortList->isChecked()) {
         // As a sorted list box orders its items: case-insensitively; later changes keep
@@ -320,9 +333,7 @@ void TOptionDialog::cbSortListClick() {
         const QString current =
             HelperStringList->currentItem() ? HelperStringList->currentItem()->text() : QString();
         const bool hadSelection = HelperStringList->currentRow() >= 0;
-        std::stable_sort(texts.begin(), texts.end(), [](const QString& a, const QString& b) {
-            return a.compare(b, Qt::CaseInsensitive) < 0;
-        });
+        sortPhrases(texts);
         for (int row = 0; row < texts.size(); ++row)
             HelperStringList->item(row)->setText(texts[row]);
         if (hadSelection)
@@ -498,9 +509,15 @@ void TOptionDialog::connectPageHandlers() {
                 [this, row] { imeBackChange(row); });
         connect(imeRows[row].line, &QCheckBox::toggled, this, [this, row] { imeLineClick(row); });
     }
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (!isVisible()) // also while the pages are being taken down
             return;
+        // Only a move between the dialog's own controls leaves one and enters another: a
+        // focus that goes to another window or program comes back where it was.
+        if (!isInside(now, this) || now == m_focusInside)
+            return;
+        QWidget* const old = m_focusInside;
+        m_focusInside = now;
         if (old == HelperString)
             HelperStringExit();
         // Tabbing into the mark group lands on its checked way of marking.
@@ -508,7 +525,8 @@ void TOptionDialog::connectPageHandlers() {
             QApplication::mouseButtons() == Qt::NoButton)
             GroupBox3Enter();
         for (const ImeRow& row : imeRows) {
-            const bool inRow = now == row.text || now == row.back || now == row.line;
+            const bool inRow =
+                isInside(now, row.text) || isInside(now, row.back) || now == row.line;
             row.marker->setVisible(inRow);
         }
     });

@@ -301,15 +301,21 @@ void TOptionDialog::applyOptionsToMain() {
 
     state.FPrintByEditorEnabled = !PrintTool->fileName().isEmpty();
 
+    QStringList texts;
+    for (int row = 0; row < HelperStringList->count(); ++row)
+        texts << HelperStringList->item(row)->text();
+    // Sorted as the dialog sorts, also a phrase edited in place after its sort: Qt's sort
+    // flag orders only later insertions, and puts every capital first.
+    if (cbSortList->isChecked())
+        sortPhrases(texts);
     TRetListBox* phrases = m_main.helperList();
+    phrases->setSortingEnabled(false);
     phrases->clear();
-    for (int row = 0; row < HelperStringList->count(); ++row) {
-        const QString text = HelperStringList->item(row)->text();
+    for (const QString& text : texts) {
         auto* item = new QListWidgetItem(text, phrases);
         item->setData(Qt::UserRole, QByteArray::fromStdString(bytes(text)));
         item->setSizeHint(QSize(0, 16));
     }
-    phrases->setSortingEnabled(cbSortList->isChecked());
     m_main.setImeColors(FImeColors);
 
     state.FEnDateStyle = rbDateEn->isChecked();

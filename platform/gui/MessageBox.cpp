@@ -1,7 +1,9 @@
 #include "MessageBox.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 
 namespace MessageBox {
 namespace {
@@ -62,6 +64,15 @@ std::vector<Button> buttonsOf(Buttons buttons) {
 void setResponder(Responder r) { responder() = std::move(r); }
 
 Button show(QWidget* parent, const Request& request) {
+    // A box asked under an hourglass waits for the user, not for the program: the arrow
+    // while it is up, the hourglass again afterwards.
+    const bool waiting = QApplication::overrideCursor() != nullptr;
+    if (waiting)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const auto restore = qScopeGuard([waiting] {
+        if (waiting)
+            QApplication::restoreOverrideCursor();
+    });
     if (responder())
         return responder()(request);
     const std::vector<Button> buttons = buttonsOf(request.buttons);

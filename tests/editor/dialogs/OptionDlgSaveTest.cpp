@@ -371,6 +371,16 @@ private Q_SLOTS:
         QCOMPARE(bytesOf(settingsPath()), before);
         QCOMPARE(state.FAutoIndent, autoIndent);
         QCOMPARE(m_window->memoPane()->tabWidth(), 4);
+        // OK's hourglass gives way to the arrow while the box waits for the user.
+        Qt::CursorShape boxCursor = Qt::BlankCursor;
+        MessageBox::setResponder([&boxCursor](const MessageBox::Request&) {
+            if (const QCursor* cursor = QApplication::overrideCursor())
+                boxCursor = cursor->shape();
+            return MessageBox::Button::Ok;
+        });
+        QTest::mouseClick(d.OKButton, Qt::LeftButton);
+        QCOMPARE(boxCursor, Qt::ArrowCursor);
+        QVERIFY(!QApplication::overrideCursor());
 
         // Once it can be written, what failed is written: the baseline did not move.
         QVERIFY(QDir().rmdir(settingsPath() + QStringLiteral(".lock")));
@@ -544,6 +554,22 @@ private Q_SLOTS:
         QCOMPARE(m_window->helperList()->item(0)->text(), QStringLiteral("ご確認ください"));
         QCOMPARE(m_window->helperList()->item(0)->data(Qt::UserRole).toByteArray(),
                  cp932(QStringLiteral("ご確認ください")));
+    }
+
+    void aSortedPhraseListReachesTheWindowInTheDialogsOrder() {
+        TOptionDialog& d = open();
+        d.HelperStringList->clear();
+        for (const char* phrase : {"cherry", "apple", "Banana"})
+            d.HelperStringList->addItem(QString::fromLatin1(phrase));
+        d.cbSortList->setChecked(true);
+        // Typed in place after the sort: the dialog keeps it where it is.
+        d.HelperStringList->item(2)->setText(QStringLiteral("aardvark"));
+        QTest::mouseClick(d.OKButton, Qt::LeftButton);
+        QCOMPARE(bytesOf(helpListPath()), QByteArray("apple\r\nBanana\r\naardvark\r\n"));
+        QStringList shown;
+        for (int row = 0; row < m_window->helperList()->count(); ++row)
+            shown << m_window->helperList()->item(row)->text();
+        QCOMPARE(shown, QStringList({"aardvark", "apple", "Banana"}));
     }
 
     void customColoursAreSixteenColourWords() {

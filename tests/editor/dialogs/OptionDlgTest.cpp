@@ -1,14 +1,20 @@
 #include "OptionDlg.h"
+#include "Beep.h"
 #include "ExtMemo.h"
 #include "Help.h"
 #include "HotKeyEx.h"
 #include "MainWindowFixture.h"
+#include "RetCheckListBox.h"
+#include "SeekDlg.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -86,6 +92,50 @@ private Q_SLOTS:
         m_window->Option1Click();
         QVERIFY(seen);
         QVERIFY(OptionDialog.isNull()); // deleted after exec
+    }
+
+    // Options change no document: a read-only one does not stop them, a running search does.
+    void theCommandIsRefusedOnlyWhileASearchRuns() {
+        TMainForm1& w = *m_window;
+        for (int i = 0; i < 10; ++i)
+            userNode(w, "M", "hit hit\r\n");
+        w.tree().select(w.tree().getFirstNode());
+        w.setSearchEventInterval(0); // events at every hit
+        // Records the dialog and closes it, so that a refusal that fails cannot hang.
+        bool opened = false;
+        const auto closeWhenUp = [&opened] {
+            QTimer::singleShot(0, qApp, [&opened] {
+                if (auto* dialog =
+                        qobject_cast<TOptionDialog*>(QApplication::activeModalWidget())) {
+                    opened = true;
+                    dialog->reject();
+                }
+            });
+        };
+
+        w.state().FReadOnly = true;
+        closeWhenUp();
+        w.action("Option1")->trigger();
+        QVERIFY(opened);
+        w.state().FReadOnly = false;
+
+        opened = false;
+        w.Replace1Click();
+        TSeekDialog& seek = *SeekDialog;
+        seek.FindEdit->setEditText(QStringLiteral("hit"));
+        int beeps = -1;
+        QTimer::singleShot(0, &w, [&] {
+            QVERIFY(w.isSearchBusy());
+            const int before = beepCount();
+            closeWhenUp();
+            w.action("Option1")->trigger();
+            beeps = beepCount() - before;
+        });
+        seek.SeekButtonClick();
+        QCoreApplication::processEvents();
+        QCOMPARE(beeps, 1);
+        QVERIFY(!opened);
+        seek.close();
     }
 
     void thePageShownIsTheSelectedNodesPreOrderIndex() {
@@ -288,6 +338,10 @@ private Q_SLOTS:
 
     void onlyTheListedControlsEnableApply() {
         TOptionDialog& d = open();
+        const auto flip = [](QCheckBox* box) { box->setChecked(!box->isChecked()); };
+        const auto nextEntry = [](QComboBox* box) {
+            box->setCurrentIndex((box->currentIndex() + 1) % box->count());
+        };
         const struct {
             const char* name;
             std::function<void()> change;
@@ -303,7 +357,44 @@ private Q_SLOTS:
             {"cbAutoIndent", [&] { d.cbAutoIndent->click(); }, false},
             {"cbSaveData", [&] { d.cbSaveData->click(); }, false},
             {"cbMakeContents", [&] { d.cbMakeContents->click(); }, false},
+            {"cbNoMenuIcon", [&] { flip(d.cbNoMenuIcon); }, true},
+            {"cbNoTitle", [&] { flip(d.cbNoTitle); }, true},
+            {"cbShowReturn", [&] { flip(d.cbShowReturn); }, true},
+            {"cbReverse", [&] { flip(d.cbReverse); }, true},
+            {"cbCaretMarker", [&] { flip(d.cbCaretMarker); }, true},
+            {"cbCRColor", [&] { nextEntry(d.cbCRColor); }, true},
+            {"cbLineColor", [&] { nextEntry(d.cbLineColor); }, true},
+            {"rbDateEn", [&] { d.rbDateEn->setChecked(true); }, true},
+            {"cbDateFormat", [&] { nextEntry(d.cbDateFormat); }, true},
+            {"rbTimeEn", [&] { d.rbTimeEn->setChecked(true); }, true},
+            {"cbTimeFormat", [&] { nextEntry(d.cbTimeFormat); }, true},
+            {"seHintPauseTime", [&] { d.seHintPauseTime->stepUp(); }, false},
+            {"seWaitTime", [&] { d.seWaitTime->stepUp(); }, false},
+            {"TrayHotKey",
+             [&] { d.TrayHotKey->setHotKey(KeyCodes::scCtrl | KeyCodes::scAlt | 'Q'); }, false},
+            {"DefaultFolder", [&] { QTest::keyClicks(d.DefaultFolder, "x"); }, false},
+            {"Parameter", [&] { QTest::keyClicks(d.Parameter, "x"); }, false},
+            {"mkCategory", [&] { d.mkCategory->setText(QStringLiteral("x")); }, false},
+            {"cbNodeLevel", [&] { nextEntry(d.cbNodeLevel); }, false},
+            {"rbNodeLevels", [&] { d.rbNodeLevels->setChecked(true); }, false},
+            {"cbSortList", [&] { flip(d.cbSortList); }, false},
+            {"TitleCheckList", [&] { d.TitleCheckList->addCheckItem(QStringLiteral("a,b,c")); },
+             false},
+            {"ccbWUText", [&] { nextEntry(d.imeRows[0].text); }, false},
+            {"cbWULine", [&] { flip(d.imeRows[0].line); }, false},
         };
+        for (QCheckBox* box :
+             {d.cbNoConfDlg, d.cbControlIME, d.cbBackupFile, d.cbSaveTreeState, d.cbSaveCurrentNode,
+              d.cbSaveBookmark, d.cbNoChipHint, d.cbSkipClosedTree, d.cbRowSelect, d.cbNoButtons,
+              d.cbHotTrack, d.cbBSUnindent, d.cbControlTab, d.cbEmptyLine, d.cbIgnorePaperFolder,
+              d.cbNewPage, d.cbTextPreview, d.cbBadEnv}) {
+            const QByteArray name = box->objectName().toLatin1();
+            const CaseTrace trace{name.constData()};
+            d.cbExpandAll->setChecked(false); // else saving the tree state clears it
+            d.ApplyButton->setEnabled(false);
+            flip(box);
+            QVERIFY(!d.ApplyButton->isEnabled());
+        }
         for (const auto& c : cases) {
             const CaseTrace trace{c.name};
             d.ApplyButton->setEnabled(false);

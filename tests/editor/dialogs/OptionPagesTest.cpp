@@ -13,6 +13,7 @@
 #include "RetCheckListBox.h"
 #include "RetEdit.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -612,6 +613,81 @@ private Q_SLOTS:
         d.imeRows[0].line->setFocus();
         QVERIFY(!d.imeRows[2].marker->isVisible());
         QVERIFY(d.imeRows[0].marker->isVisible());
+    }
+
+    // Choosing from a drop-down list moves the focus to the list and back: that is no
+    // leaving of its row, nor an entering of the mark group.
+    void aDropDownListKeepsItsRowAndItsFocus() {
+        TOptionDialog& d = open();
+        d.rbNodeLevels->setChecked(true);
+        const struct {
+            const char* name;
+            int page;
+            QWidget* before; // in the same group or row
+            QComboBox* box;
+            QLabel* marker;
+        } cases[] = {
+            {"level list in the mark group", TOptionDialog::TextExport, d.rbNodeLevels,
+             d.cbNodeLevel, nullptr},
+            {"colour list of an IME row", TOptionDialog::ImeColorsPage, d.imeRows[1].line,
+             d.imeRows[1].text, d.imeRows[1].marker},
+        };
+        for (const auto& c : cases) {
+            const CaseTrace trace{c.name};
+            d.setActivePage(c.page);
+            c.before->setFocus();
+            c.box->setFocus();
+            const int chosen = (c.box->currentIndex() + 1) % c.box->count();
+            c.box->showPopup();
+            QWidget* list = QApplication::focusWidget();
+            QVERIFY(list && list != c.box);
+            if (c.marker)
+                QVERIFY(c.marker->isVisible());
+            QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Return);
+            QTRY_VERIFY(!c.box->view()->isVisible());
+            QCOMPARE(c.box->currentIndex(), chosen);
+            QVERIFY(c.box->hasFocus());
+            if (c.marker)
+                QVERIFY(c.marker->isVisible());
+        }
+    }
+
+    // Another window taking the focus for a while leaves no control of the dialog and so
+    // enters none again: a phrase being edited stays open, a mark edit keeps the focus.
+    void theFocusComesBackFromAnotherWindowWhereItWas() {
+        TOptionDialog& d = open();
+        d.rbNodeLevels->setChecked(true);
+        const struct {
+            const char* name;
+            int page;
+            std::function<void()> focus;
+            QWidget* focused;
+        } cases[] = {
+            {"level mark in the mark group", TOptionDialog::TextExport,
+             [&] {
+                 d.rbNodeLevels->setFocus();
+                 d.mkNodeLevel->setFocus();
+             },
+             d.mkNodeLevel},
+            {"phrase being edited", TOptionDialog::PhraseList, [&] { d.AddButton2->click(); },
+             d.HelperString},
+            {"colour of an IME row", TOptionDialog::ImeColorsPage,
+             [&] { d.imeRows[2].back->setFocus(); }, d.imeRows[2].back},
+        };
+        for (const auto& c : cases) {
+            const CaseTrace trace{c.name};
+            d.setActivePage(c.page);
+            c.focus();
+            QVERIFY(c.focused->hasFocus());
+            QApplication::setActiveWindow(m_window.get());
+            QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
+            QApplication::setActiveWindow(m_dialog);
+            QTRY_COMPARE(QApplication::activeWindow(), m_dialog.data());
+            QCOMPARE(QApplication::focusWidget(), c.focused);
+            QVERIFY(c.focused->isEnabled());
+        }
+        QVERIFY(d.imeRows[2].marker->isVisible());
     }
 
     void everyHelpContextTheDialogOpensHasAPage() {

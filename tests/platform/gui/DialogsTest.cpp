@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -68,6 +69,34 @@ private Q_SLOTS:
         QCOMPARE(MessageBox::show(nullptr, QStringLiteral("t"), QStringLiteral("c"), MessageBox::Icon::Question,
                                   MessageBox::Buttons::YesNoCancel),
                  MessageBox::Button::Cancel);
+    }
+
+    void aBoxAskedUnderAnHourglassShowsTheArrow() {
+        for (const bool hourglass : {true, false}) {
+            if (hourglass)
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+            const auto restore = qScopeGuard([hourglass] {
+                if (hourglass)
+                    QApplication::restoreOverrideCursor();
+            });
+            const QCursor* shown = nullptr;
+            Qt::CursorShape shape = Qt::BlankCursor;
+            whenModalShows([&](QWidget* modal) {
+                shown = QApplication::overrideCursor();
+                shape = shown ? shown->shape() : Qt::BlankCursor;
+                QTest::keyClick(modal, Qt::Key_Escape);
+            });
+            MessageBox::show(nullptr, QStringLiteral("t"), QStringLiteral("c"),
+                             MessageBox::Icon::Error);
+            if (hourglass) {
+                QCOMPARE(shape, Qt::ArrowCursor);
+                QVERIFY(QApplication::overrideCursor());
+                QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+            } else {
+                QVERIFY(!shown); // nothing to undo
+                QVERIFY(!QApplication::overrideCursor());
+            }
+        }
     }
 
     void scriptedResponderAnswersAndRecords() {
