@@ -33,15 +33,6 @@
 
 namespace {
 
-// Names the table row a failure came from.
-struct CaseTrace {
-    const char* name;
-    ~CaseTrace() {
-        if (QTest::currentTestFailed())
-            qWarning("in case: %s", name);
-    }
-};
-
 QByteArray cp932(const QString& text) {
     return QByteArray::fromStdString(Cp932Codec::encode(text));
 }

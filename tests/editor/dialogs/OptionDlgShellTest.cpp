@@ -19,15 +19,6 @@
 
 namespace {
 
-// Names the table row a failure came from.
-struct CaseTrace {
-    const char* name;
-    ~CaseTrace() {
-        if (QTest::currentTestFailed())
-            qWarning("in case: %s", name);
-    }
-};
-
 // A box as "caption|icon|buttons|first line", which is all a user tells boxes apart by.
 QString describe(const MessageBox::Request& r) {
     const char* icon = r.icon == MessageBox::Icon::Question      ? "?"

@@ -26,19 +26,6 @@
 #include <memory>
 #include <vector>
 
-namespace {
-
-// Names the table row a failure came from.
-struct CaseTrace {
-    const char* name;
-    ~CaseTrace() {
-        if (QTest::currentTestFailed())
-            qWarning("in case: %s", name);
-    }
-};
-
-} // namespace
-
 // The options dialog's frame and pages, driven offscreen.
 class OptionDlgTest : public MainWindowFixture {
     Q_OBJECT

@@ -32,21 +32,6 @@
 
 namespace {
 
-struct CaseTrace {
-    const char* name;
-    ~CaseTrace() {
-        if (QTest::currentTestFailed())
-            qWarning("in case: %s", name);
-    }
-};
-
-// Typed text as an input method commits it.
-void commit(QWidget* widget, const QString& text) {
-    QInputMethodEvent event;
-    event.setCommitString(text);
-    QApplication::sendEvent(widget, &event);
-}
-
 QStringList itemsOf(const QListWidget* list) {
     QStringList texts;
     for (int row = 0; row < list->count(); ++row)
@@ -409,7 +394,7 @@ private Q_SLOTS:
             caption = editor->windowTitle();
             placed = editor->frameGeometry();
             editor->CatEdit->setFocus();
-            commit(editor->CatEdit, QStringLiteral("分類"));
+            commitText(editor->CatEdit, QStringLiteral("分類"));
             QTest::keyClick(editor->CatEdit, Qt::Key_Return); // moves on
             QVERIFY(editor->MemEdit->hasFocus());
             QTest::keyClicks(editor->MemEdit, QStringLiteral("Memo, two"));
@@ -520,7 +505,7 @@ private Q_SLOTS:
         QTest::keyClick(d.HelperString, Qt::Key_End);
         QTest::keyClicks(d.HelperString, QStringLiteral("x"));
         QCOMPARE(list->item(0)->text(), QStringLiteral("bx"));
-        commit(d.HelperString, QStringLiteral("です\n。"));
+        commitText(d.HelperString, QStringLiteral("です\n。"));
         QCOMPARE(list->item(0)->text(), QStringLiteral("bxです。"));
         list->setFocus();
         QVERIFY(!d.HelperString->isEnabled());
@@ -554,7 +539,7 @@ private Q_SLOTS:
         QCOMPARE(d.mkNodeLevel->text(), QStringLiteral("*"));
         d.mkNodeLevel->setFocus();
         QTest::keyClick(d.mkNodeLevel, Qt::Key_End);
-        commit(d.mkNodeLevel, QStringLiteral("◆"));
+        commitText(d.mkNodeLevel, QStringLiteral("◆"));
         QCOMPARE(d.levelMarks()[1], QStringLiteral("*◆"));
         d.cbNodeLevel->setCurrentIndex(0);
         QCOMPARE(d.mkNodeLevel->text(), QString());
@@ -581,7 +566,7 @@ private Q_SLOTS:
             c.edit->setEnabled(true);
             c.edit->clear();
             c.edit->setFocus();
-            commit(c.edit, c.typed);
+            commitText(c.edit, c.typed);
             QCOMPARE(c.edit->text(), c.kept);
         }
         QVERIFY(!d.ApplyButton->isEnabled());

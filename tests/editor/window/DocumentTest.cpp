@@ -31,13 +31,6 @@
 
 namespace {
 
-// Text as the input method commits it.
-void commitText(QWidget* widget, const QString& text) {
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QApplication::sendEvent(widget, &commit);
-}
-
 QByteArray fixture(const char* name) { return bytesOf(QStringLiteral(QUILLBOX_FIXTURES "/") + QLatin1String(name)); }
 
 // A hand-made document: two memos under a category, the second selected, slot 2 set on it.

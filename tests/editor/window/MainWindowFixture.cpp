@@ -36,11 +36,17 @@ void MainWindowFixture::cleanupFixture() {
     m_config.reset();
 }
 
-QString MainWindowFixture::pathOf(const char* name) const { return m_files->filePath(QLatin1String(name)); }
+QString MainWindowFixture::pathOf(const char* name) const {
+    return m_files->filePath(QLatin1String(name));
+}
 
-QString MainWindowFixture::settingsPath() { return ProgramPaths::editorSettingsPath(); }
+QString MainWindowFixture::settingsPath() {
+    return ProgramPaths::editorSettingsPath();
+}
 
-IniFile MainWindowFixture::settings() { return IniFile(settingsPath()); }
+IniFile MainWindowFixture::settings() {
+    return IniFile(settingsPath());
+}
 
 void MainWindowFixture::writeSettings(const QByteArray& text) {
     QDir().mkpath(ProgramPaths::programFolder());
@@ -84,7 +90,8 @@ void MainWindowFixture::clickNode(TMainForm1& w, OutlineNode* node) {
     QTest::mouseClick(w.treePane()->viewport(), Qt::LeftButton, {}, label.center());
 }
 
-OutlineNode* MainWindowFixture::userNode(TMainForm1& w, const char* title, const std::string& text) {
+OutlineNode* MainWindowFixture::userNode(TMainForm1& w, const char* title,
+                                         const std::string& text) {
     w.tree().select(w.tree().topLevel(0));
     OutlineNode* node = w.AddChildNode(nkMemo, title);
     node->data()->MemoStr = text;
@@ -98,14 +105,28 @@ int runMainWindowTests(int argc, char** argv, QObject& test) {
     QTemporaryDir screenConfig;
     const QString configPath = screenConfig.filePath(QStringLiteral("screen.json"));
     QFile config(configPath);
-    const QStringList size = qEnvironmentVariable("QUILLBOX_TEST_SCREEN", QStringLiteral("1280x1024")).split(u'x');
+    const QStringList size =
+        qEnvironmentVariable("QUILLBOX_TEST_SCREEN", QStringLiteral("1280x1024")).split(u'x');
     if (config.open(QIODevice::WriteOnly))
-        config.write(QStringLiteral(R"({"screens":[{"name":"Test","x":0,"y":0,"width":%1,"height":%2,"logicalDpi":96}]})")
-                         .arg(size.value(0), size.value(1))
-                         .toUtf8());
+        config.write(
+            QStringLiteral(
+                R"({"screens":[{"name":"Test","x":0,"y":0,"width":%1,"height":%2,"logicalDpi":96}]})")
+                .arg(size.value(0), size.value(1))
+                .toUtf8());
     config.close();
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + configPath).toLocal8Bit());
     QApplication app(argc, argv);
     Application::install();
     return QTest::qExec(&test, argc, argv);
+}
+
+CaseTrace::~CaseTrace() {
+    if (QTest::currentTestFailed())
+        qWarning("in case: %s", name);
+}
+
+void commitText(QWidget* widget, const QString& text) {
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(widget, &commit);
 }

@@ -17,6 +17,17 @@ class OutlineNode;
 QByteArray bytesOf(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes);
 
+class QWidget;
+
+// Names, when a test fails, the row of its case table it failed in.
+struct CaseTrace {
+    const char* name;
+    ~CaseTrace();
+};
+
+// Text as the input method commits it (typing Japanese, offscreen).
+void commitText(QWidget* widget, const QString& text);
+
 // What the main-window tests share: a settings folder of their own for every test
 // and the real window, started as the program starts it.
 class MainWindowFixture : public QObject {

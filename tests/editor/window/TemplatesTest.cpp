@@ -66,13 +66,6 @@ QStringList captionsOf(const QMenu* menu) {
     return captions;
 }
 
-// Typed text as an input method commits it.
-void commit(QWidget* widget, const QString& text) {
-    QInputMethodEvent event;
-    event.setCommitString(text);
-    QApplication::sendEvent(widget, &event);
-}
-
 QAction* itemNamed(const QMenu* menu, const QString& caption) {
     for (QAction* item : menu->actions())
         if (!item->isSeparator() && item->property("caption").toString() == caption)
@@ -440,10 +433,10 @@ private Q_SLOTS:
             QTest::keyClick(editor.treeView(), Qt::Key_B, Qt::ControlModifier);
             QWidget* title = QApplication::focusWidget();
             QVERIFY(title && title != editor.treeView());
-            commit(title, QStringLiteral("議題"));
+            commitText(title, QStringLiteral("議題"));
             QTest::keyClick(title, Qt::Key_Return);
             editor.memo()->setFocus();
-            commit(editor.memo(), QStringLiteral("一つ目"));
+            commitText(editor.memo(), QStringLiteral("一つ目"));
             editor.findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
         });
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("AddButton")),
