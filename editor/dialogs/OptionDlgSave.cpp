@@ -300,6 +300,7 @@ void TOptionDialog::applyOptionsToMain() {
     state.FNoConfirm = cbNoConfDlg->isChecked();
 
     state.FPrintByEditorEnabled = !PrintTool->fileName().isEmpty();
+    m_main.commands().setEnabled("PrintByEditor", state.FPrintByEditorEnabled);
 
     QStringList texts;
     for (int row = 0; row < HelperStringList->count(); ++row)

@@ -200,6 +200,8 @@ private Q_SLOTS:
 
     void okWritesTheKeysInTheirEncodingsAndAppliesThem() {
         MessageBox::ScriptedResponder answers;
+        clickNode(*m_window, userNode(*m_window, "memo", "text"));
+        QVERIFY(m_window->commands().isEnabled("PrintByEditor"));
         TOptionDialog& d = open();
         d.cbNoChipHint->setChecked(true);
         d.cbAutoIndent->setChecked(false);
@@ -250,6 +252,7 @@ private Q_SLOTS:
         QCOMPARE(state.FTabSize, 8);
         QCOMPARE(m_window->memoPane()->tabWidth(), 8);
         QVERIFY(!state.FPrintByEditorEnabled);
+        QVERIFY(!m_window->commands().isEnabled("PrintByEditor")); // until the next selection
         QCOMPARE(state.FBackupFolder, m_folder);
         QVERIFY(state.FBackupFile);
         QCOMPARE(m_window->memoPane()->EditMarks().CrLf.Color, IniValues::TColor(0x00FF00));
