@@ -8,6 +8,7 @@
 #include "FontDialog.h"
 #include "Help.h"
 #include "MainWindowFixture.h"
+#include "ModalAnswer.h"
 #include "OptionDlg.h"
 #include "ProgramPaths.h"
 #include "RetCheckListBox.h"
@@ -52,19 +53,6 @@ int checkedRow(const TRetCheckListBox* list) {
         if (list->isChecked(row))
             found = found < 0 ? row : -2; // -2: more than one
     return found;
-}
-
-// Runs `answer` on the next modal dialog once it is up.
-void whenModalShows(std::function<void(QWidget*)> answer) {
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, qApp, [timer, answer] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            answer(modal);
-        }
-    });
-    timer->start(10);
 }
 
 } // namespace

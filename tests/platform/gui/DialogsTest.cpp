@@ -4,6 +4,7 @@
 #include "FileDialog.h"
 #include "FontDialog.h"
 #include "MessageBox.h"
+#include "ModalAnswer.h"
 #include "TestEnvironment.h"
 #include "VclColors.h"
 
@@ -26,19 +27,6 @@
 #include <QtTest>
 
 #include <functional>
-
-// Runs `answer` on the modal dialog once it is up.
-static void whenModalShows(std::function<void(QWidget*)> answer) {
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, qApp, [timer, answer] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            answer(modal);
-        }
-    });
-    timer->start(20);
-}
 
 class DialogsTest : public QObject {
     Q_OBJECT
