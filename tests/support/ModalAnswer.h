@@ -20,7 +20,8 @@ inline void whenModalShows(std::function<void(QWidget*)> answer) {
             timer->stop();
             timer->deleteLater();
             const QPointer<QWidget> shown(modal);
-            (void)QTest::qWaitForWindowActive(modal);
+            // Offscreen the activation comes as an event after the show.
+            (void)QTest::qWaitFor([&shown] { return !shown || shown->isActiveWindow(); });
             if (shown)
                 answer(shown);
             if (shown && shown->isVisible() && QTest::currentTestFailed()) {
