@@ -4,13 +4,25 @@
 
 #include <string>
 
+// What a tree shape shows besides the titles.
+struct ShapeParts {
+    bool expanded = false; // "+" after every expanded node
+    bool kinds = false;    // kinds other than memo as a digit, "/n" for another selected picture
+};
+
 // "doc(A(B),C)": titles with their children in parentheses.
-inline std::string shapeOf(const OutlineNode* node) {
+inline std::string shapeOf(const OutlineNode* node, ShapeParts parts = {}) {
     std::string out = node->text();
+    if (parts.kinds && node->imageIndex() != nkMemo)
+        out += std::to_string(node->imageIndex());
+    if (parts.kinds && node->selectedIndex() != node->imageIndex())
+        out += "/" + std::to_string(node->selectedIndex());
+    if (parts.expanded && node->expanded())
+        out += '+';
     if (node->hasChildren()) {
         out += '(';
         for (int row = 0; row < node->childCount(); ++row)
-            out += (row ? "," : "") + shapeOf(node->child(row));
+            out += (row ? "," : "") + shapeOf(node->child(row), parts);
         out += ')';
     }
     return out;
@@ -18,14 +30,5 @@ inline std::string shapeOf(const OutlineNode* node) {
 
 // The same with "+" after every expanded node: "doc+(A+(B),C)".
 inline std::string openShapeOf(const OutlineNode* node) {
-    std::string out = node->text();
-    if (node->expanded())
-        out += '+';
-    if (node->hasChildren()) {
-        out += '(';
-        for (int row = 0; row < node->childCount(); ++row)
-            out += (row ? "," : "") + openShapeOf(node->child(row));
-        out += ')';
-    }
-    return out;
+    return shapeOf(node, {true, false});
 }

@@ -3,6 +3,7 @@
 #include "CollCont.h"
 #include "NodeData.h"
 #include "OutlineTree.h"
+#include "TreeShape.h"
 
 #include <memory>
 #include <ostream>
@@ -14,21 +15,8 @@
 namespace {
 
 // "A(B,C)": titles, "+" after an expanded node, kinds other than memo as a digit.
-std::string shapeOf(const OutlineNode* node) {
-    std::string out = node->text();
-    if (node->imageIndex() != nkMemo)
-        out += std::to_string(node->imageIndex());
-    if (node->selectedIndex() != node->imageIndex())
-        out += "/" + std::to_string(node->selectedIndex());
-    if (node->expanded())
-        out += '+';
-    if (node->hasChildren()) {
-        out += '(';
-        for (int row = 0; row < node->childCount(); ++row)
-            out += (row ? "," : "") + shapeOf(node->child(row));
-        out += ')';
-    }
-    return out;
+std::string kindShapeOf(const OutlineNode* node) {
+    return shapeOf(node, {true, true});
 }
 
 struct Item {
@@ -83,8 +71,8 @@ TEST_P(NodePasteShapes, StayUnderTheTarget) {
     const ShapeCase& c = GetParam();
     Target target;
     insertCollectedNodes(target.tree, target.t, containerOf(c.items));
-    EXPECT_EQ(shapeOf(target.t), c.shape);
-    EXPECT_EQ(shapeOf(target.u), "U");
+    EXPECT_EQ(kindShapeOf(target.t), c.shape);
+    EXPECT_EQ(kindShapeOf(target.u), "U");
     EXPECT_EQ(target.root->childCount(), 2);
 }
 
@@ -116,7 +104,7 @@ TEST(NodePaste, AnEmptyBlockOrNoTargetChangesNothing) {
     Target target;
     insertCollectedNodes(target.tree, target.t, TCollectionContainer{});
     insertCollectedNodes(target.tree, nullptr, containerOf({{"A", 1}}));
-    EXPECT_EQ(shapeOf(target.root), "Root(T,U)");
+    EXPECT_EQ(kindShapeOf(target.root), "Root(T,U)");
 }
 
 TEST(NodePaste, TextsAndViewStateTravelClampedToTheirText) {
