@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 
+#include "BenchDocument.h"
 #include "WidgetBench.h"
 
 #include <benchmark/benchmark.h>
@@ -16,31 +17,16 @@
 
 namespace {
 
-constexpr int CategoryCount = 1000;
-constexpr int MemosPerCategory = 99;
-
 // The document node and the Paper Folder, 1,000 categories of 99 memos: 100,002 nodes.
 void buildDocument(OutlineTree& tree, bool expandCategories) {
-    const std::string category = Cp932Codec::fromUtf8("分類の見出し その");
-    const std::string memo = Cp932Codec::fromUtf8("メモの題名、漢字とかな ");
-    const std::string body = Cp932Codec::fromUtf8("本文の一行目\r\n二行目です。\r\n");
     OutlineNode* document = tree.add(nullptr, "Untitled");
     tree.setImageIndex(document, nkDocument);
     OutlineNode* paperFolder = tree.add(nullptr, Cp932Codec::fromUtf8("Paper Folder"));
     tree.setImageIndex(paperFolder, nkPaperFolder);
-    for (int c = 0; c < CategoryCount; ++c) {
-        OutlineNode* parent =
-            tree.addChild(document, category + std::to_string(c), std::make_unique<TNodeData>());
-        tree.setImageIndex(parent, nkCategory);
-        for (int m = 0; m < MemosPerCategory; ++m) {
-            auto data = std::make_unique<TNodeData>();
-            data->MemoStr = body;
-            OutlineNode* node = tree.addChild(parent, memo + std::to_string(m), std::move(data));
-            tree.setImageIndex(node, nkMemo);
-        }
-        if (expandCategories)
-            tree.setExpanded(parent, true);
-    }
+    fillDocument(tree, document, Cp932Codec::fromUtf8("本文の一行目\r\n二行目です。\r\n"));
+    if (expandCategories)
+        for (int c = 0; c < document->childCount(); ++c)
+            tree.setExpanded(document->child(c), true);
     tree.setExpanded(document, true);
 }
 

@@ -10,13 +10,10 @@
 inline constexpr int CategoryCount = 1000;
 inline constexpr int MemosPerCategory = 99;
 
-// 1000 categories of 99 memos under `document`; each memo holds some 500 bytes of mixed text.
-inline void fillDocument(OutlineTree& tree, OutlineNode* document) {
+// 1000 categories of 99 memos under `document`, each memo holding `body`.
+inline void fillDocument(OutlineTree& tree, OutlineNode* document, const std::string& body) {
     const std::string category = Cp932Codec::fromUtf8("分類の見出し その");
     const std::string memo = Cp932Codec::fromUtf8("メモの題名、漢字とかな ");
-    std::string body;
-    while (body.size() < 440)
-        body += Cp932Codec::fromUtf8("本文の一行、ソースと表示を含む Latin text 123\r\n");
     for (int c = 0; c < CategoryCount; ++c) {
         OutlineNode* parent =
             tree.addChild(document, category + std::to_string(c), std::make_unique<TNodeData>());
@@ -28,6 +25,14 @@ inline void fillDocument(OutlineTree& tree, OutlineNode* document) {
             tree.setImageIndex(node, nkMemo);
         }
     }
+}
+
+// The same with some 500 bytes of mixed text in each memo.
+inline void fillDocument(OutlineTree& tree, OutlineNode* document) {
+    std::string body;
+    while (body.size() < 440)
+        body += Cp932Codec::fromUtf8("本文の一行、ソースと表示を含む Latin text 123\r\n");
+    fillDocument(tree, document, body);
 }
 
 // 100,002 nodes, about 50 MB on disk.
