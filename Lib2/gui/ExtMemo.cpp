@@ -521,10 +521,6 @@ void TExtMemo::SelectAll() {
 
 // ---- Offsets into a stored text ----------------------------------------------------------
 
-bool TExtMemo::isLoneBreakAt(std::string_view storedText, size_t byteOffset) {
-    return StoredText::isLoneBreakAt(storedText, byteOffset);
-}
-
 int TExtMemo::byteOffsetOfStored(std::string_view storedText, int storedByteOffset) {
     return StoredText::memoByteOffset(storedText, storedByteOffset);
 }

@@ -78,8 +78,6 @@ public:
     // A byte offset into the text as it was given to setText (lone CR or lone LF allowed) as
     // an offset into the memo, which shows every line break as two bytes.
     static int byteOffsetOfStored(std::string_view storedText, int storedByteOffset);
-    // The byte there (inside the text) is a CR or LF that the memo shows as CR LF.
-    static bool isLoneBreakAt(std::string_view storedText, size_t byteOffset);
     // setSelection with the stored text's offsets.
     void setStoredSelection(std::string_view storedText, int byteOffset, int byteCount);
 

@@ -116,7 +116,6 @@ TOptionDialog::TOptionDialog(TMainForm1& mainForm) : QDialog(&mainForm), m_main(
 
     connectRules();
     connectPageHandlers();
-    readSnapshot();
     connectShellButtons();
     loadSettings();
     connectSaving();

@@ -342,11 +342,9 @@ private:
     QString FAppDir;
     int FHotKey = 0;
     bool FLoaderLoaded = false;
-    int FLoaderHandle = 0;
     std::vector<QTreeWidgetItem*> m_pageNodes; // pre-order
 
     // Saving and applying.
-    void readSnapshot();
     void connectSaving();
     bool checkFolders();
     void writeOptions(IniDocument& doc) const;

@@ -40,9 +40,9 @@ QString text(const IniFile& ini, std::string_view section, std::string_view key,
 void TOptionDialog::loadSettings() {
     FAppDir = ProgramPaths::programFolder();
     const IniFile ini(ProgramPaths::editorSettingsPath());
+    FIniFile = ini.snapshot(); // what OK, Apply and the history buttons write against
     SettingsSchema::Context context;
-    context.userFolder = FAppDir.toStdString();
-    context.shownDefaultFolder = FAppDir.toStdString();
+    context.userFolder = Cp932Codec::encode(FAppDir);
     context.memoTabWidth = m_main.memoPane()->tabWidth();
     // Loaded quietly: each rule below runs once afterwards, on the loaded values.
     std::vector<std::unique_ptr<QSignalBlocker>> quiet;
@@ -57,9 +57,8 @@ void TOptionDialog::loadSettings() {
     };
     DefaultFolder->setText(text(ini, Main, "DefaultFolder", context));
     check(cbBackupFile, Main, "BackupFile");
-    BackupFolder->setText(ini.valueExists(Main, "BackupFolder")
-                              ? text(ini, Main, "BackupFolder", context)
-                              : DefaultFolder->text());
+    context.shownDefaultFolder = Cp932Codec::encode(DefaultFolder->text());
+    BackupFolder->setText(text(ini, Main, "BackupFolder", context));
     TemplateFolder->setText(text(ini, Main, "TemplateFolder", context));
 
     TextEditor->setFileName(text(ini, Main, "TextEditor", context));
@@ -89,7 +88,6 @@ void TOptionDialog::loadSettings() {
     check(cbControlIME, Main, "ControlIME");
     check(cbSortList, Main, "HelpListSorted");
     FLoaderLoaded = SettingsSchema::readBoolean(ini, Main, "Loaded", Reader::Options);
-    FLoaderHandle = number(Main, "Handle");
     loadListPages(ini);
 
     check(cbSaveTreeState, Tree, "SaveTreeState");

@@ -76,11 +76,6 @@ void emptyHistory(QComboBox* box) {
 
 } // namespace
 
-void TOptionDialog::readSnapshot() {
-    const IniFile ini(ProgramPaths::editorSettingsPath());
-    FIniFile = ini.snapshot();
-}
-
 void TOptionDialog::connectSaving() {
     connect(OKButton, &QPushButton::clicked, this, &TOptionDialog::OKButtonClick);
     connect(ApplyButton, &QPushButton::clicked, this, &TOptionDialog::ApplyButtonClick);

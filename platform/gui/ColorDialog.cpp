@@ -5,7 +5,6 @@
 #include <QColorDialog>
 #include <QPointer>
 
-#include <charconv>
 #include <string>
 #include <utility>
 
@@ -31,13 +30,8 @@ IniValues::TColor customColor(const QStringList& lines, int index) {
     for (const QString& line : lines) {
         if (!line.startsWith(key, Qt::CaseInsensitive))
             continue;
-        const std::string digits = line.mid(key.size()).trimmed().toStdString();
-        unsigned value = 0;
-        const char* end = digits.data() + digits.size();
-        const auto [stop, error] = std::from_chars(digits.data(), end, value, 16);
-        if (digits.empty() || error != std::errc() || stop != end)
-            return White;
-        return value;
+        return IniValues::parseColorWord(line.mid(key.size()).trimmed().toStdString())
+            .value_or(White);
     }
     return White;
 }
@@ -47,7 +41,7 @@ QStringList customColorLines(const std::vector<IniValues::TColor>& colors) {
     for (int index = 0; index < CustomCount; ++index) {
         const IniValues::TColor color =
             static_cast<size_t>(index) < colors.size() ? colors[static_cast<size_t>(index)] : White;
-        lines << keyOf(index) + QStringLiteral("=%1").arg(color, 8, 16, QChar(u'0')).toUpper();
+        lines << keyOf(index) + u'=' + QString::fromStdString(IniValues::formatColorWord(color));
     }
     return lines;
 }

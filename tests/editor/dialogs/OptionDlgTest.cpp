@@ -1,9 +1,11 @@
 #include "OptionDlg.h"
 #include "Beep.h"
+#include "Cp932Codec.h"
 #include "ExtMemo.h"
 #include "Help.h"
 #include "HotKeyEx.h"
 #include "MainWindowFixture.h"
+#include "ProgramPaths.h"
 #include "RetCheckListBox.h"
 #include "SeekDlg.h"
 
@@ -58,6 +60,31 @@ private Q_SLOTS:
         delete m_dialog;
         Help::closeAll();
         cleanupFixture();
+    }
+
+    // The folders a file lacks are the program folder, the backup folder the default
+    // folder shown; a Japanese name comes through whole.
+    void absentFoldersShowTheProgramAndDefaultFolders() {
+        m_window.reset();
+        const QString config = m_config->filePath(QStringLiteral("設定"));
+        QVERIFY(QDir().mkpath(config));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+        start();
+        const QString program = ProgramPaths::programFolder();
+        QVERIFY(program.contains(QStringLiteral("設定")));
+        writeSettings("[Quillbox]\r\nBackupFile=1\r\n");
+        TOptionDialog& d = open();
+        QCOMPARE(d.DefaultFolder->text(), program);
+        QCOMPARE(d.BackupFolder->text(), program);
+        QCOMPARE(d.TemplateFolder->text(), program);
+        delete m_dialog;
+
+        const QString documents = m_files->filePath(QStringLiteral("文書"));
+        writeSettings("[Quillbox]\r\nDefaultFolder=" +
+                      QByteArray::fromStdString(Cp932Codec::encode(documents)) + "\r\n");
+        TOptionDialog& again = open();
+        QCOMPARE(again.DefaultFolder->text(), documents);
+        QCOMPARE(again.BackupFolder->text(), documents);
     }
 
     void theCommandOpensTheDialogModallyWithTheMemosImeColours() {
