@@ -31,10 +31,11 @@ using DialogParts::hinted;
 void expandFully(OutlineTree& tree, OutlineNode* node) {
     if (!node)
         return;
-    const int level = node->level();
-    for (OutlineNode* n = node; n && (n == node || n->level() > level); n = n->getNext())
+    const OutlineTree::UpdateBracket bracket(tree);
+    forSubtree(node, [&tree](OutlineNode* n) {
         if (n->hasChildren())
             tree.setExpanded(n, true);
+    });
 }
 
 // The title box's own editing keys stay with it.

@@ -188,7 +188,8 @@ QTreeWidgetItem* TTempDlg::selectedItem() const {
 
 void TTempDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormShow();
+    if (!event->spontaneous()) // not again when the window comes back from the task bar
+        FormShow();
 }
 
 void TTempDlg::FormShow() {

@@ -59,15 +59,6 @@ void applyColors(QWidget* widget, const PaneLooks::Pane& pane) {
     widget->setPalette(palette);
 }
 
-// A stored integer only when the file holds one within range; else the fallback.
-int storedInRange(const IniFile& ini, std::string_view section, std::string_view key, int low, int high,
-                  int fallback) {
-    if (!ini.valueExists(section, key))
-        return fallback;
-    const std::optional<int32_t> value = IniValues::parseInteger(ini.readString(section, key));
-    return value && *value >= low && *value <= high ? *value : fallback;
-}
-
 } // namespace
 
 void TMainForm1::FormCreate() {

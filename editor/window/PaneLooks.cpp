@@ -35,15 +35,6 @@ PaneLooks::Pane paneFromSettings(const IniFile& ini, std::string_view section) {
             readColor(ini, section, "BackColor")};
 }
 
-// A stored integer only when the file holds one within range; else the fallback.
-int storedInRange(const IniFile& ini, std::string_view section, std::string_view key, int low,
-                  int high, int fallback) {
-    if (!ini.valueExists(section, key))
-        return fallback;
-    const std::optional<int32_t> value = IniValues::parseInteger(ini.readString(section, key));
-    return value && *value >= low && *value <= high ? *value : fallback;
-}
-
 } // namespace
 
 PaneLooks readPaneLooks(const IniFile& ini) {
@@ -72,4 +63,13 @@ PaneLooks readPaneLooks(const IniFile& ini) {
     looks.showHint = readBoolean(ini, "Quillbox", "ShowHint");
     looks.hintPauseTime = std::max(0, readInteger(ini, "Quillbox", "HintPauseTime"));
     return looks;
+}
+
+// A stored integer only when the file holds one within range; else the fallback.
+int storedInRange(const IniFile& ini, std::string_view section, std::string_view key, int low,
+                  int high, int fallback) {
+    if (!ini.valueExists(section, key))
+        return fallback;
+    const std::optional<int32_t> value = IniValues::parseInteger(ini.readString(section, key));
+    return value && *value >= low && *value <= high ? *value : fallback;
 }

@@ -4,6 +4,8 @@
 
 #include <QFont>
 
+#include <string_view>
+
 class IniFile;
 
 // The window's looks as the settings file holds them, read at start and again after the
@@ -39,3 +41,7 @@ struct PaneLooks {
 };
 
 PaneLooks readPaneLooks(const IniFile& ini);
+
+// A stored integer only when the file holds one within range; else the fallback.
+int storedInRange(const IniFile& ini, std::string_view section, std::string_view key, int low,
+                  int high, int fallback);

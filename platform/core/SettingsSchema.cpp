@@ -51,12 +51,15 @@ bool isBlank(char c) {
 // A write of a key the table holds in another encoding is a programming error.
 bool put(IniDocument& doc, std::string_view section, std::string_view name, std::string_view value,
          std::initializer_list<Encoding> accepted) {
+#ifndef NDEBUG // the lookup walks the whole table: only where the check runs
     if (const Key* key = find(section, name)) {
         const bool fits =
             std::find(accepted.begin(), accepted.end(), key->encoding) != accepted.end();
         assert(fits && "settings key written in another encoding");
-        (void)fits;
     }
+#else
+    (void)accepted;
+#endif
     return doc.setValue(section, name, value);
 }
 
