@@ -24,4 +24,11 @@ void install() {
 
 bool isX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
+xcb_connection_t* x11Connection() {
+    if (!qGuiApp || !isX11())
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
 } // namespace Application

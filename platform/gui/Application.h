@@ -1,5 +1,7 @@
 #pragma once
 
+struct xcb_connection_t;
+
 // What both programs do around their QApplication.
 namespace Application {
 
@@ -9,5 +11,7 @@ void preparePlatform();
 void install();
 // Whether X11 facilities can be used (the xcb platform is running).
 bool isX11();
+// Qt's own connection to the X server; none off X11.
+xcb_connection_t* x11Connection();
 
 } // namespace Application

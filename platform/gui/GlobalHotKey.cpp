@@ -22,13 +22,6 @@ constexpr uint32_t XkAltR = 0xFFEA;
 constexpr uint32_t XkMetaL = 0xFFE7;
 constexpr uint32_t XkMetaR = 0xFFE8;
 
-xcb_connection_t* qtConnection() {
-    if (!Application::isX11())
-        return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
 struct ModifierMasks {
     uint16_t alt = XCB_MOD_MASK_1;
     uint16_t numLock = 0;
@@ -160,7 +153,7 @@ void GlobalHotKey::unregisterKey() {
 
 GlobalHotKey::Outcome GlobalHotKey::registerKey(KeyCodes::ShortCut shortCut) {
     unregisterKey();
-    xcb_connection_t* c = qtConnection();
+    xcb_connection_t* c = Application::x11Connection();
     if (!c)
         return Outcome::NotX11;
     if (KeyCodes::virtualKey(shortCut) == 0)

@@ -20,8 +20,7 @@ std::function<bool()>& probe() {
 }
 
 xcb_connection_t* connection() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
+    return Application::x11Connection();
 }
 
 bool xkbReady(xcb_connection_t* c) {

@@ -79,10 +79,7 @@ private:
 
 KeySymbolCache* cache() {
     static QPointer<KeySymbolCache> instance; // goes with the application
-    if (!Application::isX11())
-        return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = Application::x11Connection();
     if (!connection)
         return nullptr;
     if (!instance || instance->connection() != connection) {

@@ -19,13 +19,6 @@
 namespace X11Windows {
 namespace {
 
-xcb_connection_t* qtConnection() {
-    if (!Application::isX11())
-        return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
 xcb_atom_t atom(xcb_connection_t* c, std::string_view name) {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
         c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.data()), nullptr);
@@ -93,7 +86,7 @@ EditorWindows::WindowRecord recordOf(xcb_connection_t* c, xcb_window_t window) {
 
 std::vector<EditorWindows::WindowRecord> clientWindows() {
     std::vector<EditorWindows::WindowRecord> records;
-    xcb_connection_t* c = qtConnection();
+    xcb_connection_t* c = Application::x11Connection();
     if (!c)
         return records;
     for (const uint32_t window : clientList(c))
@@ -102,7 +95,7 @@ std::vector<EditorWindows::WindowRecord> clientWindows() {
 }
 
 bool isListed(uint32_t window) {
-    xcb_connection_t* c = qtConnection();
+    xcb_connection_t* c = Application::x11Connection();
     if (!c)
         return false;
     for (const uint32_t listed : clientList(c))
@@ -112,7 +105,7 @@ bool isListed(uint32_t window) {
 }
 
 bool hasTransient(uint32_t window) {
-    xcb_connection_t* c = qtConnection();
+    xcb_connection_t* c = Application::x11Connection();
     if (!c)
         return false;
     for (const uint32_t listed : clientList(c)) {
@@ -125,7 +118,7 @@ bool hasTransient(uint32_t window) {
 }
 
 bool sendDelete(uint32_t window) {
-    xcb_connection_t* c = qtConnection();
+    xcb_connection_t* c = Application::x11Connection();
     if (!c)
         return false;
     xcb_client_message_event_t message{};
@@ -146,7 +139,7 @@ EditorWindows::Identity identityFor(const QString& programPath) {
 }
 
 bool closeVerified(uint32_t window, const QString& wmClass, const QString& programPath) {
-    xcb_connection_t* c = qtConnection();
+    xcb_connection_t* c = Application::x11Connection();
     if (!c || window == 0)
         return false;
     const EditorWindows::Identity self = identityFor(programPath);
