@@ -8,6 +8,10 @@ bool isEditorWindow(const WindowRecord& window, const Identity& editor) {
     // During the hand-over the title ends in "- [Ext] Quillbox" and is left alone.
     if (!window.name.contains(QStringLiteral(" - Quillbox")) || window.transient)
         return false;
+    return isOwnedBy(window, editor);
+}
+
+bool isOwnedBy(const WindowRecord& window, const Identity& editor) {
     if (window.clientMachine != editor.host || window.pid <= 0)
         return false;
     if (!window.processUid || *window.processUid != editor.uid || window.processExe.isEmpty())

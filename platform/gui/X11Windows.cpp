@@ -143,20 +143,13 @@ bool closeVerified(uint32_t window, const QString& wmClass, const QString& progr
     if (!c || window == 0)
         return false;
     const EditorWindows::Identity self = identityFor(programPath);
-    EditorWindows::WindowRecord record = recordOf(c, window);
+    const EditorWindows::WindowRecord record = recordOf(c, window);
     // WM_CLASS is "instance\0class\0".
     const QList<QByteArray> names =
         property(c, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
     if (names.size() < 2 || QString::fromUtf8(names[1]) != wmClass)
         return false;
-    if (record.clientMachine != self.host || record.pid <= 0 || !record.processUid ||
-        *record.processUid != self.uid)
-        return false;
-    const QString canonical = QFileInfo(programPath).canonicalFilePath();
-    if (record.processExe.isEmpty() ||
-        (record.processExe != programPath && record.processExe != canonical))
-        return false;
-    return sendDelete(window);
+    return EditorWindows::isOwnedBy(record, self) && sendDelete(window);
 }
 
 } // namespace X11Windows
