@@ -2,6 +2,7 @@
 
 #include "AppUtilities.h"
 #include "Cp932Codec.h"
+#include "MessageBox.h"
 #include "TitleText.h"
 
 #include <QLineEdit>
@@ -65,6 +66,13 @@ void keepTypedLine(QLineEdit* edit, size_t byteCount) {
         edit->setText(before + after);
         edit->setCursorPosition(static_cast<int>(before.size()));
     });
+}
+
+void showWriteError(QWidget* parent, const QString& path, const Error& error) {
+    MessageBox::show(parent,
+                     QStringLiteral("設定ファイル %1 に書き込めませんでした。\r\n%2")
+                         .arg(path, QString::fromStdString(error.detail)),
+                     QStringLiteral("エラー"), MessageBox::Icon::Error);
 }
 
 } // namespace DialogParts

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,6 +38,9 @@ QComboBox* makeHistoryBox(QWidget* parent, const char* name, const char* hint, i
 // A one-line text as typed or pasted keeps what CP932 holds and no line breaks; with a
 // byte count, what was just inserted is cut back to whole characters that fit.
 void keepTypedLine(QLineEdit* edit, size_t byteCount = 0);
+
+// The error box for a settings file that could not be written.
+void showWriteError(QWidget* parent, const QString& path, const Error& error);
 
 // The four search options both dialogs offer, with their captions, hints and help.
 struct OptionBoxes {

@@ -2,6 +2,7 @@
 
 #include "Beep.h"
 #include "CommandTable.h"
+#include "DialogParts.h"
 #include "Help.h"
 #include "HotKeyEx.h"
 #include "IniFile.h"
@@ -82,13 +83,6 @@ bool isReservedKey(uint16_t shortCut) {
 bool isKeyUpKey(int qtKey) {
     return qtKey == Qt::Key_Backspace || qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter ||
            qtKey == Qt::Key_Escape || qtKey == Qt::Key_Space || qtKey == Qt::Key_Delete;
-}
-
-void showWriteError(QWidget* parent, const IniFile& ini, const Error& error) {
-    MessageBox::show(parent,
-                     QStringLiteral("設定ファイル %1 に書き込めませんでした。\r\n%2")
-                         .arg(ini.path(), QString::fromStdString(error.detail)),
-                     QStringLiteral("エラー"), MessageBox::Icon::Error);
 }
 
 } // namespace
@@ -355,7 +349,7 @@ bool TCustomizeForm::SaveShortCuts() {
         });
     }
     if (!written) {
-        showWriteError(this, ini, written.error());
+        DialogParts::showWriteError(this, ini.path(), written.error());
         return false;
     }
     for (const std::unique_ptr<TMenuRec>& record : m_records)
@@ -411,7 +405,7 @@ void TCustomizeForm::DefaultButtonClick() {
                     }
     }
     if (!written) {
-        showWriteError(this, ini, written.error());
+        DialogParts::showWriteError(this, ini.path(), written.error());
         return;
     }
     accept();

@@ -2,6 +2,7 @@
 
 #include "Cp932Codec.h"
 #include "DataFileAccess.h"
+#include "DialogParts.h"
 #include "ExtMemo.h"
 #include "FileNameEdit.h"
 #include "FindForm.h"
@@ -41,13 +42,6 @@ const std::vector<std::string_view> WholeSections = {"DefaultTitles", "CustomCol
 
 std::string bytes(const QString& text) {
     return Cp932Codec::encode(text);
-}
-
-void showWriteError(QWidget* parent, const QString& path, const Error& error) {
-    MessageBox::show(parent,
-                     QStringLiteral("設定ファイル %1 に書き込めませんでした。\r\n%2")
-                         .arg(path, QString::fromStdString(error.detail)),
-                     QStringLiteral("エラー"), MessageBox::Icon::Error);
 }
 
 // A key new to the file goes where it is written: OK and Apply write the looks in their own
@@ -254,7 +248,7 @@ bool TOptionDialog::writeBack(IniDocument edited, const std::vector<std::string_
             changes.apply(doc);
         });
         if (!written) {
-            showWriteError(this, file.path(), written.error());
+            DialogParts::showWriteError(this, file.path(), written.error());
             return false;
         }
     }
