@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "IniFile.h"
 
 #include <QDir>
@@ -17,11 +18,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 template <typename Predicate> bool within(std::chrono::milliseconds limit, Predicate done) {
     const auto deadline = std::chrono::steady_clock::now() + limit;

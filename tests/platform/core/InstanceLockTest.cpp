@@ -1,5 +1,7 @@
 #include "InstanceLock.h"
 
+#include "FileBytes.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -10,11 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class InstanceLockTest : public ::testing::Test {
 protected:
