@@ -1,5 +1,6 @@
 #include "ExtMemo.h"
 
+#include "ActiveWindow.h"
 #include "Application.h"
 #include "Cp932Codec.h"
 #include "TestEnvironment.h"
@@ -115,7 +116,7 @@ private:
         m_memo->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_memo.get()));
         m_memo->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_memo.get()));
+        QVERIFY(waitUntilActive(m_memo.get()));
         m_memo->setFocus();
         QTRY_VERIFY(m_memo->hasFocus());
     }

@@ -1,3 +1,4 @@
+#include "ActiveWindow.h"
 #include "ClipbrdMon.h"
 #include "HotKeyEx.h"
 #include "RetCheckListBox.h"
@@ -83,7 +84,7 @@ struct RetDialog {
         if (!QTest::qWaitForWindowExposed(dialog.get()))
             return false;
         dialog->activateWindow();
-        if (!QTest::qWaitForWindowActive(dialog.get()))
+        if (!waitUntilActive(dialog.get()))
             return false;
         control->setFocus(Qt::OtherFocusReason);
         return control->hasFocus();
@@ -348,7 +349,7 @@ private Q_SLOTS:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(waitUntilActive(&dialog));
         hotKey->setFocus(Qt::OtherFocusReason);
         QVERIFY(hotKey->hasFocus());
 
@@ -382,7 +383,7 @@ private Q_SLOTS:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(waitUntilActive(&dialog));
         hotKey->setFocus(Qt::OtherFocusReason);
 
         QTest::keyClick(hotKey, Qt::Key_Return, Qt::ControlModifier);

@@ -1,5 +1,6 @@
 #include "WinRoll.h"
 
+#include "ActiveWindow.h"
 #include "Application.h"
 #include "TestEnvironment.h"
 
@@ -61,7 +62,7 @@ struct RollDialog {
         if (!QTest::qWaitForWindowExposed(dialog.get()))
             return false;
         dialog->activateWindow();
-        return QTest::qWaitForWindowActive(dialog.get());
+        return waitUntilActive(dialog.get());
     }
 
     QWidget* caption() const { return dialog->findChild<QWidget*>(QStringLiteral("CaptionBar")); }
@@ -482,12 +483,12 @@ private Q_SLOTS:
         other.resize(100, 100);
         other.show();
         other.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(waitUntilActive(&other));
         QTRY_VERIFY(!roll.dialog->isActiveWindow());
         QVERIFY(captionBackground(roll) != active);
 
         roll.dialog->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(roll.dialog.get()));
+        QVERIFY(waitUntilActive(roll.dialog.get()));
         QCOMPARE(captionBackground(roll), active);
     }
 

@@ -1,3 +1,4 @@
+#include "ActiveWindow.h"
 #include "Beep.h"
 #include "ExtMemo.h"
 #include "HotKeyEx.h"
@@ -264,7 +265,7 @@ private Q_SLOTS:
         QCOMPARE(w.action("N51")->text(), QStringLiteral("&5 （未設定）\tCtrl+5"));
         m_form.reset();
         w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(waitUntilActive(&w));
         w.memoPane()->setFocus();
         QTest::keyClick(w.memoPane(), Qt::Key_L, Qt::ControlModifier);
         QVERIFY(w.memoPane()->hasFocus());
@@ -274,7 +275,7 @@ private Q_SLOTS:
         QVERIFY(closeWindow());
         TMainForm1& again = start();
         again.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&again));
+        QVERIFY(waitUntilActive(&again));
         QCOMPARE(again.action("ChangeFocus1")->text(),
                  QStringLiteral("フォーカスペインの切り換え(&B)\tShift+Ctrl+G"));
         QCOMPARE(again.action("GoTitle")->text(), QStringLiteral("タイトル編集ボックス(&E)"));

@@ -1,4 +1,5 @@
 #include "OptionDlg.h"
+#include "ActiveWindow.h"
 #include "Beep.h"
 #include "Cp932Codec.h"
 #include "ExtMemo.h"
@@ -38,7 +39,7 @@ class OptionDlgTest : public MainWindowFixture {
         m_dialog = new TOptionDialog(*m_window);
         m_dialog->show();
         activate(m_dialog);
-        [&] { QVERIFY(QTest::qWaitForWindowActive(m_dialog)); }();
+        [&] { QVERIFY(waitUntilActive(m_dialog)); }();
         return *m_dialog;
     }
     // Offscreen, a new dialog shares its parent's activation and is never made the

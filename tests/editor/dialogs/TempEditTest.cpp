@@ -1,4 +1,5 @@
 #include "TempEdit.h"
+#include "ActiveWindow.h"
 #include "Beep.h"
 #include "CollCont.h"
 #include "Cp932Codec.h"
@@ -111,7 +112,7 @@ class TempEditTest : public MainWindowFixture {
         if (fill)
             fill(*m_form);
         m_form->show();
-        [&] { QVERIFY(QTest::qWaitForWindowActive(m_form.get())); }();
+        [&] { QVERIFY(waitUntilActive(m_form.get())); }();
         return *m_form;
     }
     QString path(const char* name) const { return m_dir->filePath(QLatin1String(name)); }

@@ -1,3 +1,4 @@
+#include "ActiveWindow.h"
 #include "Beep.h"
 #include "Cp932Codec.h"
 #include "ExtMemo.h"
@@ -301,6 +302,7 @@ private Q_SLOTS:
             QVERIFY(messages.requests()[0].text.contains(QStringLiteral("Bad=x^/t/x.qxt")));
             QCOMPARE(dialog.templateList()->topLevelItemCount(), 4);
             dialog.show();
+            QVERIFY(waitUntilActive(&dialog));
             dialog.reject();
         }
         QCOMPARE(bytesOf(templateListPath()), before);
@@ -311,6 +313,7 @@ private Q_SLOTS:
         MessageBox::ScriptedResponder messages;
         TTempDlg dialog(w);
         dialog.show();
+        QVERIFY(waitUntilActive(&dialog));
         QTreeWidget* list = dialog.templateList();
         auto* up = dialog.findChild<QToolButton*>(QStringLiteral("sbDataUp"));
         auto* down = dialog.findChild<QToolButton*>(QStringLiteral("sbDataDn"));
@@ -347,6 +350,7 @@ private Q_SLOTS:
         MessageBox::ScriptedResponder messages;
         TTempDlg dialog(w);
         dialog.show();
+        QVERIFY(waitUntilActive(&dialog));
         auto* remove = dialog.findChild<QPushButton*>(QStringLiteral("DeleteButton"));
         QTreeWidget* list = dialog.templateList();
 
@@ -385,6 +389,7 @@ private Q_SLOTS:
         {
             TTempDlg dialog(w);
             dialog.show();
+            QVERIFY(waitUntilActive(&dialog));
             auto* insert = dialog.findChild<QPushButton*>(QStringLiteral("InsertButton"));
             QTreeWidget* list = dialog.templateList();
             QVERIFY(!insert->isEnabled()); // a text template at the paper folder
@@ -396,6 +401,7 @@ private Q_SLOTS:
         }
         TTempDlg dialog(w);
         dialog.show();
+        QVERIFY(waitUntilActive(&dialog));
         dialog.templateList()->setCurrentItem(dialog.templateList()->topLevelItem(2));
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("InsertButton")),
                           Qt::LeftButton);
@@ -410,7 +416,7 @@ private Q_SLOTS:
             auto* editor = qobject_cast<TTempEditForm*>(QApplication::activeModalWidget());
             shown = editor != nullptr;
             // Its keys go to the focused control, which an inactive window has none of.
-            if (editor && QTest::qWaitForWindowActive(editor))
+            if (editor && waitUntilActive(editor))
                 fill(*editor);
         });
     }
@@ -420,6 +426,7 @@ private Q_SLOTS:
         TMainForm1& w = startWith("Old=1^/t/old.qxt\r\n");
         TTempDlg dialog(w);
         dialog.show();
+        QVERIFY(waitUntilActive(&dialog));
         QTreeWidget* list = dialog.templateList();
         bool shown = false;
         whenEditorShows(shown, [&](TTempEditForm& editor) {
@@ -497,6 +504,7 @@ private Q_SLOTS:
         TMainForm1& w = start();
         TTempDlg dialog(w);
         dialog.show();
+        QVERIFY(waitUntilActive(&dialog));
         for (const char* name : {"EditButton", "DeleteButton", "InsertButton"})
             QVERIFY2(!dialog.findChild<QPushButton*>(QLatin1String(name))->isEnabled(), name);
         for (const char* name : {"sbDataUp", "sbDataDn"})
