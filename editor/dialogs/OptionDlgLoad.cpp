@@ -5,6 +5,7 @@
 #include "FileNameEdit.h"
 #include "HotKeyEx.h"
 #include "IniFile.h"
+#include "InstanceLock.h"
 #include "MainUnit1.h"
 #include "ProgramPaths.h"
 #include "SettingsSchema.h"
@@ -42,7 +43,8 @@ void TOptionDialog::loadSettings() {
     const IniFile ini(ProgramPaths::editorSettingsPath());
     FIniFile = ini.snapshot(); // what OK, Apply and the history buttons write against
     SettingsSchema::Context context;
-    context.userFolder = Cp932Codec::encode(FAppDir);
+    // Absent folders show what the window itself uses for them.
+    context.userFolder = Cp932Codec::encode(ProgramPaths::userFolder());
     context.memoTabWidth = m_main.memoPane()->tabWidth();
     // Loaded quietly: each rule below runs once afterwards, on the loaded values.
     std::vector<std::unique_ptr<QSignalBlocker>> quiet;
@@ -87,7 +89,9 @@ void TOptionDialog::loadSettings() {
     check(cbNoConfDlg, Main, "NoConfirm");
     check(cbControlIME, Main, "ControlIME");
     check(cbSortList, Main, "HelpListSorted");
-    FLoaderLoaded = SettingsSchema::readBoolean(ini, Main, "Loaded", Reader::Options);
+    // A loader that was killed leaves "Loaded" set; its lock went with it.
+    FLoaderLoaded = SettingsSchema::readBoolean(ini, Main, "Loaded", Reader::Options) &&
+                    InstanceLock::isHeld(InstanceLock::loaderLockPath());
     loadListPages(ini);
 
     check(cbSaveTreeState, Tree, "SaveTreeState");

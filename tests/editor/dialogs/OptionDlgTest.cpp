@@ -5,6 +5,7 @@
 #include "ExtMemo.h"
 #include "Help.h"
 #include "HotKeyEx.h"
+#include "InstanceLock.h"
 #include "MainWindowFixture.h"
 #include "ProgramPaths.h"
 #include "RetCheckListBox.h"
@@ -65,27 +66,33 @@ private Q_SLOTS:
 
     // The folders a file lacks are the program folder, the backup folder the default
     // folder shown; a Japanese name comes through whole.
-    void absentFoldersShowTheProgramAndDefaultFolders() {
+    // An OK that changes nothing must not move the user's files: absent folders show
+    // the folder the window itself uses, whose name may be Japanese.
+    void absentFoldersShowTheFolderTheWindowUses() {
         m_window.reset();
-        const QString config = m_config->filePath(QStringLiteral("設定"));
-        QVERIFY(QDir().mkpath(config));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
-        start();
-        const QString program = ProgramPaths::programFolder();
-        QVERIFY(program.contains(QStringLiteral("設定")));
+        const QString documents = m_files->filePath(QStringLiteral("文書"));
+        QVERIFY(QDir().mkpath(documents));
+        QFile dirs(QFile::decodeName(qgetenv("XDG_CONFIG_HOME")) +
+                   QStringLiteral("/user-dirs.dirs"));
+        QVERIFY(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(documents) + "\"\n");
+        dirs.close();
+        QCOMPARE(ProgramPaths::userFolder(), documents);
         writeSettings("[Quillbox]\r\nBackupFile=1\r\n");
+        start();
+        QCOMPARE(m_window->state().FDefaultFolder, documents);
         TOptionDialog& d = open();
-        QCOMPARE(d.DefaultFolder->text(), program);
-        QCOMPARE(d.BackupFolder->text(), program);
-        QCOMPARE(d.TemplateFolder->text(), program);
+        QCOMPARE(d.DefaultFolder->text(), documents);
+        QCOMPARE(d.BackupFolder->text(), documents);
+        QCOMPARE(d.TemplateFolder->text(), documents);
         delete m_dialog;
 
-        const QString documents = m_files->filePath(QStringLiteral("文書"));
+        const QString chosen = m_files->filePath(QStringLiteral("メモ置き場"));
         writeSettings("[Quillbox]\r\nDefaultFolder=" +
-                      QByteArray::fromStdString(Cp932Codec::encode(documents)) + "\r\n");
+                      QByteArray::fromStdString(Cp932Codec::encode(chosen)) + "\r\n");
         TOptionDialog& again = open();
-        QCOMPARE(again.DefaultFolder->text(), documents);
-        QCOMPARE(again.BackupFolder->text(), documents);
+        QCOMPARE(again.DefaultFolder->text(), chosen);
+        QCOMPARE(again.BackupFolder->text(), chosen);
     }
 
     void theCommandOpensTheDialogModallyWithTheMemosImeColours() {
@@ -349,6 +356,29 @@ private Q_SLOTS:
         QCOMPARE(d.mkCategory->text(), QStringLiteral("●")); // stored as CP932
         QVERIFY(!d.cbExpandAll->isChecked());
         QCOMPARE(d.TrayHotKey->HotKey(), uint16_t(0)); // Ctrl+X alone is no hot key
+    }
+
+    void onlyARunningLoaderLocksTheHotKey() {
+        for (const bool running : {true, false}) {
+            const CaseTrace trace{running ? "a loader holds its lock"
+                                          : "Loaded left by a killed loader"};
+            std::unique_ptr<InstanceLock> lock;
+            if (running) {
+                lock = std::make_unique<InstanceLock>(InstanceLock::loaderLockPath());
+                QCOMPARE(lock->state(), InstanceLock::State::Taken);
+            }
+            writeSettings("[Quillbox]\r\nInTaskTray=1\r\nLoaded=1\r\n");
+            TOptionDialog& d = open();
+            // No loader lies beside the test program: the box is enabled by hand, and
+            // clicked twice to run its rule.
+            d.cbTaskTray->setEnabled(true);
+            d.cbTaskTray->click();
+            d.cbTaskTray->click();
+            QVERIFY(d.cbTaskTray->isChecked());
+            QCOMPARE(d.TrayHotKey->isEnabled(), !running);
+            QCOMPARE(!d.Label37->isHidden(), running);
+            delete m_dialog;
+        }
     }
 
     void onlyTheListedControlsEnableApply() {
