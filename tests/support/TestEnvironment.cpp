@@ -43,7 +43,8 @@ std::string isolateHome() {
     home = pattern;
     makerPid() = ::getpid();
     std::atexit(removeHome);
-    for (const char* sub : {"/config", "/data", "/cache", "/runtime"})
+    // Documents is there as on a desktop: the editor keeps the user's files in it.
+    for (const char* sub : {"/config", "/data", "/cache", "/runtime", "/Documents"})
         ::mkdir((home + sub).c_str(), 0700);
     ::setenv("HOME", home.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
