@@ -1,3 +1,8 @@
 #include "LoaderApp.h"
+#include "ProgramPaths.h"
 
-int main(int argc, char** argv) { return runLoader(argc, argv); }
+int main(int argc, char** argv) {
+    // Taken while the file is surely there: an upgrade may replace it as we run.
+    ProgramPaths::executablePath();
+    return runLoader(argc, argv);
+}

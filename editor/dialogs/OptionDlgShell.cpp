@@ -128,7 +128,7 @@ void TOptionDialog::LoaderControl() {
                         written.error().detail);
         // A failed start is silent: the next start of the editor tries again.
         if (!running)
-            Process::startDetached(loader, {});
+            Process::startDetached(loader, {}, ProgramPaths::executableFolder());
         return;
     }
     if (const Result<void> removed = ShellLinks::DeleteStartupShortcut(); !removed)

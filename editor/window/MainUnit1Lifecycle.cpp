@@ -252,8 +252,10 @@ void TMainForm1::StartLoader() {
     // The lock, not "Loaded", says whether a loader runs: a killed loader leaves "Loaded" at 1.
     if (InstanceLock::isHeld(InstanceLock::loaderLockPath()))
         return;
-    // A loader that is not there fails to start, silently.
-    Process::startDetached(ProgramPaths::executableFolder() + QStringLiteral("/qxLoader"), {});
+    // A loader that is not there fails to start, silently. It runs in the program's folder:
+    // it lives long, and the folder it would inherit (a removable drive) stays busy meanwhile.
+    const QString folder = ProgramPaths::executableFolder();
+    Process::startDetached(folder + QStringLiteral("/qxLoader"), {}, folder);
 }
 
 void TMainForm1::showEvent(QShowEvent* event) {

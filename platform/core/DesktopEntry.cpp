@@ -87,6 +87,9 @@ Result<QString> execValue(const QStringList& command, bool fileArgument) {
     if (command.isEmpty())
         return invalid(QStringLiteral("no program"), QString());
     const QString& program = command.front();
+    // Desktops look a relative program up in PATH: another program would start, or none.
+    if (!QDir::isAbsolutePath(program))
+        return invalid(QStringLiteral("the program path is not absolute"), program);
     // The program part may hold no "=". GLib looks for the program before it undoes
     // "%%", so a "%" in its path would never start either.
     if (program.contains(u'=') || program.contains(u'%'))

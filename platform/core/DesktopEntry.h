@@ -25,7 +25,7 @@ struct Entry {
 // doubled; the string escapes of the value are not applied yet.
 QString quotedArgument(const QString& argument);
 // The whole Exec value as written in the file. An error for a program the rules cannot
-// carry: "=" or "%" in its path, or a path that is not UTF-8.
+// carry: an empty or relative path, "=" or "%" in it, or a path that is not UTF-8.
 Result<QString> execValue(const QStringList& command, bool fileArgument);
 // The file's contents, UTF-8.
 Result<std::string> text(const Entry& entry);

@@ -25,10 +25,11 @@ Runner& runner() {
 
 } // namespace
 
-bool startDetached(const QString& program, const QStringList& arguments) {
+bool startDetached(const QString& program, const QStringList& arguments,
+                   const QString& workingFolder) {
     if (launcher())
-        return launcher()(program, arguments);
-    return QProcess::startDetached(program, arguments);
+        return launcher()(program, arguments, workingFolder);
+    return QProcess::startDetached(program, arguments, workingFolder);
 }
 
 Watched::~Watched() {
@@ -73,7 +74,7 @@ bool Watched::running() const {
 
 std::optional<Watched> startWatched(const QString& program, const QStringList& arguments) {
     if (launcher()) {
-        if (!launcher()(program, arguments))
+        if (!launcher()(program, arguments, QString()))
             return std::nullopt;
         return Watched();
     }
@@ -92,10 +93,11 @@ void setLauncher(Launcher l) {
 }
 
 ScriptedLauncher::ScriptedLauncher() {
-    setLauncher([this](const QString& program, const QStringList& arguments) {
-        calls.push_back(Call{program, arguments});
-        return true;
-    });
+    setLauncher(
+        [this](const QString& program, const QStringList& arguments, const QString& workingFolder) {
+            calls.push_back(Call{program, arguments, workingFolder});
+            return true;
+        });
 }
 
 ScriptedLauncher::~ScriptedLauncher() {

@@ -16,7 +16,9 @@
 // shell ever sees them. Tests install a launcher that records the calls instead.
 namespace Process {
 
-bool startDetached(const QString& program, const QStringList& arguments);
+// An empty working folder leaves the program in ours.
+bool startDetached(const QString& program, const QStringList& arguments,
+                   const QString& workingFolder = QString());
 
 // A detached program whose end can be asked for. It is no child of ours, so it is
 // watched by a pidfd: kill(pid, 0) would take an unreaped zombie for running.
@@ -43,7 +45,8 @@ private:
 // nullopt when it could not be started.
 std::optional<Watched> startWatched(const QString& program, const QStringList& arguments);
 
-using Launcher = std::function<bool(const QString& program, const QStringList& arguments)>;
+using Launcher = std::function<bool(const QString& program, const QStringList& arguments,
+                                    const QString& workingFolder)>;
 // Replaces the real start; an empty launcher restores it.
 void setLauncher(Launcher launcher);
 
@@ -58,6 +61,7 @@ public:
     struct Call {
         QString program;
         QStringList arguments;
+        QString workingFolder;
     };
     std::vector<Call> calls;
 };

@@ -31,7 +31,21 @@ QString configHome() {
 } // namespace
 
 QString executablePath() {
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    static const QString path = [] {
+        const QString link = QStringLiteral("/proc/self/exe");
+        const QString canonical = QFileInfo(link).canonicalFilePath();
+        return canonical.isEmpty() ? executableOfLink(link) : canonical;
+    }();
+    return path;
+}
+
+QString executableOfLink(const QString& procExeLink) {
+    const QString target = QFileInfo(procExeLink).symLinkTarget();
+    const QString deletedMark = QStringLiteral(" (deleted)");
+    // A file that is there under the name as read keeps it whole, mark and all.
+    if (!target.endsWith(deletedMark) || QFileInfo::exists(target))
+        return target;
+    return target.chopped(deletedMark.size());
 }
 
 QString executableFolder() { return QFileInfo(executablePath()).absolutePath(); }

@@ -5,8 +5,13 @@
 // Where the programs keep and find their files.
 namespace ProgramPaths {
 
-// The running executable, by absolute path.
+// The running executable, by absolute path. Worked out on the first call, which main()
+// makes at once: the file may be replaced later while the program runs.
 QString executablePath();
+// The program a /proc/<pid>/exe link names. Once its file is replaced while it runs,
+// the link reads "<path> (deleted)"; the path is what still names the program. Empty
+// when the link cannot be read.
+QString executableOfLink(const QString& procExeLink);
 QString executableFolder();
 
 // The executable's folder when it holds a writable "Quillbox.ini" (a portable copy),

@@ -1,9 +1,9 @@
 #include "X11Windows.h"
 
 #include "Application.h"
+#include "ProgramPaths.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSysInfo>
 
@@ -77,7 +77,7 @@ EditorWindows::WindowRecord recordOf(xcb_connection_t* c, xcb_window_t window) {
         struct stat info {};
         if (::stat(QFile::encodeName(folder).constData(), &info) == 0)
             record.processUid = info.st_uid;
-        record.processExe = QFileInfo(folder + QStringLiteral("/exe")).symLinkTarget();
+        record.processExe = ProgramPaths::executableOfLink(folder + QStringLiteral("/exe"));
     }
     return record;
 }

@@ -304,6 +304,7 @@ private Q_SLOTS:
             if (c.starts) {
                 QCOMPARE(launcher.calls[0].program, loader);
                 QVERIFY(launcher.calls[0].arguments.isEmpty());
+                QCOMPARE(launcher.calls[0].workingFolder, ProgramPaths::executableFolder());
             }
             QCOMPARE(described(boxes), QStringList());
             if (c.entryAfter) {

@@ -136,6 +136,7 @@ private Q_SLOTS:
             if (c.starts) {
                 QCOMPARE(launcher.calls[0].program, ProgramPaths::executableFolder() + QStringLiteral("/qxLoader"));
                 QVERIFY(launcher.calls[0].arguments.isEmpty());
+                QCOMPARE(launcher.calls[0].workingFolder, ProgramPaths::executableFolder());
             }
             // Asking never takes the lock, so a loader starting meanwhile is not turned away.
             if (c.lockHeld)

@@ -100,18 +100,21 @@ TEST(DesktopEntryExec, TheStringEscapesFollowTheQuoting) {
 TEST(DesktopEntryExec, AProgramTheRulesCannotCarryIsRefused) {
     struct Case {
         const char* name;
-        QString program;
+        QStringList command;
     } cases[] = {
-        {"equals sign", QStringLiteral("/opt/a=b/Quillbox")},
-        {"percent, which gio looks for before it undoes %%", QStringLiteral("/opt/100%/Quillbox")},
-        {"not UTF-8", QFile::decodeName(QByteArray("/opt/\xff\xfe/Quillbox"))},
-        {"control character", QStringLiteral("/opt/a\x01/Quillbox")},
-        {"nothing", QString()},
+        {"equals sign", {QStringLiteral("/opt/a=b/Quillbox")}},
+        {"percent, which gio looks for before it undoes %%",
+         {QStringLiteral("/opt/100%/Quillbox")}},
+        {"not UTF-8", {QFile::decodeName(QByteArray("/opt/\xff\xfe/Quillbox"))}},
+        {"control character", {QStringLiteral("/opt/a\x01/Quillbox")}},
+        {"nothing", {}},
+        {"an empty program path", {QString(), QStringLiteral("-N")}},
+        {"a relative program path", {QStringLiteral("Quillbox")}},
+        {"a path relative to a folder", {QStringLiteral("bin/qxLoader")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QStringList command = c.program.isEmpty() ? QStringList() : QStringList{c.program};
-        EXPECT_FALSE(DesktopEntry::execValue(command, true).hasValue());
+        EXPECT_FALSE(DesktopEntry::execValue(c.command, true).hasValue());
     }
     const Result<QString> later = DesktopEntry::execValue(
         {QStringLiteral("/opt/q"), QStringLiteral("a=b"), QStringLiteral("5%")}, false);

@@ -44,14 +44,19 @@ TEST_F(ProcessTest, TheScriptedLauncherRecordsCallsAndStartsNothing) {
         Process::ScriptedLauncher launcher;
         EXPECT_TRUE(Process::startDetached(m_touch, {marker}));
         EXPECT_TRUE(Process::startDetached(QStringLiteral("/no/such/program"), {}));
-        EXPECT_TRUE(Process::startDetached(QStringLiteral("lp"), {QStringLiteral("-d"), QStringLiteral("x y")}));
+        EXPECT_TRUE(Process::startDetached(QStringLiteral("lp"),
+                                           {QStringLiteral("-d"), QStringLiteral("x y")},
+                                           QStringLiteral("/opt/q")));
 
         ASSERT_EQ(launcher.calls.size(), 3u);
         EXPECT_EQ(launcher.calls[0].program, m_touch);
         EXPECT_EQ(launcher.calls[0].arguments, QStringList{marker});
+        EXPECT_EQ(launcher.calls[0].workingFolder, QString());
         EXPECT_EQ(launcher.calls[1].program, QStringLiteral("/no/such/program"));
         EXPECT_EQ(launcher.calls[1].arguments, QStringList());
-        EXPECT_EQ(launcher.calls[2].arguments, (QStringList{QStringLiteral("-d"), QStringLiteral("x y")}));
+        EXPECT_EQ(launcher.calls[2].arguments,
+                  (QStringList{QStringLiteral("-d"), QStringLiteral("x y")}));
+        EXPECT_EQ(launcher.calls[2].workingFolder, QStringLiteral("/opt/q"));
         EXPECT_FALSE(appearsWithin(marker, std::chrono::milliseconds(300)));
     }
     EXPECT_FALSE(Process::startDetached(QStringLiteral("/no/such/program"), {}))
@@ -75,6 +80,21 @@ TEST_F(ProcessTest, ArgumentsReachTheProgramUntouchedByAnyShell) {
     }
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), names.size())
         << "nothing but the named files was made";
+}
+
+TEST_F(ProcessTest, AProgramRunsInTheWorkingFolderGivenElseInOurs) {
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    ASSERT_TRUE(Process::startDetached(m_touch, {QStringLiteral("given")}, other.path()));
+    EXPECT_TRUE(appearsWithin(other.filePath(QStringLiteral("given")), std::chrono::seconds(5)));
+    const QString ours = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+    const bool started = Process::startDetached(m_touch, {QStringLiteral("inherited")});
+    QDir::setCurrent(ours);
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(
+        appearsWithin(m_dir.filePath(QStringLiteral("inherited")), std::chrono::seconds(5)));
+    EXPECT_FALSE(QFile::exists(other.filePath(QStringLiteral("inherited"))));
 }
 
 } // namespace

@@ -3,11 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -44,6 +47,75 @@ TEST(ProgramPaths, ShippedFilesAreFoundInTheSourceTreeWhenRunFromABuild) {
     ASSERT_FALSE(desktop.isEmpty());
     EXPECT_TRUE(QFileInfo(desktop).isFile());
     EXPECT_TRUE(ProgramPaths::shippedFile(QStringLiteral("no-such-file")).isEmpty());
+}
+
+TEST(ProgramPaths, AProgramLinkNamesTheFileEvenOnceItIsReplaced) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString marked = dir.filePath(QStringLiteral("really (deleted)"));
+    QFile markedFile(marked);
+    ASSERT_TRUE(markedFile.open(QIODevice::WriteOnly));
+    markedFile.close();
+    struct Case {
+        const char* name;
+        QString target;
+        QString expected;
+    } cases[] = {
+        {"a plain path", QStringLiteral("/opt/q/Quillbox"), QStringLiteral("/opt/q/Quillbox")},
+        {"a replaced file", QStringLiteral("/opt/q/Quillbox (deleted)"),
+         QStringLiteral("/opt/q/Quillbox")},
+        {"the mark in the middle stays", QStringLiteral("/opt/q (deleted)/Quillbox (deleted) 2"),
+         QStringLiteral("/opt/q (deleted)/Quillbox (deleted) 2")},
+        {"only a trailing mark goes", QStringLiteral("/opt/q (deleted)/Quillbox (deleted)"),
+         QStringLiteral("/opt/q (deleted)/Quillbox")},
+        {"no blank before it, no mark", QStringLiteral("/opt/q/Quillbox(deleted)"),
+         QStringLiteral("/opt/q/Quillbox(deleted)")},
+        {"a file that is there by the marked name", marked, marked},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString link = dir.filePath(QStringLiteral("exe%1").arg(index++));
+        ASSERT_TRUE(QFile::link(c.target, link));
+        EXPECT_EQ(ProgramPaths::executableOfLink(link).toStdString(), c.expected.toStdString());
+    }
+    EXPECT_EQ(ProgramPaths::executableOfLink(marked).toStdString(), "") << "no link";
+    EXPECT_EQ(ProgramPaths::executableOfLink(dir.filePath(QStringLiteral("none"))).toStdString(),
+              "");
+}
+
+// As a package upgrade does it: a new file renamed over the running one.
+TEST(ProgramPaths, AProgramWhoseFileIsReplacedWhileItRunsStillKnowsItsPaths) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    const QString program = folder + QStringLiteral("/Quillbox");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLBOX_PATH_PROBE), program));
+    // A portable copy, so a lost folder shows in the settings path too.
+    QFile ini(folder + QStringLiteral("/Quillbox.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.close();
+
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    probe.start(program, {});
+    ASSERT_TRUE(probe.waitForStarted(5000));
+    const QString replacement = program + QStringLiteral(".new");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLBOX_PATH_PROBE), replacement));
+    ASSERT_EQ(std::rename(QFile::encodeName(replacement).constData(),
+                          QFile::encodeName(program).constData()),
+              0);
+    const QString exeLink = QStringLiteral("/proc/%1/exe").arg(probe.processId());
+    EXPECT_EQ(QFileInfo(exeLink).symLinkTarget().toStdString(),
+              (program + QStringLiteral(" (deleted)")).toStdString())
+        << "the running file is replaced";
+
+    probe.write("paths\n");
+    probe.closeWriteChannel();
+    ASSERT_TRUE(probe.waitForFinished(5000));
+    const QByteArray expected =
+        QFile::encodeName(program) + "\n" + QFile::encodeName(folder) + "/Quillbox.ini\n";
+    EXPECT_EQ(probe.readAllStandardOutput().toStdString(), expected.toStdString());
 }
 
 } // namespace
