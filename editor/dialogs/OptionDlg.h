@@ -347,6 +347,7 @@ private:
     // Saving and applying.
     void connectSaving();
     bool checkFolders();
+    bool checkStorablePaths();
     void writeOptions(IniDocument& doc) const;
     void writeDisplayOptions(IniDocument& doc) const;
     void writeDefaultTitles(IniDocument& doc) const;

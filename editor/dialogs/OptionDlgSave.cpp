@@ -116,6 +116,34 @@ bool TOptionDialog::checkFolders() {
     return true;
 }
 
+// The settings file holds CP932: a path with a character it lacks would be stored as
+// another path, and the next start would use that one.
+bool TOptionDialog::checkStorablePaths() {
+    const struct {
+        QWidget* control;
+        QString path;
+        Page page;
+    } paths[] = {
+        {DefaultFolder, DefaultFolder->text(), Folders},
+        {BackupFolder, BackupFolder->text(), Folders},
+        {TemplateFolder, TemplateFolder->text(), Folders},
+        {TextEditor, TextEditor->fileName(), ExternalTools},
+        {PrintTool, PrintTool->fileName(), ExternalTools},
+    };
+    for (const auto& entry : paths) {
+        if (Cp932Codec::holds(entry.path))
+            continue;
+        MessageBox::show(this,
+                         QStringLiteral("%1 には設定ファイルに保存できない文字が含まれています。")
+                             .arg(entry.path),
+                         QStringLiteral("エラー"), MessageBox::Icon::Error);
+        setActivePage(entry.page);
+        entry.control->setFocus();
+        return false;
+    }
+    return true;
+}
+
 void TOptionDialog::writeOptions(IniDocument& doc) const {
     using namespace SettingsSchema;
     writeText(doc, Main, "DefaultFolder", bytes(DefaultFolder->text()));
@@ -313,7 +341,7 @@ void TOptionDialog::applyOptionsToMain() {
 }
 
 void TOptionDialog::OKButtonClick() {
-    if (!checkFolders())
+    if (!checkStorablePaths() || !checkFolders())
         return;
     {
         const WaitCursor wait;
@@ -326,8 +354,9 @@ void TOptionDialog::OKButtonClick() {
         if (!writeBack(std::move(edited)))
             return;
         applyOptionsToMain();
-        LoaderControl();
         applyLooksToMain();
+        // Last: a box it may show then sits over a window already changed.
+        LoaderControl();
         TExtMemo* memo = m_main.memoPane();
         memo->viewport()->update();
         // Only a memo that holds no typing: the node keeps the text only while it is modified.

@@ -403,7 +403,7 @@ void TMainForm1::writeSettingsAtClose() {
     std::vector<std::string> recent;
     for (const QString& file : m_state.FMRUList.mid(0, 9)) {
         // A path that CP932 cannot hold is left out rather than stored wrongly.
-        if (Cp932Codec::decode(Cp932Codec::encode(file)) == file)
+        if (Cp932Codec::holds(file))
             recent.push_back(Cp932Codec::encode(file));
     }
     TImeColors& colors = MemoPane->ImeColors();

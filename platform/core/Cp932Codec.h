@@ -21,7 +21,9 @@ public:
     static bool isTrailByte(unsigned char byte) {
         return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
     }
-    static bool isRawByte(char16_t unit) { return unit >= RawByteBase && unit <= RawByteBase + 0xFF; }
+    static bool isRawByte(char16_t unit) {
+        return unit >= RawByteBase && unit <= RawByteBase + 0xFF;
+    }
     // Whether decode() reads these two bytes as one character.
     static bool isPair(unsigned char lead, unsigned char trail);
 
@@ -35,6 +37,8 @@ public:
     // What the keyboard or clipboard may put into a text: each character as
     // CP932 gives it back, "?" for one it cannot hold (and for raw-byte code points).
     static QString filterInput(QStringView text);
+    // Whether the text comes back whole from encode() and decode().
+    static bool holds(QStringView text) { return decode(encode(text)) == text; }
 
     // Bytes that encode() writes for one UTF-16 unit (a surrogate half counts as the
     // "?" of its pair on the high half and 0 on the low half).

@@ -535,6 +535,48 @@ private Q_SLOTS:
         }
     }
 
+    void aPathTheSettingsFileCannotHoldIsRefusedBeforeAnyQuestion() {
+        // "é" and "한" have no CP932 form: stored, they would come back as "?".
+        const QString accented = QDir(m_folder).filePath(QStringLiteral("Café"));
+        QVERIFY(QDir().mkpath(accented));
+        const QString tool = QDir(m_folder).filePath(QStringLiteral("한/editor"));
+        const struct {
+            const char* name;
+            const char* control;
+            int page;
+        } cases[] = {
+            {"a folder", "BackupFolder", TOptionDialog::Folders},
+            {"a tool", "PrintTool", TOptionDialog::ExternalTools},
+        };
+        for (const auto& c : cases) {
+            const CaseTrace trace{c.name};
+            const QByteArray before = bytesOf(settingsPath());
+            MessageBox::ScriptedResponder answers;
+            TOptionDialog& d = open();
+            QApplication::setActiveWindow(&d);
+            d.setActivePage(TOptionDialog::Others);
+            const QString path = c.page == TOptionDialog::Folders ? accented : tool;
+            if (c.page == TOptionDialog::Folders)
+                d.BackupFolder->setText(path);
+            else
+                d.PrintTool->setFileName(path);
+            QTest::mouseClick(d.OKButton, Qt::LeftButton);
+            QCOMPARE(answers.requests().size(), size_t(1));
+            QCOMPARE(answers.requests()[0].text,
+                     path +
+                         QStringLiteral(" には設定ファイルに保存できない文字が含まれています。"));
+            QCOMPARE(answers.requests()[0].icon, MessageBox::Icon::Error);
+            QVERIFY(d.isVisible());
+            QCOMPARE(d.activePage(), c.page);
+            auto* control = d.findChild<QWidget*>(QLatin1String(c.control));
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus == control || control->isAncestorOf(focus));
+            QCOMPARE(bytesOf(settingsPath()), before);
+            QVERIFY(!QFile::exists(helpListPath()));
+            delete m_dialog;
+        }
+    }
+
     void thePhraseListIsRewrittenByEveryOk() {
         writeFile(helpListPath(), "old\r\nphrases\r\n");
         TOptionDialog& d = open();
