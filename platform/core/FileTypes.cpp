@@ -161,14 +161,14 @@ Association associate(const QString& editorPath) {
     }
     if (result.data.kind != Outcome::Registered)
         return result;
+    // Written every time: an entry found under our name may start another copy, one
+    // moved or gone since.
     const QString id = QString::fromLatin1(ShellLinks::ApplicationId);
-    if (QStandardPaths::locate(QStandardPaths::ApplicationsLocation, id).isEmpty()) {
-        if (Result<void> entry = ShellLinks::CreateShellLink(QStringLiteral("Quillbox"), editorPath,
-                                                             ShellLinks::Folder::SendTo, false);
-            !entry) {
-            result.data = Outcome{Outcome::Failed, entry.error().detail};
-            return result;
-        }
+    if (Result<void> entry = ShellLinks::CreateShellLink(QStringLiteral("Quillbox"), editorPath,
+                                                         ShellLinks::Folder::SendTo, false);
+        !entry) {
+        result.data = Outcome{Outcome::Failed, entry.error().detail};
+        return result;
     }
     if (Result<void> chosen = setDefault(id, DataType); !chosen)
         result.data = Outcome{Outcome::Failed, chosen.error().detail};

@@ -76,7 +76,7 @@ TEST_F(FileTypesTest, NothingClaimedRegistersBothAndMakesTheEditorTheDataDefault
     EXPECT_TRUE(defaults.contains("application/x-quillbox-data=quillbox.desktop"))
         << defaults.constData();
     EXPECT_FALSE(defaults.contains("x-quillbox-template")) << "templates get no open command";
-    // No installed entry: ours is written first, for the default to name.
+    // Ours is written first, for the default to name.
     const QByteArray entry =
         bytesOf(m_xdg.dataHome() + QStringLiteral("/applications/quillbox.desktop"));
     EXPECT_TRUE(entry.contains("Exec=\"/opt/quill box/Quillbox\" %f\n")) << entry.constData();
@@ -86,6 +86,19 @@ TEST_F(FileTypesTest, NothingClaimedRegistersBothAndMakesTheEditorTheDataDefault
     const FileTypes::Association again = FileTypes::associate(m_editor);
     EXPECT_EQ(again.data.kind, Kind::Claimed);
     EXPECT_EQ(again.templ.kind, Kind::Claimed);
+}
+
+// The default must open with this program, not with what an earlier copy left.
+TEST_F(FileTypesTest, TheDefaultNamesAnEntryThatStartsThisProgram) {
+    const QString entryPath = m_xdg.dataHome() + QStringLiteral("/applications/quillbox.desktop");
+    writeBytes(
+        entryPath,
+        "[Desktop Entry]\nType=Application\nName=Quillbox\nExec=/gone/old-copy/Quillbox %f\n");
+    const FileTypes::Association done = FileTypes::associate(m_editor);
+    EXPECT_EQ(done.data.kind, Kind::Registered) << done.data.detail;
+    const QByteArray entry = bytesOf(entryPath);
+    EXPECT_TRUE(entry.contains("Exec=\"/opt/quill box/Quillbox\" %f\n")) << entry.constData();
+    EXPECT_TRUE(bytesOf(mimeapps()).contains("application/x-quillbox-data=quillbox.desktop"));
 }
 
 TEST_F(FileTypesTest, AClaimedPatternIsLeftAloneAndTheOtherTypeGoesOn) {
