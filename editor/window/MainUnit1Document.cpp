@@ -46,6 +46,8 @@ bool TMainForm1::tbSaveClick() {
         beep();
         return false;
     }
+    // A title still open in the tree's editor is part of the document.
+    TreePane->commitTitleEdit();
     if (OutlineNode* selected = m_tree.selected())
         TreePaneChanging(selected);
     MemoPane->setModified(false);
@@ -63,6 +65,8 @@ bool TMainForm1::SaveAs1Click() {
         beep();
         return false;
     }
+    // A title still open in the tree's editor is part of the document.
+    TreePane->commitTitleEdit();
     if (OutlineNode* selected = m_tree.selected())
         TreePaneChanging(selected);
     MemoPane->setModified(false);
@@ -239,6 +243,8 @@ void TMainForm1::ReopenItemClick() {
 void TMainForm1::WMDropFiles(const QStringList& files) {
     if (files.isEmpty() || refuseWhileSearching())
         return;
+    // A title still open in the tree's editor is part of the document.
+    TreePane->commitTitleEdit();
     const QString path = QFileInfo(files.first()).absoluteFilePath(); // taken whole
     if (m_state.FModified && !m_state.FReadOnly) {
         bool goOn = true;

@@ -9,6 +9,7 @@
 #include "LongPath.h"
 #include "MessageBox.h"
 #include "NodeData.h"
+#include "OutlineTreeView.h"
 #include "Process.h"
 #include "ProgramPaths.h"
 #include "ProgressDisplay.h"
@@ -85,6 +86,8 @@ bool readsUtf8Only(const QString& tool) {
 void TMainForm1::SaveAsTextClick() {
     if (refuseWhileSearching())
         return;
+    // A title still open in the tree's editor is part of the document.
+    TreePane->commitTitleEdit();
     OutlineNode* selected = m_tree.selected();
     if (!selected || m_tree.count() <= 2) {
         beep();

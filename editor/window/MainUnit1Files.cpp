@@ -6,6 +6,7 @@
 #include "FileAccess.h"
 #include "MenuText.h"
 #include "NodeData.h"
+#include "OutlineTreeView.h"
 #include "ProgressDisplay.h"
 
 #include <QAction>
@@ -176,6 +177,8 @@ bool TMainForm1::IsReadOnlyFile(const QString& fileName) {
 }
 
 bool TMainForm1::SaveQuestion() {
+    // A title still open in the tree's editor is part of the document.
+    TreePane->commitTitleEdit();
     // A read-only document has nothing to save, so nothing to ask.
     if (!m_state.FModified || m_state.FReadOnly)
         return true;

@@ -26,22 +26,28 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace {
 
-QByteArray fixture(const char* name) { return bytesOf(QStringLiteral(QUILLBOX_FIXTURES "/") + QLatin1String(name)); }
+QByteArray fixture(const char* name) {
+    return bytesOf(QStringLiteral(QUILLBOX_FIXTURES "/") + QLatin1String(name));
+}
 
 // A hand-made document: two memos under a category, the second selected, slot 2 set on it.
 QByteArray handMade() {
-    return Cp932Codec::fromUtf8("Quillbox Data File\r\nVersion 1.10\r\n\r\n::CurrentNode::\r\n3\r\n\r\n::Bookmarks::\r\n"
-                                "None\r\nNone\r\n3\r\nNone\r\nNone\r\nNone\r\nNone\r\nNone\r\nNone\r\nNone\r\n"
-                                "\r\n::Page::\r\n0\r\nnotes\r\n4\r\n4\r\nTRUE\r\nbegin{{\r\n}}end\r\n"
-                                "\r\n::Page::\r\n1\r\n分類\r\n1\r\n1\r\nTRUE\r\nbegin{{\r\n}}end\r\n"
-                                "\r\n::Page::\r\n2\r\n一つ目\r\n2\r\n2\r\nFALSE\r\nbegin{{\r\n本文です\r\n}}end\r\n"
-                                "\r\n::Page::\r\n2\r\n二つ目\r\n3\r\n3\r\nFALSE\r\nbegin{{\r\n結論\r\n二行目\r\n}}end\r\n"
-                                "\r\n::Page::\r\n0\r\nPaper Folder\r\n0\r\n0\r\nFALSE\r\nbegin{{\r\n}}end\r\n")
+    return Cp932Codec::fromUtf8(
+               "Quillbox Data File\r\nVersion "
+               "1.10\r\n\r\n::CurrentNode::\r\n3\r\n\r\n::Bookmarks::\r\n"
+               "None\r\nNone\r\n3\r\nNone\r\nNone\r\nNone\r\nNone\r\nNone\r\nNone\r\nNone\r\n"
+               "\r\n::Page::\r\n0\r\nnotes\r\n4\r\n4\r\nTRUE\r\nbegin{{\r\n}}end\r\n"
+               "\r\n::Page::\r\n1\r\n分類\r\n1\r\n1\r\nTRUE\r\nbegin{{\r\n}}end\r\n"
+               "\r\n::Page::\r\n2\r\n一つ目\r\n2\r\n2\r\nFALSE\r\nbegin{{\r\n本文です\r\n}}end\r\n"
+               "\r\n::Page::\r\n2\r\n二つ目\r\n3\r\n3\r\nFALSE\r\nbegin{{\r\n結論\r\n二行目\r\n}}"
+               "end\r\n"
+               "\r\n::Page::\r\n0\r\nPaper Folder\r\n0\r\n0\r\nFALSE\r\nbegin{{\r\n}}end\r\n")
         .c_str();
 }
 
@@ -52,15 +58,13 @@ QByteArray handMade() {
 class DocumentTest : public MainWindowFixture {
     Q_OBJECT
 
-    QString documentTitle(TMainForm1& w) { return Cp932Codec::decode(w.tree().getFirstNode()->text()); }
+    QString documentTitle(TMainForm1& w) {
+        return Cp932Codec::decode(w.tree().getFirstNode()->text());
+    }
 
 private Q_SLOTS:
-    void init() {
-        initFixture();
-    }
-    void cleanup() {
-        cleanupFixture();
-    }
+    void init() { initFixture(); }
+    void cleanup() { cleanupFixture(); }
 
     void aHandMadeDocumentEditedSavedAndReopenedKeepsEverything() {
         const QString path = pathOf("notes.qxd");
@@ -69,7 +73,8 @@ private Q_SLOTS:
             TMainForm1& w = startOn({path});
             QCOMPARE(w.state().FFileName, path);
             // A long temporary folder is shortened in the title; the file name stays.
-            QVERIFY2(w.windowTitle().endsWith(QStringLiteral("/notes.qxd - Quillbox")), qPrintable(w.windowTitle()));
+            QVERIFY2(w.windowTitle().endsWith(QStringLiteral("/notes.qxd - Quillbox")),
+                     qPrintable(w.windowTitle()));
             QCOMPARE(w.tree().count(), 5);
             OutlineNode* second = w.tree().item(3);
             QCOMPARE(w.tree().selected(), second);
@@ -159,16 +164,20 @@ private Q_SLOTS:
             bool named;
             MessageBox::Button answer;
             bool saveDialogAccepted;
-            bool replaced;  // a new untitled document shows
+            bool replaced; // a new untitled document shows
             bool fileSaved;
         };
         const Case cases[] = {
-            {"without questions a named document is saved", true, true, MessageBox::Button::Ok, false, true, true},
+            {"without questions a named document is saved", true, true, MessageBox::Button::Ok,
+             false, true, true},
             {"Yes saves", false, true, MessageBox::Button::Yes, false, true, true},
             {"No drops the changes", false, true, MessageBox::Button::No, false, true, false},
-            {"Cancel keeps the document", false, true, MessageBox::Button::Cancel, false, false, false},
-            {"Yes and a cancelled save dialog keeps it", false, false, MessageBox::Button::Yes, false, false, false},
-            {"Yes and a named save goes on", false, false, MessageBox::Button::Yes, true, true, true},
+            {"Cancel keeps the document", false, true, MessageBox::Button::Cancel, false, false,
+             false},
+            {"Yes and a cancelled save dialog keeps it", false, false, MessageBox::Button::Yes,
+             false, false, false},
+            {"Yes and a named save goes on", false, false, MessageBox::Button::Yes, true, true,
+             true},
         };
         for (const Case& c : cases) {
             const QString path = pathOf("plan.qxd");
@@ -190,13 +199,53 @@ private Q_SLOTS:
                 dialogs.queuePath(pathOf("saved.qxd"));
             QTest::keyClick(w.memoPane(), Qt::Key_N, Qt::ControlModifier);
             QVERIFY2(messages.requests().size() == (c.noConfirm ? 0u : 1u), c.name);
-            QVERIFY2((w.state().FFileName == QLatin1String("Untitled") && w.tree().count() == 2) == c.replaced, c.name);
+            QVERIFY2((w.state().FFileName == QLatin1String("Untitled") && w.tree().count() == 2) ==
+                         c.replaced,
+                     c.name);
             QVERIFY2(w.state().FModified == !c.replaced, c.name);
             const QString target = c.named ? path : pathOf("saved.qxd");
-            const bool saved = bytesOf(target).contains("\r\naz\r\n") || bytesOf(target).contains("\r\nzx\r\n") ||
-                               bytesOf(target).contains("\r\nxz\r\n") || bytesOf(target).contains("\r\nza\r\n");
+            const bool saved =
+                bytesOf(target).contains("\r\naz\r\n") || bytesOf(target).contains("\r\nzx\r\n") ||
+                bytesOf(target).contains("\r\nxz\r\n") || bytesOf(target).contains("\r\nza\r\n");
             QVERIFY2(saved == c.fileSaved, c.name);
             w.state().FModified = false;
+            m_window.reset();
+        }
+    }
+
+    // A title typed into the tree's own editor and not yet confirmed is part of the
+    // document on every road that saves it or leaves it.
+    void aTitleStillBeingEditedInTheTreeIsSavedAndAskedFor() {
+        const struct {
+            const char* name;
+            std::function<void(TMainForm1&)> leave;
+            bool asks;
+        } roads[] = {
+            {"Ctrl+S in the open editor",
+             [](TMainForm1& w) {
+                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+             },
+             false},
+            {"closing the window", [this](TMainForm1&) { QVERIFY(closeWindow()); }, true},
+            {"a new document", [](TMainForm1& w) { w.action("New1")->trigger(); }, true},
+        };
+        for (const auto& road : roads) {
+            const CaseTrace trace{road.name};
+            const QString path = pathOf("notes.qxd");
+            writeFile(path, handMade());
+            TMainForm1& w = startOn({path});
+            clickNode(w, w.tree().item(3));
+            w.treePane()->setFocus();
+            QTest::keyClick(w.treePane(), Qt::Key_F2);
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            QVERIFY(editor && w.treePane()->isAncestorOf(editor));
+            editor->selectAll();
+            commitText(editor, QStringLiteral("改題"));
+            MessageBox::ScriptedResponder messages;
+            messages.queue(MessageBox::Button::Yes);
+            road.leave(w);
+            QCOMPARE(messages.requests().size(), size_t(road.asks ? 1 : 0));
+            QVERIFY(bytesOf(path).contains(Cp932Codec::fromUtf8("\r\n改題\r\n").c_str()));
             m_window.reset();
         }
     }
@@ -205,7 +254,8 @@ private Q_SLOTS:
         const QString path = pathOf("plan.qxd");
         writeFile(path, fixture("plan.qxd"));
         QProcess holder; // another program holding the file as an open document does
-        holder.start(QStringLiteral("flock"), {QStringLiteral("--shared"), path, QStringLiteral("sleep"), QStringLiteral("30")});
+        holder.start(QStringLiteral("flock"), {QStringLiteral("--shared"), path,
+                                               QStringLiteral("sleep"), QStringLiteral("30")});
         QVERIFY(holder.waitForStarted());
         QTRY_VERIFY(DataFileAccess::isInUse(path));
         TMainForm1& w = start();
@@ -218,8 +268,9 @@ private Q_SLOTS:
         QCOMPARE(messages.requests()[0].caption, QStringLiteral("ファイルは使用中です..."));
         QCOMPARE(messages.requests()[0].text,
                  QStringLiteral("ファイル ") + path +
-                     QStringLiteral(" は\r\n別の Quillbox または他のユーザーによって編集されています。\r\n"
-                                    "このファイルを読み取り専用で開きますか？"));
+                     QStringLiteral(
+                         " は\r\n別の Quillbox または他のユーザーによって編集されています。\r\n"
+                         "このファイルを読み取り専用で開きますか？"));
         QCOMPARE(w.state().FFileName, QStringLiteral("Untitled"));
 
         messages.queue(MessageBox::Button::Yes);
@@ -273,8 +324,8 @@ private Q_SLOTS:
         // A drag starts nothing.
         const QPoint to = view->labelRect(onto).center();
         QTest::mousePress(port, Qt::LeftButton, {}, view->labelRect(moved).center());
-        QMouseEvent move(QEvent::MouseMove, QPointF(to), port->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
-                         {});
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), port->mapToGlobal(QPointF(to)),
+                         Qt::NoButton, Qt::LeftButton, {});
         QApplication::sendEvent(port, &move);
         QVERIFY(!view->isDragging());
         QTest::mouseRelease(port, Qt::LeftButton, {}, to);
@@ -310,7 +361,8 @@ private Q_SLOTS:
         FileDialog::ScriptedResponder dialogs;
         dialogs.queuePath(path);
         w.tbOpenClick();
-        QCOMPARE(messages.requests().size(), size_t(0)); // the read-only attribute: opened read-only at once
+        QCOMPARE(messages.requests().size(),
+                 size_t(0)); // the read-only attribute: opened read-only at once
         // Closing a read-only document gives a writable untitled one back.
         w.tbCloseClick();
         QVERIFY(!w.state().FReadOnly);
@@ -331,19 +383,26 @@ private Q_SLOTS:
         const QByteArray plan = fixture("plan.qxd");
         const Case cases[] = {
             {"a text file", "just text\r\n", QStringLiteral("ファイルエラー"),
-             QStringLiteral("Quillbox のデータファイルではありません。"), MessageBox::Icon::Information, false, 2},
-            {"an empty file", "", QStringLiteral("ファイルエラー"), QStringLiteral("ファイルにデータが含まれていません。"),
+             QStringLiteral("Quillbox のデータファイルではありません。"),
              MessageBox::Icon::Information, false, 2},
-            {"damaged", plan.left(plan.indexOf("::Page::")) + "::Page::\r\nabc\r\n", QStringLiteral("ファイルエラー"),
-             QStringLiteral("データファイルの読み込み中にエラーが発生しました。\r\nファイルが壊れている可能性があります。"),
+            {"an empty file", "", QStringLiteral("ファイルエラー"),
+             QStringLiteral("ファイルにデータが含まれていません。"), MessageBox::Icon::Information,
+             false, 2},
+            {"damaged", plan.left(plan.indexOf("::Page::")) + "::Page::\r\nabc\r\n",
+             QStringLiteral("ファイルエラー"),
+             QStringLiteral("データファイルの読み込み中にエラーが発生しました。\r\nファイルが壊れて"
+                            "いる可能性があります。"),
              MessageBox::Icon::Error, false, 2},
             {"ends inside a page", plan.left(plan.size() - 7), QStringLiteral("ファイルエラー"),
-             QStringLiteral("ファイルの途中でデータが終わっています。"), MessageBox::Icon::Information, true, 3},
+             QStringLiteral("ファイルの途中でデータが終わっています。"),
+             MessageBox::Icon::Information, true, 3},
             {"ends before the Paper Folder's page", plan.left(plan.lastIndexOf("::Page::")),
-             QStringLiteral("ファイルエラー"), QStringLiteral("ファイルの途中でデータが終わっています。"),
+             QStringLiteral("ファイルエラー"),
+             QStringLiteral("ファイルの途中でデータが終わっています。"),
              MessageBox::Icon::Information, true, 3},
             {"ends inside a memo's header lines", plan.left(plan.indexOf("FALSE\r\n") + 7),
-             QStringLiteral("ファイルエラー"), QStringLiteral("ファイルの途中でデータが終わっています。"),
+             QStringLiteral("ファイルエラー"),
+             QStringLiteral("ファイルの途中でデータが終わっています。"),
              MessageBox::Icon::Information, true, 2},
         };
         for (const Case& c : cases) {
@@ -367,7 +426,8 @@ private Q_SLOTS:
             QVERIFY2(w.state().FMRUList.contains(path) == c.opened, c.name);
             if (!c.opened)
                 QVERIFY2(!DataFileAccess::isInUse(path), c.name);
-            QVERIFY2(!QFile::exists(pathOf("input.~qx")), c.name); // no backup of a file read only in part
+            QVERIFY2(!QFile::exists(pathOf("input.~qx")),
+                     c.name); // no backup of a file read only in part
             m_window.reset();
         }
     }
@@ -376,7 +436,8 @@ private Q_SLOTS:
         const QString path = pathOf("plan.qxd");
         writeFile(path, fixture("plan.qxd"));
         QTemporaryDir backups;
-        writeSettings(("[Quillbox]\r\nBackupFile=1\r\nBackupFolder=" + backups.path().toLocal8Bit() + "\r\n"));
+        writeSettings((
+            "[Quillbox]\r\nBackupFile=1\r\nBackupFolder=" + backups.path().toLocal8Bit() + "\r\n"));
         startOn({path});
         QCOMPARE(bytesOf(backups.filePath(QStringLiteral("plan.~qx"))), fixture("plan.qxd"));
     }
@@ -384,7 +445,8 @@ private Q_SLOTS:
     void theRecentListShowsNineAndOpensByItsPath() {
         QByteArray mru = "[FileMRU]\r\n";
         for (int i = 0; i < 12; ++i)
-            mru += QByteArray::number(i) + "=" + pathOf("R&D").toLocal8Bit() + QByteArray::number(i) + ".qxd\r\n";
+            mru += QByteArray::number(i) + "=" + pathOf("R&D").toLocal8Bit() +
+                   QByteArray::number(i) + ".qxd\r\n";
         writeSettings(mru);
         const QString path = pathOf("plan.qxd");
         writeFile(path, fixture("plan.qxd"));
@@ -393,7 +455,8 @@ private Q_SLOTS:
         QMenu* reopen = w.menu("Reopen1");
         QCOMPARE(reopen->actions().size(), 9);
         QVERIFY(w.action("Reopen1")->isEnabled());
-        QCOMPARE(reopen->actions()[0]->text(), QStringLiteral("&1 ") + pathOf("R&&D") + QStringLiteral("0.qxd"));
+        QCOMPARE(reopen->actions()[0]->text(),
+                 QStringLiteral("&1 ") + pathOf("R&&D") + QStringLiteral("0.qxd"));
         QCOMPARE(reopen->actions()[0]->data().toString(), pathOf("R&D") + QStringLiteral("0.qxd"));
         QCOMPARE(reopen->actions()[8]->data().toString(), pathOf("R&D") + QStringLiteral("8.qxd"));
 
@@ -418,7 +481,8 @@ private Q_SLOTS:
         const QString plan = pathOf("plan.qxd");
         const QString other = pathOf("other.qxd");
         writeFile(plan, fixture("plan.qxd"));
-        writeSettings("[FileMRU]\r\n0=" + plan.toLocal8Bit() + "\r\n1=" + other.toLocal8Bit() + "\r\n");
+        writeSettings("[FileMRU]\r\n0=" + plan.toLocal8Bit() + "\r\n1=" + other.toLocal8Bit() +
+                      "\r\n");
         TMainForm1& w = start();
         QMenu* reopen = w.menu("Reopen1");
         QMenu* drop = w.menu("tbpmOpen");
@@ -485,7 +549,8 @@ private Q_SLOTS:
         MessageBox::ScriptedResponder messages;
         drop(w.titleEdit(), {text});
         QTRY_COMPARE(messages.requests().size(), size_t(1));
-        QCOMPARE(messages.requests()[0].text, QStringLiteral("Quillbox のデータファイルではありません。"));
+        QCOMPARE(messages.requests()[0].text,
+                 QStringLiteral("Quillbox のデータファイルではありません。"));
         QCOMPARE(w.state().FFileName, QStringLiteral("Untitled"));
     }
 
