@@ -511,6 +511,7 @@ private Q_SLOTS:
             memo(w, doc, "M", "hit hit\r\n");
         w.tree().setExpanded(doc, true);
         w.tree().select(first);
+        w.BookmarkSlotClick(1, second);
         w.setSearchEventInterval(0);
         w.Replace1Click();
         TSeekDialog& dialog = *SeekDialog;
@@ -553,6 +554,8 @@ private Q_SLOTS:
             {"a key in the title box", false, [&] { QTest::keyClick(w.titleEdit(), Qt::Key_X); }},
             {"the text export called directly", true, [&] { w.SaveAsTextClick(); }},
             {"the text import called directly", true, [&] { w.TextInClick(); }},
+            {"a bookmark cleared by key", true,
+             [&] { QTest::keyClick(view, Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier); }},
         };
         for (const Road& road : roads) {
             const int beeps = beepCount();
@@ -570,6 +573,7 @@ private Q_SLOTS:
             QVERIFY2(first->parent() == doc && first->index() == 0, road.name);
             QVERIFY2(first->text() == "First", road.name);
             QVERIFY2(dialog.resultCount() == 24, road.name);
+            QVERIFY2(w.bookmarkOf(1) == second && second->stateIndex() == 2, road.name);
         }
         QCOMPARE(messages.requests().size(), size_t(0));
         QVERIFY(!view->isDragging());
