@@ -1066,6 +1066,11 @@ void TExtMemo::cutLongBlocks(int firstBlock, int lastBlock, int limitChars, bool
 }
 
 void TExtMemo::inputMethodEvent(QInputMethodEvent* event) {
+    // Qt would insert a commit into a read-only memo that still lets text be selected.
+    if (isReadOnly()) {
+        event->ignore();
+        return;
+    }
     QList<QInputMethodEvent::Attribute> attributes = event->attributes();
     if (m_imeColorsApplied) {
         for (QInputMethodEvent::Attribute& attribute : attributes) {

@@ -63,8 +63,8 @@ void TMainForm1::BookmarkSlotClick(int slot, OutlineNode* target) {
 
 void TMainForm1::FormKeyUp(int virtualKey, Qt::KeyboardModifiers modifiers) {
     const Qt::KeyboardModifiers held = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (held == (Qt::ShiftModifier | Qt::ControlModifier) && virtualKey >= '0' && virtualKey <= '9' &&
-        !m_state.FBookmarks.empty()) {
+    if (held == (Qt::ShiftModifier | Qt::ControlModifier) && virtualKey >= '0' &&
+        virtualKey <= '9' && !m_state.FBookmarks.empty() && !refuseWhileSearching()) {
         const int slot = virtualKey - '0';
         if (OutlineNode* marked = bookmarkOf(slot))
             m_tree.setStateIndex(marked, -1);

@@ -268,6 +268,9 @@ void TMainForm1::MemoPaneEnter() {
 }
 
 void TMainForm1::MemoPaneExit() {
+    // A running search reads the stored memos; a later selection change or save stores this one.
+    if (m_searchBusy)
+        return;
     if (m_tree.selected())
         TreePaneChanging(m_tree.selected());
 }

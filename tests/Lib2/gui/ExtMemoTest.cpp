@@ -884,6 +884,17 @@ private Q_SLOTS:
         }
     }
 
+    void anInputMethodCommitLeavesAReadOnlyMemo() {
+        m_memo->setText("abc");
+        m_memo->ClearUndo();
+        m_memo->setReadOnly(true);
+        m_memo->setSelection(1, 1);
+        commitFromInputMethod(m_memo.get(), QStringLiteral("X"));
+        QCOMPARE(m_memo->text(), std::string("abc"));
+        QVERIFY(!m_memo->isModified());
+        QVERIFY(!m_memo->CanUndo());
+    }
+
     void setSelTextLeavesAReadOnlyMemo() {
         m_memo->setText("abc\r\ndef");
         m_memo->ClearUndo();

@@ -93,6 +93,16 @@ TEST(CommandTable, NodeCommandsCheckTheirTargetWhenTheyRun) {
     }
 }
 
+// They act on the focused box of the selected node, which a popup never aims elsewhere.
+TEST(CommandTable, MemoBoxCommandsCheckOnlyThatTheDocumentIsWritable) {
+    for (const char* handler :
+         {"tbDateInsertClick", "tbTimeInsertClick", "HelperList1Click", "EraseCRLF1Click"}) {
+        SCOPED_TRACE(handler);
+        ASSERT_NE(findHandler(handler), nullptr);
+        EXPECT_EQ(findHandler(handler)->rule, TargetRule::Writable);
+    }
+}
+
 TEST(CommandTable, MenuImagesHaveOurPictureWhereTheyAreUsed) {
     forEachRow([&](const MenuSpec&, const CommandSpec& row, bool) {
         if (row.icon >= 0) {

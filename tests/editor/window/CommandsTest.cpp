@@ -6,12 +6,15 @@
 #include "MainWindowFixture.h"
 #include "NodeData.h"
 #include "OutlineTreeView.h"
+#include "ProgramPaths.h"
+#include "RetEdit.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +24,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -527,6 +531,69 @@ private Q_SLOTS:
         for (const char* name : userOnly)
             QCOMPARE(w.commands().isEnabled(name), std::string(name) == "pmTreeCopy");
         QTest::keyClick(openPopup(), Qt::Key_Escape);
+    }
+
+    void theMemoBoxCommandsActOnTheSelectedNodeWhateverThePopupAimedAt() {
+        QDir().mkpath(ProgramPaths::programFolder());
+        writeFile(ProgramPaths::programFolder() + QStringLiteral("/HelpList.dat"), "phrase\r\n");
+        TMainForm1& w = start();
+        w.setClock([] { return DateTimeParts{2024, 3, 5, 21, 45, 30}; });
+        w.state().FDateFormat = "yyyy/mm/dd";
+        w.state().FTimeFormat = "h:mm";
+        OutlineNode* a = userNode(w, "A", "a");
+        OutlineNode* b = userNode(w, "B", "b");
+        const struct {
+            const char* name;
+            const char* command;
+            const char* handler;
+            std::function<void()> run;
+            std::string inserted;
+        } cases[] = {
+            {"現在の日付を挿入", "InsertDate", "tbDateInsertClick",
+             [&] { w.action("InsertDate")->trigger(); }, "2024/03/05"},
+            {"現在の時刻を挿入", "InsertTime", "tbTimeInsertClick",
+             [&] { w.action("InsertTime")->trigger(); }, "21:45"},
+            {"Ctrl+Space", "HelperList1", "HelperList1Click",
+             [&] {
+                 QTest::keyClick(w.memoPane(), Qt::Key_Space, Qt::ControlModifier);
+                 QTest::keyClick(w.helperList(), Qt::Key_Down);
+                 QTest::keyClick(w.helperList(), Qt::Key_Return);
+             },
+             "phrase"},
+        };
+        for (const auto& c : cases) {
+            for (OutlineNode* aimed : {w.tree().topLevel(0), w.tree().topLevel(1), b}) {
+                clickNode(w, a);
+                rightClick(w, centreOf(w, aimed));
+                QTest::keyClick(openPopup(), Qt::Key_Escape);
+                w.memoPane()->setFocus();
+                QTRY_VERIFY(w.memoPane()->hasFocus());
+                QVERIFY2(w.TargetNode() == aimed, c.name);
+                QVERIFY2(w.commands().isEnabled(c.command), c.name);
+                w.memoPane()->setSelection(0, 100);
+                const int beeps = beepCount();
+                c.run();
+                QVERIFY2(beepCount() == beeps, c.name);
+                QVERIFY2(w.memoPane()->text() == c.inserted, c.name);
+            }
+        }
+
+        // The enabling follows the selected node; a read-only document refuses them all.
+        clickNode(w, w.tree().topLevel(0));
+        for (const char* name : {"InsertDate", "InsertTime"})
+            QVERIFY2(!w.commands().isEnabled(name), name);
+        w.state().FReadOnly = true;
+        clickNode(w, a);
+        w.memoPane()->setFocus();
+        const std::string before = w.memoPane()->text();
+        for (const auto& c : cases) {
+            QVERIFY2(!w.commands().isEnabled(c.command), c.name);
+            const int beeps = beepCount();
+            w.runHandler(c.handler);
+            QVERIFY2(beepCount() == beeps + 1, c.name);
+            QVERIFY2(!w.helperList()->isVisible(), c.name);
+            QVERIFY2(w.memoPane()->text() == before, c.name);
+        }
     }
 
     void deletingThePopupNodeHandsCommandsBackToTheSelection() {

@@ -447,6 +447,61 @@ private Q_SLOTS:
         QVERIFY(!w.isSearchBusy());
     }
 
+    void leavingTheMemoWhileSearchingKeepsItsTypingForLater() {
+        const struct {
+            const char* name;
+            bool toTitleBox; // else to the tree
+            bool save;       // else another node is selected after the search
+        } cases[] = {
+            {"to the tree, then another node selected", false, false},
+            {"to the title box, then a save", true, true},
+        };
+        for (const auto& c : cases) {
+            const QString path = pathOf("typed.qxd");
+            QFile::remove(path);
+            QVERIFY(QFile::copy(QStringLiteral(QUILLBOX_FIXTURES "/plan.qxd"), path));
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+            TMainForm1& w = startOn({path});
+            OutlineNode* doc = w.tree().getFirstNode();
+            OutlineNode* first = memo(w, doc, "First", "qhit qhit\r\n");
+            OutlineNode* other = memo(w, doc, "Other", "qhit\r\n");
+            for (int i = 0; i < 10; ++i)
+                memo(w, doc, "M", "qhit qhit\r\n");
+            w.tree().setExpanded(doc, true);
+            clickNode(w, first);
+            w.setSearchEventInterval(0);
+            w.Replace1Click();
+            TSeekDialog& dialog = *SeekDialog;
+            dialog.FindEdit->setEditText(QStringLiteral("qhit"));
+            std::string storedDuring;
+            QTimer::singleShot(0, &w, [&] {
+                QVERIFY(w.isSearchBusy());
+                w.memoPane()->setFocus();
+                w.memoPane()->setSelection(0, 0);
+                QTest::keyClicks(w.memoPane(), "zzz");
+                if (c.toTitleBox)
+                    w.titleEdit()->setFocus();
+                else
+                    w.treePane()->setFocus();
+                QCoreApplication::processEvents();
+                storedDuring = first->data()->MemoStr;
+            });
+            dialog.SeekButtonClick();
+            QVERIFY2(!w.isSearchBusy(), c.name);
+            QVERIFY2(storedDuring == "qhit qhit\r\n", c.name); // the search read it unchanged
+            dialog.close();
+            QTRY_VERIFY(!SeekDialog);
+            if (c.save) {
+                QVERIFY2(w.tbSaveClick(), c.name);
+                QVERIFY2(bytesOf(path).contains("zzzqhit qhit\r\n"), c.name);
+            } else {
+                clickNode(w, other);
+            }
+            QVERIFY2(first->data()->MemoStr == "zzzqhit qhit\r\n", c.name);
+            m_window.reset();
+        }
+    }
+
     void everyRoadThatChangesTheDocumentWaitsForTheSearch() {
         TMainForm1& w = start();
         OutlineNode* doc = w.tree().getFirstNode();
@@ -456,6 +511,7 @@ private Q_SLOTS:
             memo(w, doc, "M", "hit hit\r\n");
         w.tree().setExpanded(doc, true);
         w.tree().select(first);
+        w.BookmarkSlotClick(1, second);
         w.setSearchEventInterval(0);
         w.Replace1Click();
         TSeekDialog& dialog = *SeekDialog;
@@ -498,6 +554,8 @@ private Q_SLOTS:
             {"a key in the title box", false, [&] { QTest::keyClick(w.titleEdit(), Qt::Key_X); }},
             {"the text export called directly", true, [&] { w.SaveAsTextClick(); }},
             {"the text import called directly", true, [&] { w.TextInClick(); }},
+            {"a bookmark cleared by key", true,
+             [&] { QTest::keyClick(view, Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier); }},
         };
         for (const Road& road : roads) {
             const int beeps = beepCount();
@@ -515,6 +573,7 @@ private Q_SLOTS:
             QVERIFY2(first->parent() == doc && first->index() == 0, road.name);
             QVERIFY2(first->text() == "First", road.name);
             QVERIFY2(dialog.resultCount() == 24, road.name);
+            QVERIFY2(w.bookmarkOf(1) == second && second->stateIndex() == 2, road.name);
         }
         QCOMPARE(messages.requests().size(), size_t(0));
         QVERIFY(!view->isDragging());

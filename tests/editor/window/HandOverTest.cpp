@@ -246,6 +246,32 @@ private Q_SLOTS:
         QCOMPARE(w.memoPane()->text(), std::string("ABC\r\nDEFedited\r\n"));
     }
 
+    void aBookmarkKeyOnTheWaitingWindowChangesNothing() {
+        TMainForm1& w = startWithEditor(QStringLiteral(QUILLBOX_FAKE_EDITOR),
+                                        QStringLiteral("--mode=linger --seconds=4"));
+        OutlineNode* memo = memoWithCaretOnLineTwo(w);
+        w.BookmarkSlotClick(1, memo);
+        w.state().FModified = false;
+        int beeps = -1;
+        OutlineNode* markedDuring = nullptr;
+        bool modifiedDuring = true;
+        const Seen seen = handOver(w, [&] {
+            const int before = beepCount();
+            QTest::keyClick(&w, Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier);
+            beeps = beepCount() - before;
+            markedDuring = w.bookmarkOf(1);
+            modifiedDuring = w.state().FModified;
+            QTest::keyClick(&w, Qt::Key_Escape, Qt::ShiftModifier); // still the way out
+        });
+        QVERIFY(seen.disabled);
+        QCOMPARE(beeps, 1);
+        QCOMPARE(markedDuring, memo);
+        QVERIFY(!modifiedDuring);
+        QVERIFY(!w.isMemoOut());
+        QCOMPARE(w.bookmarkOf(1), memo);
+        QCOMPARE(memo->stateIndex(), 2);
+    }
+
     void shiftEscapeOnTheDisabledWindowEndsTheWait() {
         TMainForm1& w = startWithEditor(QStringLiteral(QUILLBOX_FAKE_EDITOR),
                                         QStringLiteral("--mode=linger --seconds=4"));

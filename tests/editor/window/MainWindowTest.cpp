@@ -458,6 +458,16 @@ private Q_SLOTS:
         QVERIFY(w.titleEdit()->isEnabled());
         QTest::keyClicks(w.titleEdit(), QStringLiteral("zz"));
         QCOMPARE(node->text(), std::string("A")); // silently read-only
+        w.state().FModified = false;
+        for (QWidget* box :
+             {static_cast<QWidget*>(w.memoPane()), static_cast<QWidget*>(w.titleEdit())}) {
+            box->setFocus();
+            commitText(box, QStringLiteral("X")); // the input method's way in
+        }
+        runIdle();
+        QCOMPARE(w.memoPane()->text(), std::string("text"));
+        QCOMPARE(node->text(), std::string("A"));
+        QVERIFY(!w.state().FModified);
         const int beeps = beepCount();
         w.treePane()->setFocus();
         QTest::keyClick(w.treePane(), Qt::Key_F2);
