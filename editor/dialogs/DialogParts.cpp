@@ -13,14 +13,24 @@ namespace {
 
 constexpr size_t HistoryByteCount = 128;
 
-// What was just typed or pasted, before the cursor, is cut back until the text fits,
-// as a byte-limited edit refuses the overflow of an insertion.
+// What was just typed or pasted shows as it is searched for and stored: "?" for a
+// character CP932 cannot hold. Before the cursor it is then cut back until the text
+// fits, as a byte-limited edit refuses the overflow of an insertion.
 void limitBytes(QLineEdit* edit, size_t byteCount) {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, byteCount](const QString& text) {
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, byteCount](const QString& typed) {
+        const QString text = Cp932Codec::holds(typed) ? typed : Cp932Codec::filterInput(typed);
+        int cursor = edit->cursorPosition();
+        if (text != typed)
+            cursor =
+                static_cast<int>(Cp932Codec::filterInput(QStringView(typed).left(cursor)).size());
         size_t used = Cp932Codec::encode(text).size();
-        if (used <= byteCount)
+        if (used <= byteCount) {
+            if (text != typed) {
+                edit->setText(text);
+                edit->setCursorPosition(cursor);
+            }
             return;
-        const int cursor = edit->cursorPosition();
+        }
         used = Cp932Codec::encode(QStringView(text).mid(cursor)).size();
         int kept = 0;
         while (kept < cursor) {

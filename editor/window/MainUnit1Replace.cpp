@@ -194,6 +194,7 @@ void TMainForm1::replaceHits(TSeekDialog& dialog, const std::vector<int>& rows, 
         std::string rebuilt;
         rebuilt.reserve(text.size() + hits.size() * replacement.size());
         size_t at = 0;
+        bool replaced = false;
         for (const TSeekResultRec& hit : hits) {
             if (static_cast<size_t>(hit.Offset) < at || !hitHolds(pattern, text, hit)) {
                 stale = true; // overlapping, or the text changed since the search
@@ -202,7 +203,11 @@ void TMainForm1::replaceHits(TSeekDialog& dialog, const std::vector<int>& rows, 
             rebuilt.append(text, at, static_cast<size_t>(hit.Offset) - at);
             rebuilt += replacement;
             at = static_cast<size_t>(hit.Offset + hit.Length);
+            replaced = true;
         }
+        // A node whose every hit went stale is left as it was, and changes nothing.
+        if (!replaced)
+            continue;
         rebuilt.append(text, at, std::string::npos);
         text = std::move(rebuilt);
         m_state.FModified = true;

@@ -250,6 +250,15 @@ private Q_SLOTS:
             box->lineEdit()->paste();
             QCOMPARE(box->currentText(), QStringLiteral("a") + QString(126, QChar(u'z')) + QStringLiteral("b"));
             QCOMPARE(box->lineEdit()->cursorPosition(), 127);
+
+            // What CP932 cannot hold shows as the "?" that is searched for and stored.
+            box->setEditText(QStringLiteral("ve"));
+            box->lineEdit()->setCursorPosition(1);
+            QInputMethodEvent accented;
+            accented.setCommitString(QStringLiteral("é😀"));
+            QApplication::sendEvent(box->lineEdit(), &accented);
+            QCOMPARE(box->currentText(), QStringLiteral("v??e"));
+            QCOMPARE(box->lineEdit()->cursorPosition(), 3);
         }
     }
 
@@ -390,6 +399,28 @@ private Q_SLOTS:
         QCOMPARE(b->data()->MemoStr, std::string("xcat cat\r\n")); // moved hits are not applied blindly
         QCOMPARE(c->data()->MemoStr, std::string("a cat\r\n"));    // its index now names B: stale too
         QCOMPARE(w.memoPane()->text(), std::string("xcat cat\r\n"));
+    }
+
+    void aReplaceWhoseHitsAllWentStaleLeavesTheDocumentUnchanged() {
+        TMainForm1& w = start();
+        OutlineNode* doc = w.tree().getFirstNode();
+        OutlineNode* a = memo(w, doc, "A", "cat\r\n");
+        OutlineNode* b = memo(w, doc, "B", "other\r\n");
+        w.tree().setExpanded(doc, true);
+        clickNode(w, b);
+        w.Replace1Click();
+        TSeekDialog& dialog = *SeekDialog;
+        dialog.FindEdit->setEditText(QStringLiteral("cat"));
+        dialog.ReplEdit->setEditText(QStringLiteral("dog"));
+        dialog.SeekButtonClick();
+        QCOMPARE(dialog.resultCount(), 1);
+        a->data()->MemoStr = "cow\r\n"; // changed behind the search
+        w.state().FModified = false;
+        const int beeps = beepCount();
+        dialog.ReplAllButtonClick();
+        QVERIFY(beepCount() > beeps);
+        QCOMPARE(a->data()->MemoStr, std::string("cow\r\n"));
+        QVERIFY(!w.state().FModified);
     }
 
     void aReadOnlyDocumentOnlySearches() {
