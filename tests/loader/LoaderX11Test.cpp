@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -307,6 +308,38 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
         QVERIFY(timer.elapsed() >= EditorQuitter::QuietMilliseconds - 100);
         QVERIFY(stays.isVisible());
+    }
+
+    void aDialogOpenBeforeTheRequestIsNoAnswerAndTheNextEditorIsAsked() {
+        // An editor with its find box open that refuses the close, and one that closes.
+        class Stays : public QWidget {
+        protected:
+            void closeEvent(QCloseEvent* event) override { event->ignore(); }
+        };
+        EditorQuitter quitter;
+        QSignalSpy finished(&quitter, &EditorQuitter::finished);
+        Stays stays;
+        stays.setWindowTitle(QStringLiteral("stays - Quillbox"));
+        stays.show();
+        QDialog find(&stays, Qt::Tool);
+        find.setWindowTitle(QStringLiteral("find"));
+        find.show();
+        QWidget goes;
+        goes.setWindowTitle(QStringLiteral("goes - Quillbox"));
+        goes.show();
+        QTRY_VERIFY(X11Windows::isListed(uint32_t(stays.winId())));
+        QTRY_VERIFY(X11Windows::isListed(uint32_t(goes.winId())));
+        QTRY_VERIFY(X11Windows::hasTransient(uint32_t(stays.winId())));
+        QVERIFY(quitter.start(X11Windows::identityFor(QCoreApplication::applicationFilePath())));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+        QVERIFY(!quitter.running());
+        QVERIFY(!goes.isVisible());
+        QVERIFY(stays.isVisible());
+        QVERIFY(find.isVisible());
+        // Not stuck: a second round is asked again and ends too.
+        QVERIFY(quitter.start(X11Windows::identityFor(QCoreApplication::applicationFilePath())));
+        QVERIFY(quitter.running());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 10000);
     }
 };
 
