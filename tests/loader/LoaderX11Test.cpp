@@ -230,6 +230,28 @@ private Q_SLOTS:
         QCOMPARE(IniFile(settings).readString("Quillbox", "Handle"), std::string("0"));
     }
 
+    void aDeleteRequestIsHeardWhileAModalBoxShows() {
+        const QString settings = m_dir->filePath(QStringLiteral("Quillbox.ini"));
+        THiddenFrame frame(settings, m_dir->filePath(QStringLiteral("Quillbox")));
+        QSignalSpy closed(&frame, &THiddenFrame::closed);
+        QDialog box;
+        box.setWindowModality(Qt::ApplicationModal);
+        box.setWindowTitle(QStringLiteral("box"));
+        box.show();
+        QTRY_VERIFY(X11Windows::isListed(uint32_t(box.winId())));
+        QCOMPARE(QApplication::activeModalWidget(), &box);
+        // Asked again each second, as in the test above.
+        for (int attempt = 0; attempt < 10 && closed.count() == 0; ++attempt) {
+            X11Windows::sendDelete(uint32_t(frame.winId()));
+            if (QTest::qWaitFor([&closed] { return closed.count() > 0; }, 1000))
+                break;
+        }
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!box.isVisible());
+        QCOMPARE(IniFile(settings).readString("Quillbox", "Loaded"), std::string("0"));
+        QCOMPARE(IniFile(settings).readString("Quillbox", "Handle"), std::string("0"));
+    }
+
     void quitAllClosesExactlyTheEditorWindows() {
         std::vector<std::unique_ptr<QProcess>> editors;
         for (int i = 0; i < 2; ++i) {
