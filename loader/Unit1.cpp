@@ -101,6 +101,8 @@ THiddenFrame::THiddenFrame(QString settingsPath, QString editorPath)
     m_quitAll = new EditorQuitter(this);
     m_hotKey = new GlobalHotKey(this);
     connect(m_hotKey, &GlobalHotKey::activated, this, &THiddenFrame::WMHotKey);
+    // The session manager's quit closes only shown windows, never this one.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &THiddenFrame::WriteUnloaded);
     FormCreate();
     if (Application::isX11()) {
         QPointer<THiddenFrame> self(this);
@@ -168,11 +170,18 @@ QString THiddenFrame::Handle() const {
 }
 
 bool THiddenFrame::FormCloseQuery() {
+    WriteUnloaded();
+    return true;
+}
+
+void THiddenFrame::WriteUnloaded() {
+    if (m_unloadedWritten)
+        return;
+    m_unloadedWritten = true;
     (void)m_ini->update([](IniDocument& doc) {
         doc.setValue("Quillbox", "Loaded", "0");
         doc.setValue("Quillbox", "Handle", "0");
     });
-    return true;
 }
 
 void THiddenFrame::DeleteRequested() {

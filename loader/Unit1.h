@@ -62,6 +62,8 @@ protected:
 private:
     void FormCreate();
     bool FormCloseQuery();
+    // Loaded=0, Handle=0; once, from whichever end comes first.
+    void WriteUnloaded();
     // A close request from another program, heard even while a modal box blocks the frame.
     void DeleteRequested();
     void buildMenus();
@@ -77,6 +79,7 @@ private:
     QString m_defaultFolder;
     int FHotKey = 0;
     bool m_dialogShowing = false;
+    bool m_unloadedWritten = false;
     std::unique_ptr<DeleteRequestFilter> m_deleteFilter;
 
     TTrayIcon* TrayIcon1 = nullptr;
