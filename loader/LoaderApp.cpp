@@ -21,9 +21,9 @@ void onEndSignal(int) {
     [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
 }
 
-// SIGTERM and SIGHUP (the session ending) close the frame like its exit items, so the
-// settings file says the loader is gone. Caught from the start: a signal that comes
-// before the frame exists waits in the pipe.
+// SIGTERM and SIGHUP (the session ending), SIGINT and SIGQUIT (a terminal) close the
+// frame like its exit items, so the settings file says the loader is gone. Caught from
+// the start: a signal that comes before the frame exists waits in the pipe.
 void catchEndSignals() {
     if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
@@ -33,6 +33,8 @@ void catchEndSignals() {
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGHUP, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGQUIT, &action, nullptr);
 }
 
 void closeOnEndSignals(THiddenFrame& frame) {

@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "Application.h"
 #include "Beep.h"
 #include "Cp932Codec.h"
 #include "EditorQuitter.h"
@@ -14,18 +15,72 @@
 #include "TrayIcon.h"
 #include "X11Windows.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <utility>
+
+namespace {
+
+xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+} // namespace
+
+// Qt drops a window's WM_DELETE_WINDOW while an application-modal box blocks it; the
+// editor's request to end the loader must not wait for the box to be answered.
+class DeleteRequestFilter : public QAbstractNativeEventFilter {
+public:
+    DeleteRequestFilter(xcb_window_t window, std::function<void()> onDelete)
+        : m_window(window), m_onDelete(std::move(onDelete)) {
+        if (xcb_connection_t* c = Application::x11Connection()) {
+            m_protocols = internAtom(c, "WM_PROTOCOLS");
+            m_delete = internAtom(c, "WM_DELETE_WINDOW");
+        }
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (m_protocols == XCB_ATOM_NONE || eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+        if (client->window != m_window || client->type != m_protocols || client->format != 32 ||
+            client->data.data32[0] != m_delete)
+            return false;
+        // Queued: the box's own loop is left before the frame closes.
+        QTimer::singleShot(0, m_onDelete);
+        return true;
+    }
+
+private:
+    xcb_window_t m_window;
+    std::function<void()> m_onDelete;
+    xcb_atom_t m_protocols = XCB_ATOM_NONE;
+    xcb_atom_t m_delete = XCB_ATOM_NONE;
+};
 
 THiddenFrame::THiddenFrame(QString settingsPath, QString editorPath)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
@@ -46,10 +101,22 @@ THiddenFrame::THiddenFrame(QString settingsPath, QString editorPath)
     m_quitAll = new EditorQuitter(this);
     m_hotKey = new GlobalHotKey(this);
     connect(m_hotKey, &GlobalHotKey::activated, this, &THiddenFrame::WMHotKey);
+    // The session manager's quit closes only shown windows, never this one.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &THiddenFrame::WriteUnloaded);
     FormCreate();
+    if (Application::isX11()) {
+        QPointer<THiddenFrame> self(this);
+        m_deleteFilter = std::make_unique<DeleteRequestFilter>(xcb_window_t(winId()), [self] {
+            if (self)
+                self->DeleteRequested();
+        });
+        qApp->installNativeEventFilter(m_deleteFilter.get());
+    }
 }
 
 THiddenFrame::~THiddenFrame() {
+    if (m_deleteFilter)
+        qApp->removeNativeEventFilter(m_deleteFilter.get());
     UnregisterTrayHotKey();
 }
 
@@ -103,11 +170,32 @@ QString THiddenFrame::Handle() const {
 }
 
 bool THiddenFrame::FormCloseQuery() {
+    WriteUnloaded();
+    return true;
+}
+
+void THiddenFrame::WriteUnloaded() {
+    if (m_unloadedWritten)
+        return;
+    m_unloadedWritten = true;
     (void)m_ini->update([](IniDocument& doc) {
         doc.setValue("Quillbox", "Loaded", "0");
         doc.setValue("Quillbox", "Handle", "0");
     });
-    return true;
+}
+
+void THiddenFrame::DeleteRequested() {
+    // Each box answered as cancelled, so whatever asked it goes its cancelled way.
+    for (int boxes = 0; boxes < 8; ++boxes) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            break;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+    close();
 }
 
 void THiddenFrame::closeEvent(QCloseEvent* event) {

@@ -15,6 +15,7 @@ class EditorQuitter;
 class QCloseEvent;
 class QMenu;
 class TTrayIcon;
+class DeleteRequestFilter;
 
 // The loader's form: never shown; it owns the menus and announces the loader in the
 // shared settings file while it lives.
@@ -61,6 +62,10 @@ protected:
 private:
     void FormCreate();
     bool FormCloseQuery();
+    // Loaded=0, Handle=0; once, from whichever end comes first.
+    void WriteUnloaded();
+    // A close request from another program, heard even while a modal box blocks the frame.
+    void DeleteRequested();
     void buildMenus();
     void OpenDialog1Show();
     void OpenDialog1Close();
@@ -74,6 +79,8 @@ private:
     QString m_defaultFolder;
     int FHotKey = 0;
     bool m_dialogShowing = false;
+    bool m_unloadedWritten = false;
+    std::unique_ptr<DeleteRequestFilter> m_deleteFilter;
 
     TTrayIcon* TrayIcon1 = nullptr;
     GlobalHotKey* m_hotKey = nullptr;

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QTimer>
 
+#include <algorithm>
+
 EditorQuitter::EditorQuitter(QObject* parent) : QObject(parent), m_poll(new QTimer(this)) {
     m_poll->setInterval(100);
     connect(m_poll, &QTimer::timeout, this, &EditorQuitter::watch);
@@ -36,6 +38,7 @@ void EditorQuitter::askNext() {
         m_windows.pop_front();
         if (!X11Windows::isListed(m_current))
             continue;
+        m_earlierTransients = X11Windows::transientsOf(m_current);
         X11Windows::sendDelete(m_current);
         m_quietSince = QDateTime::currentMSecsSinceEpoch();
         m_poll->start();
@@ -43,8 +46,17 @@ void EditorQuitter::askNext() {
     }
     m_poll->stop();
     m_current = 0;
+    m_earlierTransients.clear();
     m_running = false;
     Q_EMIT finished();
+}
+
+bool EditorQuitter::hasNewTransient() const {
+    for (const uint32_t transient : X11Windows::transientsOf(m_current))
+        if (std::find(m_earlierTransients.begin(), m_earlierTransients.end(), transient) ==
+            m_earlierTransients.end())
+            return true;
+    return false;
 }
 
 void EditorQuitter::watch() {
@@ -53,7 +65,7 @@ void EditorQuitter::watch() {
         return;
     }
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (X11Windows::hasTransient(m_current))
+    if (hasNewTransient())
         m_quietSince = now;
     else if (now - m_quietSince >= QuietMilliseconds)
         askNext();

@@ -105,16 +105,21 @@ bool isListed(uint32_t window) {
 }
 
 bool hasTransient(uint32_t window) {
+    return !transientsOf(window).empty();
+}
+
+std::vector<uint32_t> transientsOf(uint32_t window) {
+    std::vector<uint32_t> transients;
     xcb_connection_t* c = Application::x11Connection();
     if (!c)
-        return false;
+        return transients;
     for (const uint32_t listed : clientList(c)) {
         const std::vector<uint32_t> owner =
             cardinals(property(c, listed, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW));
         if (!owner.empty() && owner.front() == window)
-            return true;
+            transients.push_back(listed);
     }
-    return false;
+    return transients;
 }
 
 bool sendDelete(uint32_t window) {

@@ -17,6 +17,8 @@ std::vector<EditorWindows::WindowRecord> clientWindows();
 bool isListed(uint32_t window);
 // Whether a listed window is transient for this one (its dialog).
 bool hasTransient(uint32_t window);
+// The listed windows transient for this one.
+std::vector<uint32_t> transientsOf(uint32_t window);
 // WM_DELETE_WINDOW, as a window manager's close button sends it.
 bool sendDelete(uint32_t window);
 

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -119,6 +120,30 @@ private Q_SLOTS:
             QVERIFY2(ini.readString("Quillbox", "Handle") == "0", name.constData());
             QVERIFY2(closed.count() == 1, name.constData());
         }
+    }
+
+    void theSessionsQuitWritesZeroAndZeroThoughTheFrameIsNeverShown() {
+        auto frame = makeFrame();
+        QCOMPARE(IniFile(m_settings).readString("Quillbox", "Loaded"), std::string("1"));
+        // The session manager's end reaches the program as a Quit event.
+        QTimer::singleShot(0, [] {
+            QEvent quit(QEvent::Quit);
+            QCoreApplication::sendEvent(qApp, &quit);
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(3); });
+        guard.start(5000);
+        QCOMPARE(QApplication::exec(), 0);
+        const IniFile ini(m_settings);
+        QCOMPARE(ini.readString("Quillbox", "Loaded"), std::string("0"));
+        QCOMPARE(ini.readString("Quillbox", "Handle"), std::string("0"));
+        // The frame's own close after that writes nothing new and still ends the program.
+        QVERIFY(IniFile(m_settings).writeString("Quillbox", "Loaded", "1").hasValue());
+        QSignalSpy closed(frame.get(), &THiddenFrame::closed);
+        frame->close();
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(IniFile(m_settings).readString("Quillbox", "Loaded"), std::string("1"));
     }
 
     void theLeftMenuListsTheRecentFiles() {

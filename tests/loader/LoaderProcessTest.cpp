@@ -121,7 +121,7 @@ TEST_F(LoaderProcessTest, OfLoadersStartedTogetherOneStaysAndTheLockNamesIt) {
 }
 
 TEST_F(LoaderProcessTest, TheEndOfTheSessionWritesZeroAndZero) {
-    for (const int signal : {SIGTERM, SIGHUP}) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
         SCOPED_TRACE(signal);
         QProcess& loader = startLoader();
         ASSERT_TRUE(within(10s, [this] { return announced(); }));

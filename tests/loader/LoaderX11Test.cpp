@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -229,6 +230,28 @@ private Q_SLOTS:
         QCOMPARE(IniFile(settings).readString("Quillbox", "Handle"), std::string("0"));
     }
 
+    void aDeleteRequestIsHeardWhileAModalBoxShows() {
+        const QString settings = m_dir->filePath(QStringLiteral("Quillbox.ini"));
+        THiddenFrame frame(settings, m_dir->filePath(QStringLiteral("Quillbox")));
+        QSignalSpy closed(&frame, &THiddenFrame::closed);
+        QDialog box;
+        box.setWindowModality(Qt::ApplicationModal);
+        box.setWindowTitle(QStringLiteral("box"));
+        box.show();
+        QTRY_VERIFY(X11Windows::isListed(uint32_t(box.winId())));
+        QCOMPARE(QApplication::activeModalWidget(), &box);
+        // Asked again each second, as in the test above.
+        for (int attempt = 0; attempt < 10 && closed.count() == 0; ++attempt) {
+            X11Windows::sendDelete(uint32_t(frame.winId()));
+            if (QTest::qWaitFor([&closed] { return closed.count() > 0; }, 1000))
+                break;
+        }
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!box.isVisible());
+        QCOMPARE(IniFile(settings).readString("Quillbox", "Loaded"), std::string("0"));
+        QCOMPARE(IniFile(settings).readString("Quillbox", "Handle"), std::string("0"));
+    }
+
     void quitAllClosesExactlyTheEditorWindows() {
         std::vector<std::unique_ptr<QProcess>> editors;
         for (int i = 0; i < 2; ++i) {
@@ -307,6 +330,38 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
         QVERIFY(timer.elapsed() >= EditorQuitter::QuietMilliseconds - 100);
         QVERIFY(stays.isVisible());
+    }
+
+    void aDialogOpenBeforeTheRequestIsNoAnswerAndTheNextEditorIsAsked() {
+        // An editor with its find box open that refuses the close, and one that closes.
+        class Stays : public QWidget {
+        protected:
+            void closeEvent(QCloseEvent* event) override { event->ignore(); }
+        };
+        EditorQuitter quitter;
+        QSignalSpy finished(&quitter, &EditorQuitter::finished);
+        Stays stays;
+        stays.setWindowTitle(QStringLiteral("stays - Quillbox"));
+        stays.show();
+        QDialog find(&stays, Qt::Tool);
+        find.setWindowTitle(QStringLiteral("find"));
+        find.show();
+        QWidget goes;
+        goes.setWindowTitle(QStringLiteral("goes - Quillbox"));
+        goes.show();
+        QTRY_VERIFY(X11Windows::isListed(uint32_t(stays.winId())));
+        QTRY_VERIFY(X11Windows::isListed(uint32_t(goes.winId())));
+        QTRY_VERIFY(X11Windows::hasTransient(uint32_t(stays.winId())));
+        QVERIFY(quitter.start(X11Windows::identityFor(QCoreApplication::applicationFilePath())));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+        QVERIFY(!quitter.running());
+        QVERIFY(!goes.isVisible());
+        QVERIFY(stays.isVisible());
+        QVERIFY(find.isVisible());
+        // Not stuck: a second round is asked again and ends too.
+        QVERIFY(quitter.start(X11Windows::identityFor(QCoreApplication::applicationFilePath())));
+        QVERIFY(quitter.running());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 10000);
     }
 };
 
