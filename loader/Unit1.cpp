@@ -29,46 +29,18 @@
 #include <QStyle>
 #include <QTimer>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <utility>
-
-namespace {
-
-xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
-} // namespace
 
 // Qt drops a window's WM_DELETE_WINDOW while an application-modal box blocks it; the
 // editor's request to end the loader must not wait for the box to be answered.
 class DeleteRequestFilter : public QAbstractNativeEventFilter {
 public:
-    DeleteRequestFilter(xcb_window_t window, std::function<void()> onDelete)
-        : m_window(window), m_onDelete(std::move(onDelete)) {
-        if (xcb_connection_t* c = Application::x11Connection()) {
-            m_protocols = internAtom(c, "WM_PROTOCOLS");
-            m_delete = internAtom(c, "WM_DELETE_WINDOW");
-        }
-    }
+    DeleteRequestFilter(uint32_t window, std::function<void()> onDelete)
+        : m_window(window), m_onDelete(std::move(onDelete)) {}
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
-        if (m_protocols == XCB_ATOM_NONE || eventType != "xcb_generic_event_t")
-            return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
-            return false;
-        const auto* client = static_cast<const xcb_client_message_event_t*>(message);
-        if (client->window != m_window || client->type != m_protocols || client->format != 32 ||
-            client->data.data32[0] != m_delete)
+        if (eventType != "xcb_generic_event_t" || !X11Windows::isDeleteRequest(message, m_window))
             return false;
         // Queued: the box's own loop is left before the frame closes.
         QTimer::singleShot(0, m_onDelete);
@@ -76,10 +48,8 @@ public:
     }
 
 private:
-    xcb_window_t m_window;
+    uint32_t m_window;
     std::function<void()> m_onDelete;
-    xcb_atom_t m_protocols = XCB_ATOM_NONE;
-    xcb_atom_t m_delete = XCB_ATOM_NONE;
 };
 
 THiddenFrame::THiddenFrame(QString settingsPath, QString editorPath)
@@ -106,7 +76,7 @@ THiddenFrame::THiddenFrame(QString settingsPath, QString editorPath)
     FormCreate();
     if (Application::isX11()) {
         QPointer<THiddenFrame> self(this);
-        m_deleteFilter = std::make_unique<DeleteRequestFilter>(xcb_window_t(winId()), [self] {
+        m_deleteFilter = std::make_unique<DeleteRequestFilter>(uint32_t(winId()), [self] {
             if (self)
                 self->DeleteRequested();
         });

@@ -138,6 +138,18 @@ bool sendDelete(uint32_t window) {
     return true;
 }
 
+bool isDeleteRequest(const void* event, uint32_t window) {
+    const auto* generic = static_cast<const xcb_generic_event_t*>(event);
+    if ((generic->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+        return false;
+    const auto* message = static_cast<const xcb_client_message_event_t*>(event);
+    if (message->window != window || message->format != 32)
+        return false;
+    xcb_connection_t* c = Application::x11Connection();
+    return c && message->type == atom(c, "WM_PROTOCOLS") &&
+           message->data.data32[0] == atom(c, "WM_DELETE_WINDOW");
+}
+
 EditorWindows::Identity identityFor(const QString& programPath) {
     return EditorWindows::Identity{QSysInfo::machineHostName(), static_cast<uint32_t>(::getuid()),
                                    programPath};

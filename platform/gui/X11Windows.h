@@ -21,6 +21,8 @@ bool hasTransient(uint32_t window);
 std::vector<uint32_t> transientsOf(uint32_t window);
 // WM_DELETE_WINDOW, as a window manager's close button sends it.
 bool sendDelete(uint32_t window);
+// Whether a native event (Qt's "xcb_generic_event_t") is such a request for this window.
+bool isDeleteRequest(const void* event, uint32_t window);
 
 // This user, this host.
 EditorWindows::Identity identityFor(const QString& programPath);
