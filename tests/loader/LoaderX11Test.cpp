@@ -29,6 +29,12 @@
 
 namespace {
 
+// A window of ours that hears the close request and stays, as after a cancelled question.
+class Stays : public QWidget {
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
 constexpr KeyCodes::ShortCut CtrlAltQ = KeyCodes::scCtrl | KeyCodes::scAlt | 0x51;
 constexpr uint16_t CtrlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
 
@@ -313,11 +319,6 @@ private Q_SLOTS:
     }
 
     void aWindowThatStaysIsLeftAfterAQuietWhile() {
-        // A window of ours that hears the request and stays, as after a cancelled question.
-        class Stays : public QWidget {
-        protected:
-            void closeEvent(QCloseEvent* event) override { event->ignore(); }
-        };
         EditorQuitter quitter;
         QSignalSpy finished(&quitter, &EditorQuitter::finished);
         Stays stays;
@@ -334,10 +335,6 @@ private Q_SLOTS:
 
     void aDialogOpenBeforeTheRequestIsNoAnswerAndTheNextEditorIsAsked() {
         // An editor with its find box open that refuses the close, and one that closes.
-        class Stays : public QWidget {
-        protected:
-            void closeEvent(QCloseEvent* event) override { event->ignore(); }
-        };
         EditorQuitter quitter;
         QSignalSpy finished(&quitter, &EditorQuitter::finished);
         Stays stays;

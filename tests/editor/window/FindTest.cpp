@@ -61,6 +61,17 @@ class FindTest : public MainWindowFixture {
         return *form;
     }
 
+    // The replace dialog over the window, its search for `find` run with `replacement` set.
+    static TSeekDialog& replaceDialogSearched(TMainForm1& w, const QString& find,
+                                              const QString& replacement) {
+        w.Replace1Click();
+        TSeekDialog& dialog = *SeekDialog;
+        dialog.FindEdit->setEditText(find);
+        dialog.ReplEdit->setEditText(replacement);
+        dialog.SeekButtonClick();
+        return dialog;
+    }
+
 private Q_SLOTS:
     void init() { initFixture(); }
     void cleanup() {
@@ -380,11 +391,7 @@ private Q_SLOTS:
         OutlineNode* c = memo(w, doc, "C", "a cat\r\n");
         w.tree().setExpanded(doc, true);
         clickNode(w, b);
-        w.Replace1Click();
-        TSeekDialog& dialog = *SeekDialog;
-        dialog.FindEdit->setEditText(QStringLiteral("cat"));
-        dialog.ReplEdit->setEditText(QStringLiteral("dog"));
-        dialog.SeekButtonClick();
+        TSeekDialog& dialog = replaceDialogSearched(w, QStringLiteral("cat"), QStringLiteral("dog"));
         QCOMPARE(dialog.resultCount(), 4);
         // After the search: A goes, and the shown memo is edited before its hits.
         w.state().FNoConfirm = true;
@@ -408,11 +415,7 @@ private Q_SLOTS:
         OutlineNode* b = memo(w, doc, "B", "other\r\n");
         w.tree().setExpanded(doc, true);
         clickNode(w, b);
-        w.Replace1Click();
-        TSeekDialog& dialog = *SeekDialog;
-        dialog.FindEdit->setEditText(QStringLiteral("cat"));
-        dialog.ReplEdit->setEditText(QStringLiteral("dog"));
-        dialog.SeekButtonClick();
+        TSeekDialog& dialog = replaceDialogSearched(w, QStringLiteral("cat"), QStringLiteral("dog"));
         QCOMPARE(dialog.resultCount(), 1);
         a->data()->MemoStr = "cow\r\n"; // changed behind the search
         w.state().FModified = false;
