@@ -96,10 +96,10 @@ void TMainForm1::FormCreate() {
     if (defaultsMissing && m_state.FIniFile->isWritable()) {
         (void)m_state.FIniFile->update([](IniDocument& doc) {
             if (!doc.hasKey("Quillbox", "TextEditor")) {
-                const std::string editor = SettingsSchema::desktopTextEditor();
-                doc.setValue("Quillbox", "TextEditor", editor);
+                const SettingsSchema::EditorChoice editor = SettingsSchema::desktopTextEditor();
+                doc.setValue("Quillbox", "TextEditor", editor.program);
                 if (!doc.hasKey("Quillbox", "TextOption"))
-                    doc.setValue("Quillbox", "TextOption", SettingsSchema::textOptionFor(editor));
+                    doc.setValue("Quillbox", "TextOption", editor.option);
             }
             if (!doc.hasKey("Quillbox", "PrintTool"))
                 doc.setValue("Quillbox", "PrintTool", SettingsSchema::DefaultPrintTool);

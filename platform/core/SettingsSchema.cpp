@@ -1,8 +1,11 @@
 #include "SettingsSchema.h"
 
 #include "Cp932Codec.h"
+#include "DefaultApplication.h"
 
 #include <QStandardPaths>
+#include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <cassert>
@@ -267,26 +270,82 @@ IniValues::TColor readColor(const IniFile& ini, std::string_view section, std::s
     return IniValues::parseColor(text).value_or(fallback);
 }
 
-std::string desktopTextEditor() {
-    // First the editors that can be told to read CP932 and to wait: the others guess the
-    // encoding (gnome-text-editor takes CP932 for ISO-8859-15) and may return at once.
-    for (const char* program : {"gedit", "kate", "gnome-text-editor", "kwrite", "mousepad", "pluma", "xed",
-                                "featherpad", "leafpad", "geany"}) {
-        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(program));
+std::span<const KnownEditor> knownEditors() {
+    // Each tried on Debian 12 with a CP932 file holding circled digits (xed and leafpad,
+    // not packaged there, by their manuals): read as CP932, written back byte for byte,
+    // and running until the window closed. mousepad knows no CP932 and asks about those
+    // digits; the last three cannot be told (geany shows the bytes as ISO-8859-1,
+    // featherpad saves them as UTF-8), their switches only make them a process of their own.
+    static constexpr KnownEditor Editors[] = {
+        {"gedit", "--encoding=CP932", "--wait"},
+        {"kate", "--encoding=CP932", "--block"},
+        {"kwrite", "--encoding=CP932", ""},
+        {"pluma", "--encoding=CP932", ""},
+        {"xed", "--encoding=CP932", ""},
+        {"leafpad", "--codeset=CP932", ""},
+        {"mousepad", "--encoding=SHIFT_JIS", "--disable-server"},
+        {"gnome-text-editor", "", "--standalone"},
+        {"featherpad", "", "--standalone"},
+        {"geany", "", "--new-instance"},
+    };
+    return Editors;
+}
+
+const KnownEditor* knownEditor(std::string_view editorPath) {
+    const size_t slash = editorPath.rfind('/');
+    const std::string_view program = slash == std::string_view::npos ? editorPath : editorPath.substr(slash + 1);
+    for (const KnownEditor& editor : knownEditors())
+        if (editor.program == program)
+            return &editor;
+    return nullptr;
+}
+
+namespace {
+
+// One argument in the form QProcess::splitCommand reads back: quoted when it holds a
+// blank or a quote, a quote tripled inside.
+QString quotedForSplit(QString argument) {
+    if (!argument.isEmpty() && !argument.contains(u' ') && !argument.contains(u'\t') &&
+        !argument.contains(u'"'))
+        return argument;
+    return u'"' + argument.replace(QStringLiteral("\""), QStringLiteral("\"\"\"")) + u'"';
+}
+
+std::string joined(std::string_view first, std::string_view second) {
+    std::string out(first);
+    if (!out.empty() && !second.empty())
+        out += ' ';
+    out += second;
+    return out;
+}
+
+} // namespace
+
+EditorChoice desktopTextEditor() {
+    for (const KnownEditor& editor : knownEditors()) {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(editor.program));
         if (!path.isEmpty())
-            return Cp932Codec::encode(path);
+            return {Cp932Codec::encode(path), textOptionFor(editor.program)};
     }
-    return "xdg-open";
+    // xdg-open would hand a ".qxw" to whatever claims it, seldom a text editor.
+    const QStringList command = DefaultApplication::commandOf(DefaultApplication::entryFor(QStringLiteral("text/plain")));
+    if (command.isEmpty())
+        return {"xdg-open", {}};
+    QStringList fixed;
+    for (qsizetype i = 1; i < command.size(); ++i)
+        fixed << quotedForSplit(command[i]);
+    const std::string program = Cp932Codec::encode(command.front());
+    return {program, joined(Cp932Codec::encode(fixed.join(u' ')), textOptionFor(program))};
 }
 
 std::string textOptionFor(std::string_view editorPath) {
-    const size_t slash = editorPath.rfind('/');
-    const std::string_view program = slash == std::string_view::npos ? editorPath : editorPath.substr(slash + 1);
-    if (program == "gedit")
-        return "--wait --encoding=CP932";
-    if (program == "kate")
-        return "--block";
-    return {};
+    const KnownEditor* editor = knownEditor(editorPath);
+    return editor ? joined(editor->wait, editor->encoding) : std::string();
+}
+
+std::string previewOptionFor(std::string_view editorPath) {
+    const KnownEditor* editor = knownEditor(editorPath);
+    return editor ? std::string(editor->encoding) : std::string();
 }
 
 std::array<std::string, 3> titlesFromSet(std::string_view commaText) {

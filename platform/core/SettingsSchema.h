@@ -70,11 +70,33 @@ bool readBoolean(const IniFile& ini, std::string_view section, std::string_view 
 IniValues::TColor readColor(const IniFile& ini, std::string_view section, std::string_view name,
                             Reader reader = Reader::MainStart);
 
+// A text editor start-up looks for, with its switches: to read the file as CP932 (and so
+// write it back so), and to keep running until the file is closed, so that the memo's
+// return is seen. Empty where the editor has no such switch.
+struct KnownEditor {
+    std::string_view program;
+    std::string_view encoding;
+    std::string_view wait;
+};
+// In the order start-up tries them: those that keep CP932 whole, then one that knows only
+// Shift_JIS (it asks about CP932's own characters, such as circled digits), then those
+// that cannot be told the encoding at all.
+std::span<const KnownEditor> knownEditors();
+// The entry of the program a path names (its file name); nullptr for an editor not known.
+const KnownEditor* knownEditor(std::string_view editorPath);
+
 // Programs the main window writes when their keys are absent, as Linux has them.
-std::string desktopTextEditor();
-// The switches that keep a known editor running until its file is closed (so the memo's
-// return is seen) and make it read the file as CP932; "" for an editor not known.
+struct EditorChoice {
+    std::string program; // CP932, as the settings keep it
+    std::string option;
+};
+// The first known editor on PATH, else the desktop's default application of text/plain
+// (its fixed arguments lead the option), else xdg-open.
+EditorChoice desktopTextEditor();
+// For the hand-over: the wait and encoding switches of a known editor; "" for another.
 std::string textOptionFor(std::string_view editorPath);
+// For a preview that nobody waits for: the encoding switch alone.
+std::string previewOptionFor(std::string_view editorPath);
 inline constexpr std::string_view DefaultPrintTool = "lp";
 inline constexpr std::string_view DefaultPrintOption = "";
 

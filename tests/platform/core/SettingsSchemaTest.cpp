@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -349,15 +350,38 @@ TEST(SettingsSchemaWriters, OnlyWhatDiffersFromTheBaselineReachesTheFileAsItIsTh
 TEST(SettingsSchemaTable, KnownEditorsAreToldToWaitAndToReadCp932) {
     const struct {
         const char* editor;
-        const char* option;
+        const char* option;  // the hand-over's
+        const char* preview; // the export preview's: nobody waits for it
     } cases[] = {
-        {"/usr/bin/gedit", "--wait --encoding=CP932"},
-        {"gedit", "--wait --encoding=CP932"},
-        {"/usr/bin/kate", "--block"},
-        {"/usr/bin/gnome-text-editor", ""},
-        {"xdg-open", ""},
-        {"/opt/gedit/bin/mousepad", ""},
+        {"/usr/bin/gedit", "--wait --encoding=CP932", "--encoding=CP932"},
+        {"gedit", "--wait --encoding=CP932", "--encoding=CP932"},
+        {"/usr/bin/kate", "--block --encoding=CP932", "--encoding=CP932"},
+        {"/usr/bin/kwrite", "--encoding=CP932", "--encoding=CP932"},
+        {"/usr/bin/pluma", "--encoding=CP932", "--encoding=CP932"},
+        {"/usr/bin/xed", "--encoding=CP932", "--encoding=CP932"},
+        {"/usr/bin/leafpad", "--codeset=CP932", "--codeset=CP932"},
+        {"/usr/bin/mousepad", "--disable-server --encoding=SHIFT_JIS", "--encoding=SHIFT_JIS"},
+        {"/usr/bin/gnome-text-editor", "--standalone", ""},
+        {"/usr/bin/featherpad", "--standalone", ""},
+        {"/usr/bin/geany", "--new-instance", ""},
+        {"xdg-open", "", ""},
+        {"/usr/bin/gedit-like", "", ""},
+        {"/opt/gedit/bin/mousepad", "--disable-server --encoding=SHIFT_JIS", "--encoding=SHIFT_JIS"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(SettingsSchema::textOptionFor(c.editor), c.option) << c.editor;
+        EXPECT_EQ(SettingsSchema::previewOptionFor(c.editor), c.preview) << c.editor;
+    }
+}
+
+// Start-up takes the first it finds: an editor that cannot be told the encoding never
+// comes before one that can.
+TEST(SettingsSchemaTable, EditorsThatCanBeToldTheEncodingAreTriedFirst) {
+    bool toldTheEncoding = true;
+    for (const KnownEditor& editor : knownEditors()) {
+        if (editor.encoding.empty())
+            toldTheEncoding = false;
+        EXPECT_TRUE(toldTheEncoding || editor.encoding.empty()) << editor.program << " comes too late";
+        EXPECT_EQ(knownEditor("/usr/bin/" + std::string(editor.program)), &editor);
+    }
 }
