@@ -177,7 +177,11 @@ void TMainForm1::SaveAsTextClick() {
         arguments << path;
         Process::startDetached(settings.tool, arguments);
     } else if (settings.previewText) {
-        Process::startDetached(settings.tool, {path});
+        // The file is CP932: an editor left to guess shows it garbled.
+        QStringList arguments = QProcess::splitCommand(QString::fromStdString(
+            SettingsSchema::previewOptionFor(Cp932Codec::encode(settings.tool))));
+        arguments << path;
+        Process::startDetached(settings.tool, arguments);
     } else if (!m_state.FNoConfirm) {
         MessageBox::show(
             this, QStringLiteral("テキストファイルへの出力を完了しました。\r\nファイル名：") + path,

@@ -292,7 +292,43 @@ private Q_SLOTS:
         QCOMPARE(messages.requests().size(), size_t(1));
         QCOMPARE(launcher.calls.size(), size_t(1));
         QCOMPARE(launcher.calls[0].program, QStringLiteral("gedit"));
-        QCOMPARE(launcher.calls[0].arguments, QStringList({target}));
+        QCOMPARE(launcher.calls[0].arguments, QStringList({QStringLiteral("--encoding=CP932"), target}));
+    }
+
+    // The preview file is CP932: each editor is told so as the hand-over tells it, and
+    // nobody waits for it.
+    void thePreviewOpensTheFileAsCp932() {
+        TMainForm1& w = start();
+        set("MemoPane", "PreviewText", "1");
+        set("Quillbox", "TextOption", "--wait --encoding=UTF-8"); // the hand-over's alone
+        buildDocument(w);
+        MessageBox::ScriptedResponder messages;
+        FileDialog::ScriptedResponder dialogs;
+        Process::ScriptedLauncher launcher;
+        const QString target = pathOf("preview.txt");
+        const struct {
+            const char* editor;
+            QStringList switches;
+        } editors[] = {
+            {"/usr/bin/gedit", {"--encoding=CP932"}},
+            {"/usr/bin/kate", {"--encoding=CP932"}},
+            {"/usr/bin/leafpad", {"--codeset=CP932"}},
+            {"/usr/bin/mousepad", {"--encoding=SHIFT_JIS"}},
+            {"/usr/bin/geany", {}},
+            {"/opt/エディタ/bin/my-editor", {}},
+        };
+        for (const auto& editor : editors) {
+            set("Quillbox", "TextEditor", editor.editor);
+            launcher.calls.clear();
+            dialogs.queuePath(target);
+            answerExport();
+            w.action("SaveAsText")->trigger();
+            QVERIFY2(launcher.calls.size() == 1, editor.editor);
+            QCOMPARE(launcher.calls[0].program, QString::fromUtf8(editor.editor));
+            QCOMPARE(launcher.calls[0].arguments, editor.switches + QStringList{target});
+        }
+        QVERIFY(messages.requests().empty());
+        QCOMPARE(bytesOf(target).left(4), cp932("分類"));
     }
 
     void nothingIsWrittenWithoutATool_orWhenCancelled() {
