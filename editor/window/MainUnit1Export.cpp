@@ -175,7 +175,9 @@ void TMainForm1::SaveAsTextClick() {
     if (printing) {
         QStringList arguments = QProcess::splitCommand(settings.printOption.trimmed());
         arguments << path;
-        Process::startDetached(settings.tool, arguments);
+        if (!Process::startDetached(settings.tool, arguments))
+            MessageBox::show(this, settings.tool + QStringLiteral(" を起動できませんでした。"),
+                             QStringLiteral("Quillbox"), MessageBox::Icon::Error);
     } else if (settings.previewText) {
         // The file is CP932: an editor left to guess shows it garbled.
         QStringList arguments = QProcess::splitCommand(QString::fromStdString(

@@ -331,6 +331,36 @@ private Q_SLOTS:
         QCOMPARE(bytesOf(target).left(4), cp932("分類"));
     }
 
+    // A print tool that does not start says so, as the hand-over does for its editor; the
+    // file stays written.
+    void aPrintToolThatCannotStartIsReported() {
+        TMainForm1& w = start();
+        buildDocument(w);
+        const QString temp = tempFolder() + QStringLiteral("/Untitled.txt");
+        MessageBox::ScriptedResponder messages;
+        set("Quillbox", "PrintTool", "/no/such/lp");
+        set("Quillbox", "PrintOption", "-d office");
+        answerExport();
+        QTest::keyClick(w.treePane(), Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(m_dialogsSeen, 1);
+        QCOMPARE(messages.requests().size(), size_t(1));
+        QCOMPARE(messages.requests()[0].text, QStringLiteral("/no/such/lp を起動できませんでした。"));
+        QCOMPARE(messages.requests()[0].caption, QStringLiteral("Quillbox"));
+        QCOMPARE(messages.requests()[0].icon, MessageBox::Icon::Error);
+        QVERIFY(!bytesOf(temp).isEmpty());
+
+        // A tool found on PATH that starts says nothing.
+        QVERIFY(QFile::remove(temp));
+        messages.clear();
+        set("Quillbox", "PrintTool", "true");
+        set("Quillbox", "PrintOption", "");
+        answerExport();
+        QTest::keyClick(w.treePane(), Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(m_dialogsSeen, 2);
+        QVERIFY(messages.requests().empty());
+        QVERIFY(!bytesOf(temp).isEmpty());
+    }
+
     void nothingIsWrittenWithoutATool_orWhenCancelled() {
         TMainForm1& w = start();
         buildDocument(w);
