@@ -58,8 +58,10 @@ bool TMainForm1::SaveDataFile(const QString& fileName) {
         if (!relock.isEmpty())
             LockDataFile(relock);
         if (written.error().code == ErrorCode::WriteFailed)
-            MessageBox::show(this, QString::fromStdString(written.error().detail), QStringLiteral("Quillbox"),
-                             MessageBox::Icon::Error);
+            MessageBox::show(this,
+                             QStringLiteral("ファイルを保存できませんでした。\r\n") +
+                                 QString::fromStdString(written.error().detail),
+                             QStringLiteral("Quillbox"), MessageBox::Icon::Error);
         else
             MessageBox::show(this,
                              QStringLiteral("ファイルを保存できませんでした。\r\n"

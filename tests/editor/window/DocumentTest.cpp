@@ -24,13 +24,30 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 
 namespace {
+
+// Whether a writer is kept out: another descriptor cannot take the file exclusively.
+bool lockedAgainstWriters(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool refused = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return refused;
+}
 
 QByteArray fixture(const char* name) {
     return bytesOf(QStringLiteral(QUILLBOX_FIXTURES "/") + QLatin1String(name));
@@ -126,6 +143,35 @@ private Q_SLOTS:
         QVERIFY(w.state().FBookmarks.empty());
         QTest::keyClick(w.memoPane(), Qt::Key_S, Qt::ControlModifier);
         QVERIFY(bytesOf(path).contains("::Bookmarks::\r\nnil\r\n\r\n::Page::"));
+    }
+
+    // A save that fails half way (a full disk; here the file size limit, lifted again at
+    // once) says the document was not saved, keeps it changed and the file whole.
+    void aSaveThatFailsHalfWaySaysTheDocumentWasNotSaved() {
+        const QString path = pathOf("plan.qxd");
+        writeFile(path, fixture("plan.qxd"));
+        TMainForm1& w = startOn({path});
+        userNode(w, "big", std::string(256 * 1024, 'x'));
+        w.state().FModified = true;
+        MessageBox::ScriptedResponder messages;
+        rlimit saved{};
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
+        const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 64 * 1024;
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+        const bool ok = w.tbSaveClick();
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        ::signal(SIGXFSZ, previous);
+        QVERIFY(!ok);
+        QVERIFY(w.state().FModified);
+        QCOMPARE(bytesOf(path), fixture("plan.qxd"));
+        QCOMPARE(messages.requests().size(), size_t(1));
+        QCOMPARE(messages.requests()[0].text,
+                 QStringLiteral("ファイルを保存できませんでした。\r\n") +
+                     QString::fromLocal8Bit(std::strerror(EFBIG)));
+        QCOMPARE(messages.requests()[0].icon, MessageBox::Icon::Error);
+        QVERIFY(lockedAgainstWriters(path));
     }
 
     void saveAsToAPlaceThatCannotBeWrittenKeepsTheOldName() {
