@@ -353,6 +353,62 @@ private Q_SLOTS:
         QVERIFY(DataFileAccess::isInUse(path));
     }
 
+    // The window's own lock names no other user: choosing its own file from the recent
+    // list or dropping it on the window asks nothing and leaves the file locked again.
+    void theOwnFileReopenedOrDroppedAsksNothingAndStaysLocked() {
+        const QString path = pathOf("t1.qxd");
+        const QString gone = pathOf("gone.qxd");
+        writeFile(path, fixture("plan.qxd"));
+        writeSettings("[FileMRU]\r\n0=" + gone.toLocal8Bit() + "\r\n");
+        TMainForm1& w = startOn({path});
+        QVERIFY(lockedAgainstWriters(path));
+        QMenu* reopen = w.menu("Reopen1");
+        MessageBox::ScriptedResponder messages;
+        // The missing entry leaves, and the list then shows the open document too.
+        reopen->actions()[0]->trigger();
+        QCOMPARE(messages.requests().size(), size_t(1));
+        QCOMPARE(messages.requests()[0].caption, QStringLiteral("ファイルエラー"));
+        QCOMPARE(reopen->actions()[0]->data().toString(), path);
+
+        reopen->actions()[0]->trigger();
+        QCOMPARE(messages.requests().size(), size_t(1));
+        QCOMPARE(w.state().FFileName, path);
+        QVERIFY(!w.state().FReadOnly);
+        QVERIFY(lockedAgainstWriters(path));
+
+        const auto dropOwnFile = [&] {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(path)});
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(w.memoPane()->viewport(), &enter);
+            QVERIFY(enter.isAccepted());
+            QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(w.memoPane()->viewport(), &dropped);
+            QVERIFY(dropped.isAccepted());
+            QTest::qWait(50); // the drop opens from the event loop
+        };
+        dropOwnFile();
+        QCOMPARE(messages.requests().size(), size_t(1));
+        QCOMPARE(w.state().FFileName, path);
+        QVERIFY(!w.state().FReadOnly);
+        QVERIFY(lockedAgainstWriters(path));
+
+        // Someone else holding it as well is still asked about; No keeps the window's lock.
+        QProcess holder;
+        holder.start(QStringLiteral("flock"),
+                     {QStringLiteral("--shared"), path, QStringLiteral("sh"), QStringLiteral("-c"),
+                      QStringLiteral("echo locked; exec sleep 30")});
+        QVERIFY(holder.waitForReadyRead(10000)); // it speaks once it holds the lock
+        messages.queue(MessageBox::Button::No);
+        dropOwnFile();
+        QCOMPARE(messages.requests().size(), size_t(2));
+        QCOMPARE(messages.requests()[1].caption, QStringLiteral("ファイルは使用中です..."));
+        holder.kill();
+        holder.waitForFinished();
+        QVERIFY(!w.state().FReadOnly);
+        QVERIFY(lockedAgainstWriters(path));
+    }
+
     void aWritableFileOpenedReadOnlyIsNeverWritten() {
         const QString path = pathOf("plan.qxd");
         writeFile(path, fixture("plan.qxd"));
