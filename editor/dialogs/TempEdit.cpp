@@ -630,8 +630,10 @@ void TTempEditForm::reportSaveFailure(const Error& error) {
                            "保存しようとしたファイルは、他で使用されている可能性があります。"),
             QStringLiteral("ファイル I/O エラー"), MessageBox::Icon::Error);
     else
-        MessageBox::show(this, QString::fromStdString(error.detail), QStringLiteral("Quillbox"),
-                         MessageBox::Icon::Error);
+        MessageBox::show(this,
+                         QStringLiteral("テンプレートを保存できませんでした。\r\n") +
+                             QString::fromStdString(error.detail),
+                         QStringLiteral("Quillbox"), MessageBox::Icon::Error);
 }
 
 void TTempEditForm::OKButtonClick() {

@@ -148,7 +148,7 @@ public:
     void TemplateMenuItemClick();
     void InsertTemplate(int kind, const QString& path);
     // Reads a tree template under `anchor`, the first page read selected, failures shown;
-    // false when the file could not be read at all.
+    // false when the read failed before a page was read.
     bool LoadTemplateFile(OutlineTree& tree, OutlineNode* anchor, const QString& path);
     void TemplateRegClick();
     // What the template editor copies from this window.

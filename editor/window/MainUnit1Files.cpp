@@ -58,8 +58,10 @@ bool TMainForm1::SaveDataFile(const QString& fileName) {
         if (!relock.isEmpty())
             LockDataFile(relock);
         if (written.error().code == ErrorCode::WriteFailed)
-            MessageBox::show(this, QString::fromStdString(written.error().detail), QStringLiteral("Quillbox"),
-                             MessageBox::Icon::Error);
+            MessageBox::show(this,
+                             QStringLiteral("ファイルを保存できませんでした。\r\n") +
+                                 QString::fromStdString(written.error().detail),
+                             QStringLiteral("Quillbox"), MessageBox::Icon::Error);
         else
             MessageBox::show(this,
                              QStringLiteral("ファイルを保存できませんでした。\r\n"
@@ -160,7 +162,17 @@ MessageBox::Button TMainForm1::ConfirmSaveChanges(const QString& fileName) {
 }
 
 TMainForm1::ReadOnlyAnswer TMainForm1::ConfirmReadOnlyOpen(const QString& fileName) {
-    if (!DataFileAccess::isInUse(fileName))
+    // This window's own lock is no other user's: it is let go for the test and taken back.
+    const QString own = m_state.FLockedPath;
+    bool inUse = false;
+    if (!own.isEmpty() && DataFileAccess::sameFile(fileName, own)) {
+        UnlockDataFile();
+        inUse = DataFileAccess::isInUse(fileName);
+        LockDataFile(own);
+    } else {
+        inUse = DataFileAccess::isInUse(fileName);
+    }
+    if (!inUse)
         return ReadOnlyAnswer::NoQuestion;
     const MessageBox::Button answer = MessageBox::show(
         this,

@@ -66,10 +66,11 @@ bool TMainForm1::LoadTemplateFile(OutlineTree& tree, OutlineNode* anchor, const 
         else if (error.code == ErrorCode::Malformed)
             MessageBox::show(this, detail, QStringLiteral("ファイルエラー"),
                              MessageBox::Icon::Error);
-        else {
+        else
             MessageBox::show(this, detail, QStringLiteral("Quillbox"), MessageBox::Icon::Error);
-            return false; // nothing could be read at all
-        }
+        // Refused outright: for the template editor a file it cannot open at all.
+        if (anchor->childCount() == before)
+            return false;
     }
     // The pages read before any damage stay; the first of them is selected.
     if (anchor->childCount() > before) {

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -134,20 +135,98 @@ Result<std::string> readRegular(const QByteArray& path, const std::function<void
     return readOpened(fd.get(), st, progress);
 }
 
+bool preadAll(int fd, std::string& bytes, size_t byteCount) {
+    bytes.resize(byteCount);
+    size_t byteOffset = 0;
+    while (byteOffset < byteCount) {
+        const ssize_t n = ::pread(fd, bytes.data() + byteOffset, byteCount - byteOffset,
+                                  static_cast<off_t>(byteOffset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        byteOffset += static_cast<size_t>(n);
+    }
+    bytes.resize(byteOffset);
+    return true;
+}
+
+// Writes from offset 0 and tells in `written` how far it got, also on failure.
+bool pwriteAll(int fd, std::string_view bytes, size_t& written) {
+    written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + written, bytes.size() - written,
+                                   static_cast<off_t>(written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        written += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool ftruncateRetrying(int fd, size_t byteCount) {
+    while (::ftruncate(fd, static_cast<off_t>(byteCount)) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+// Puts back what a failed in-place write overwrote: the old bytes up to where the
+// write got, and the old length. Those blocks were the file's already, so this needs
+// no new space.
+bool putBack(int fd, const std::string& old, size_t overwritten) {
+    size_t written = 0;
+    const std::string_view changed(old.data(), std::min(overwritten, old.size()));
+    return pwriteAll(fd, changed, written) && ftruncateRetrying(fd, old.size()) &&
+           fsyncRetrying(fd);
+}
+
 // A folder that takes no new file may still hold a file we may write: rewrite that
-// one in place. Not crash-safe, but the only way to save there at all.
-Result<void> rewriteInPlace(const QByteArray& target, const struct stat& locked, const std::string& bytes) {
+// one in place. A crash can leave it half written, but a failed write does not: the
+// space is reserved before the first byte changes, and whatever still fails is undone.
+Result<void> rewriteInPlace(int lockedFd, const QByteArray& target, const struct stat& locked,
+                            const std::string& bytes) {
     const Descriptor out(::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
     if (out.get() < 0)
         return Error{ErrorCode::WriteFailed, errnoDetail(errno)};
-    // Truncate only once it is known to be the file that was checked and locked.
+    // Written only once it is known to be the file that was checked and locked.
     struct stat st {};
     if (::fstat(out.get(), &st) != 0)
         return Error{ErrorCode::WriteFailed, errnoDetail(errno)};
     if (st.st_dev != locked.st_dev || st.st_ino != locked.st_ino)
         return Error{ErrorCode::InUse, "the file was replaced while saving"};
-    if (::ftruncate(out.get(), 0) != 0 || !writeAll(out.get(), bytes) || !fsyncRetrying(out.get()))
+    std::string old;
+    try {
+        if (!preadAll(lockedFd, old, static_cast<size_t>(st.st_size)))
+            return Error{ErrorCode::WriteFailed, errnoDetail(errno)};
+    } catch (const std::bad_alloc&) {
+        return Error{ErrorCode::WriteFailed, errnoDetail(ENOMEM)};
+    }
+    // A full disk refuses here, before anything changed. The length stays, so a crash
+    // right after leaves the old file. A file system without fallocate goes on unreserved.
+    if (bytes.size() > old.size() &&
+        ::fallocate(out.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS)
         return Error{ErrorCode::WriteFailed, errnoDetail(errno)};
+    size_t written = 0;
+    if (!pwriteAll(out.get(), bytes, written) || !ftruncateRetrying(out.get(), bytes.size()) ||
+        !fsyncRetrying(out.get())) {
+        const int error = errno;
+        if (!putBack(out.get(), old, written))
+            return Error{ErrorCode::WriteFailed,
+                         errnoDetail(error) +
+                             "; the old contents could not be put back: " + errnoDetail(errno)};
+        return Error{ErrorCode::WriteFailed, errnoDetail(error)};
+    }
     return {};
 }
 
@@ -201,7 +280,7 @@ Result<void> replaceFile(const QString& path, const std::string& bytes, const Re
     if (!temp.create(folderOf(target).toStdString(), name.toStdString())) {
         const int error = errno;
         if (exists && (error == EACCES || error == EPERM || error == EROFS)) {
-            Result<void> written = rewriteInPlace(target, st, bytes);
+            Result<void> written = rewriteInPlace(existing.get(), target, st, bytes);
             // Downgrading can lose the lock for a moment; the save stands either way.
             if (written && options.keepLock && flockRetrying(existing.get(), LOCK_SH | LOCK_NB))
                 *options.keepLock = LockHandover::adopt(existing.release());

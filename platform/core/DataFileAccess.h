@@ -56,7 +56,8 @@ bool isInUse(const QString& path);
 // including a FileLock of this process: release yours first. Other codes:
 // NotRegularFile, ReadOnly, CannotCreate, WriteFailed. Where the folder takes no new
 // file but the file itself is writable, the file is rewritten in place instead,
-// which a crash can leave half written.
+// which a crash can leave half written; a write that fails there (a full disk)
+// leaves the old contents.
 Result<void> writeFileSafely(const QString& path, const std::string& bytes);
 
 // As writeFileSafely, and hands back a shared FileLock on the new contents, taken

@@ -734,7 +734,9 @@ private Q_SLOTS:
                 QStringLiteral("テンプレートを保存できませんでした。\r\n"
                                "保存しようとしたファイルは、他で使用されている可能性があります。"));
         else
-            QVERIFY(!told.text.isEmpty());
+            QVERIFY(
+                told.text.startsWith(QStringLiteral("テンプレートを保存できませんでした。\r\n")) &&
+                told.text.size() > 20);
         QVERIFY(form.isVisible());
         QCOMPARE(form.result(), 0);
         if (how == Failure::MissingFolder) {

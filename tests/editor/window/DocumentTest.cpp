@@ -24,13 +24,30 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 
 namespace {
+
+// Whether a writer is kept out: another descriptor cannot take the file exclusively.
+bool lockedAgainstWriters(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool refused = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return refused;
+}
 
 QByteArray fixture(const char* name) {
     return bytesOf(QStringLiteral(QUILLBOX_FIXTURES "/") + QLatin1String(name));
@@ -126,6 +143,35 @@ private Q_SLOTS:
         QVERIFY(w.state().FBookmarks.empty());
         QTest::keyClick(w.memoPane(), Qt::Key_S, Qt::ControlModifier);
         QVERIFY(bytesOf(path).contains("::Bookmarks::\r\nnil\r\n\r\n::Page::"));
+    }
+
+    // A save that fails half way (a full disk; here the file size limit, lifted again at
+    // once) says the document was not saved, keeps it changed and the file whole.
+    void aSaveThatFailsHalfWaySaysTheDocumentWasNotSaved() {
+        const QString path = pathOf("plan.qxd");
+        writeFile(path, fixture("plan.qxd"));
+        TMainForm1& w = startOn({path});
+        userNode(w, "big", std::string(256 * 1024, 'x'));
+        w.state().FModified = true;
+        MessageBox::ScriptedResponder messages;
+        rlimit saved{};
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
+        const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 64 * 1024;
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+        const bool ok = w.tbSaveClick();
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        ::signal(SIGXFSZ, previous);
+        QVERIFY(!ok);
+        QVERIFY(w.state().FModified);
+        QCOMPARE(bytesOf(path), fixture("plan.qxd"));
+        QCOMPARE(messages.requests().size(), size_t(1));
+        QCOMPARE(messages.requests()[0].text,
+                 QStringLiteral("ファイルを保存できませんでした。\r\n") +
+                     QString::fromLocal8Bit(std::strerror(EFBIG)));
+        QCOMPARE(messages.requests()[0].icon, MessageBox::Icon::Error);
+        QVERIFY(lockedAgainstWriters(path));
     }
 
     void saveAsToAPlaceThatCannotBeWrittenKeepsTheOldName() {
@@ -305,6 +351,62 @@ private Q_SLOTS:
         QCOMPARE(dialogs.requests().back().caption, QStringLiteral("Quillbox文書を開く"));
         QVERIFY(dialogs.requests().back().showReadOnlyBox);
         QVERIFY(DataFileAccess::isInUse(path));
+    }
+
+    // The window's own lock names no other user: choosing its own file from the recent
+    // list or dropping it on the window asks nothing and leaves the file locked again.
+    void theOwnFileReopenedOrDroppedAsksNothingAndStaysLocked() {
+        const QString path = pathOf("t1.qxd");
+        const QString gone = pathOf("gone.qxd");
+        writeFile(path, fixture("plan.qxd"));
+        writeSettings("[FileMRU]\r\n0=" + gone.toLocal8Bit() + "\r\n");
+        TMainForm1& w = startOn({path});
+        QVERIFY(lockedAgainstWriters(path));
+        QMenu* reopen = w.menu("Reopen1");
+        MessageBox::ScriptedResponder messages;
+        // The missing entry leaves, and the list then shows the open document too.
+        reopen->actions()[0]->trigger();
+        QCOMPARE(messages.requests().size(), size_t(1));
+        QCOMPARE(messages.requests()[0].caption, QStringLiteral("ファイルエラー"));
+        QCOMPARE(reopen->actions()[0]->data().toString(), path);
+
+        reopen->actions()[0]->trigger();
+        QCOMPARE(messages.requests().size(), size_t(1));
+        QCOMPARE(w.state().FFileName, path);
+        QVERIFY(!w.state().FReadOnly);
+        QVERIFY(lockedAgainstWriters(path));
+
+        const auto dropOwnFile = [&] {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(path)});
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(w.memoPane()->viewport(), &enter);
+            QVERIFY(enter.isAccepted());
+            QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(w.memoPane()->viewport(), &dropped);
+            QVERIFY(dropped.isAccepted());
+            QTest::qWait(50); // the drop opens from the event loop
+        };
+        dropOwnFile();
+        QCOMPARE(messages.requests().size(), size_t(1));
+        QCOMPARE(w.state().FFileName, path);
+        QVERIFY(!w.state().FReadOnly);
+        QVERIFY(lockedAgainstWriters(path));
+
+        // Someone else holding it as well is still asked about; No keeps the window's lock.
+        QProcess holder;
+        holder.start(QStringLiteral("flock"),
+                     {QStringLiteral("--shared"), path, QStringLiteral("sh"), QStringLiteral("-c"),
+                      QStringLiteral("echo locked; exec sleep 30")});
+        QVERIFY(holder.waitForReadyRead(10000)); // it speaks once it holds the lock
+        messages.queue(MessageBox::Button::No);
+        dropOwnFile();
+        QCOMPARE(messages.requests().size(), size_t(2));
+        QCOMPARE(messages.requests()[1].caption, QStringLiteral("ファイルは使用中です..."));
+        holder.kill();
+        holder.waitForFinished();
+        QVERIFY(!w.state().FReadOnly);
+        QVERIFY(lockedAgainstWriters(path));
     }
 
     void aWritableFileOpenedReadOnlyIsNeverWritten() {

@@ -500,6 +500,62 @@ private Q_SLOTS:
                  QStringList({"Old", QStringLiteral("会議録")}));
     }
 
+    // A file the reader refuses before its first page is, for the editor, a file that
+    // cannot be opened: the message, and no editor whose OK would write it empty.
+    // Pages read before the damage are edited.
+    void editingATemplateTheReaderRefusesOpensNoEditor() {
+        const struct {
+            const char* name;
+            QByteArray bytes;
+            const char* message;
+            int pagesEdited; // -1: no editor
+        } cases[] = {
+            {"another version",
+             "Quillbox Template File\r\nVersion 1.20\r\n" +
+                 treeTemplate({{1, "ok", 2, {"x"}}}).mid(38),
+             "テンプレートファイルのバージョンエラーです。", -1},
+            {"not a template", "Quillbox Data File\r\nVersion 1.10\r\n",
+             "Quillbox のテンプレートファイルではありません。", -1},
+            {"damaged first page",
+             "Quillbox Template File\r\nVersion 1.10\r\n\r\n::Page::\r\nabc\r\n",
+             "テンプレートファイルの読み込み中にエラーが発生しました。", -1},
+            {"damaged second page", treeTemplate({{1, "ok", 2, {"x"}}}) + "\r\n::Page::\r\nabc\r\n",
+             "テンプレートファイルの読み込み中にエラーが発生しました。", 1},
+        };
+        QByteArray entries;
+        for (const auto& c : cases) {
+            writeFile(pathOf(c.name), c.bytes);
+            entries += QByteArray(c.name).replace(' ', '_') + "=1^" + pathOf(c.name).toLocal8Bit() +
+                       "\r\n";
+        }
+        TMainForm1& w = startWith(entries);
+        TTempDlg dialog(w);
+        dialog.show();
+        QVERIFY(waitUntilActive(&dialog));
+        QTreeWidget* list = dialog.templateList();
+        int row = 0;
+        for (const auto& c : cases) {
+            list->setCurrentItem(list->topLevelItem(row++));
+            MessageBox::ScriptedResponder messages;
+            bool shown = false;
+            int pages = -1;
+            whenEditorShows(shown, [&pages](TTempEditForm& editor) {
+                pages = editor.templateRoot()->childCount();
+                editor.reject();
+            });
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("EditButton")),
+                              Qt::LeftButton);
+            QTest::qWait(200);
+            QVERIFY2(shown == (c.pagesEdited >= 0), c.name);
+            QCOMPARE(pages, c.pagesEdited);
+            QCOMPARE(messages.requests().size(), size_t{1});
+            QVERIFY2(messages.requests()[0].text.startsWith(QString::fromUtf8(c.message)), c.name);
+            QCOMPARE(messages.requests()[0].caption, QStringLiteral("ファイルエラー"));
+            QCOMPARE(bytesOf(pathOf(c.name)), c.bytes);
+        }
+        dialog.reject();
+    }
+
     void anEmptyListOffersOnlyAdd() {
         TMainForm1& w = start();
         TTempDlg dialog(w);

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
+#include <linux/capability.h>
 #include <memory>
 #include <random>
 #include <signal.h>
@@ -25,6 +26,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -120,6 +122,60 @@ std::string offsetPattern(size_t byteCount) {
 }
 
 bool isRoot() { return ::geteuid() == 0; }
+
+// Root without the capability that lets it write into any folder: what an ordinary
+// user is in a folder that is not theirs.
+bool dropFolderOverride() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    data[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+    data[0].permitted &= ~(1u << CAP_DAC_OVERRIDE);
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+struct ChildOutcome {
+    int code = -2; // -1: it succeeded
+    std::string message;
+};
+
+// Runs the save in a child that may make files of at most limitBytes and, as root,
+// cannot create files in a folder it has no write permission for; so this process
+// keeps its own limits and rights.
+ChildOutcome saveInLimitedChild(rlim_t limitBytes, const std::function<Result<void>()>& save) {
+    int report[2];
+    if (::pipe(report) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return {};
+    if (pid == 0) {
+        ::close(report[0]);
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{limitBytes, limitBytes};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || (isRoot() && !dropFolderOverride()))
+            ::_exit(2);
+        const Result<void> saved = save();
+        const std::string message = saved ? std::string("saved") : saved.error().detail;
+        const int code = saved ? -1 : static_cast<int>(saved.error().code);
+        if (::write(report[1], &code, sizeof code) != sizeof code
+            || ::write(report[1], message.data(), message.size()) < 0)
+            ::_exit(2);
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    ChildOutcome outcome;
+    if (::read(report[0], &outcome.code, sizeof outcome.code) == sizeof outcome.code) {
+        char buffer[256];
+        ssize_t n;
+        while ((n = ::read(report[0], buffer, sizeof buffer)) > 0)
+            outcome.message.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(report[0]);
+    ::waitpid(pid, nullptr, 0);
+    return outcome;
+}
 
 class ScopedUmask {
 public:
@@ -536,6 +592,56 @@ TEST_F(DataFileAccessTest, AFolderThatTakesNoNewFileGetsTheFileRewrittenInPlace)
     EXPECT_EQ(inodeOf(file), inode);
     EXPECT_EQ(modeOf(file), mode_t(0640));
     EXPECT_EQ(leftovers(closedFolder), QStringList());
+}
+
+// In a folder that takes no new file the file is rewritten in place; a write that fails
+// there half way (a full disk, here the file size limit) must leave the old bytes whole.
+TEST_F(DataFileAccessTest, AnInPlaceSaveThatFailsHalfWayLeavesTheOldFileWhole) {
+    const QString closedFolder = path(QStringLiteral("closed"));
+    ASSERT_TRUE(QDir().mkdir(closedFolder));
+    const QString file = closedFolder + QStringLiteral("/memo.qxd");
+    constexpr rlim_t Limit = 64 * 1024;
+    struct Case {
+        const char* name;
+        size_t oldByteCount;
+        size_t newByteCount;
+        bool keepLock;
+    };
+    const Case cases[] = {
+        {"a small file growing past the limit", 4 * 1024, 1u << 20, false},
+        {"the same, keeping the lock", 4 * 1024, 1u << 20, true},
+        {"a file already past the limit", 128 * 1024, 200 * 1024, false},
+        {"within the limit it saves, in place", 8 * 1024, 16 * 1024, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::chmod(native(closedFolder).constData(), 0755);
+        const std::string oldBytes = offsetPattern(c.oldByteCount);
+        writeBytes(file, oldBytes);
+        const ino_t inode = inodeOf(file);
+        ASSERT_EQ(::chmod(native(closedFolder).constData(), 0555), 0);
+        const std::string newBytes(c.newByteCount, 'n');
+        const ChildOutcome outcome = saveInLimitedChild(Limit, [&]() -> Result<void> {
+            if (!c.keepLock)
+                return writeFileSafely(file, newBytes);
+            Result<FileLock> saved = writeFileSafelyAndLock(file, newBytes);
+            if (!saved)
+                return saved.error();
+            return {};
+        });
+        ::chmod(native(closedFolder).constData(), 0755);
+
+        EXPECT_EQ(inodeOf(file), inode);
+        EXPECT_EQ(leftovers(closedFolder), QStringList());
+        if (c.newByteCount <= Limit) {
+            EXPECT_EQ(outcome.code, -1) << outcome.message;
+            EXPECT_TRUE(sameBytes(bytesOf(file), newBytes));
+            continue;
+        }
+        EXPECT_EQ(outcome.code, static_cast<int>(ErrorCode::WriteFailed));
+        EXPECT_EQ(outcome.message, std::strerror(EFBIG));
+        EXPECT_TRUE(sameBytes(bytesOf(file), oldBytes));
+    }
 }
 
 // A write that fails half way (here: the file size limit) must not touch the old file.
