@@ -10,6 +10,7 @@
 #include "OutlineTreeView.h"
 #include "SearchHistory.h"
 #include "SeekDlg.h"
+#include "TreeShape.h"
 #include "WinRoll.h"
 
 #include <QApplication>
@@ -675,6 +676,8 @@ private Q_SLOTS:
              [](TMainForm1& w, const Tree& t) {
                  clickNode(w, t.b);
                  w.action("TreeCopy")->trigger();
+                 runIdle(); // the idle handler enables the paste
+                 QVERIFY(w.action("TreePaste")->isEnabled());
                  clickNode(w, t.a1);
                  w.action("TreePaste")->trigger();
              },
@@ -710,8 +713,10 @@ private Q_SLOTS:
                 OutlineNode* target = change.rowGone ? nullptr : t.*change.row;
                 const std::vector<OutlineNode*> found = {t.a, t.a1, t.a2, t.b, t.c};
                 const std::vector<OutlineNode*> survivors = {t.a, t.a1, t.b, t.c}; // a2 may go
+                const std::string shapeBefore = shapeOf(doc);
                 change.run(w, t);
                 QVERIFY2(SeekDialog, name);
+                QVERIFY2(shapeOf(doc) != shapeBefore, name);
                 // What every node held, before the button.
                 std::vector<std::pair<OutlineNode*, std::string>> before;
                 for (OutlineNode* node = doc; node; node = node->getNext())

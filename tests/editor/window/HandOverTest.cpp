@@ -1,3 +1,4 @@
+#include "ActiveWindow.h"
 #include "Beep.h"
 #include "ExtMemo.h"
 #include "FileDialog.h"
@@ -338,8 +339,11 @@ private Q_SLOTS:
                  w.action("MemoWizard")->trigger();
                  TNewMemoDlg* wizard = NewMemoDlg;
                  QVERIFY(wizard);
+                 // The wizard is a window of its own: the memo loses the focus to it.
                  wizard->activateWindow();
+                 QVERIFY(waitUntilActive(wizard));
                  wizard->TitleBox->setFocus();
+                 QVERIFY(!w.memoPane()->hasFocus());
                  QTest::keyClicks(wizard->TitleBox, QStringLiteral("N"));
                  QTest::keyClick(wizard->TitleBox, Qt::Key_Return);
                  QTest::mouseClick(wizard->CancelButton, Qt::LeftButton);
