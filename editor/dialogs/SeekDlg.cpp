@@ -208,6 +208,8 @@ void TSeekDialog::ClearResults() {
     m_pending.clear();
     m_model->removeRows(0, m_model->rowCount());
     m_results.clear();
+    m_hitNodes.clear();
+    m_liveNodes.clear();
     ResultListSelectItem();
 }
 
@@ -223,8 +225,17 @@ void TSeekDialog::installModel(QStandardItemModel* model) {
     delete old;
 }
 
-void TSeekDialog::addResult(const TSeekResultRec& hit, const QString& title, int kind, const QString& context) {
-    m_pending.push_back({hit, title, kind, context});
+void TSeekDialog::addResult(const TSeekResultRec& hit, OutlineNode* node, const QString& title, int kind,
+                            const QString& context) {
+    m_pending.push_back({hit, node, title, kind, context});
+    m_liveNodes.insert(node);
+}
+
+OutlineNode* TSeekDialog::nodeOfRow(int row) const {
+    if (row < 0 || row >= static_cast<int>(m_hitNodes.size()))
+        return nullptr;
+    OutlineNode* node = m_hitNodes[static_cast<size_t>(row)];
+    return m_liveNodes.count(node) ? node : nullptr;
 }
 
 void TSeekDialog::showPendingResults() {
@@ -242,6 +253,7 @@ void TSeekDialog::showPendingResults() {
         model->setItem(row, 0, new QStandardItem(nodeKindIcon(pending.kind), pending.title));
         model->setItem(row, 1, new QStandardItem(flat));
         m_results.push_back(pending.hit);
+        m_hitNodes.push_back(pending.node);
         ++row;
     }
     m_pending.clear();
@@ -431,4 +443,5 @@ bool TSeekDialog::eventFilter(QObject* watched, QEvent* event) {
 void TSeekDialog::removeRow(int row) {
     m_model->removeRow(row);
     m_results.erase(m_results.begin() + row);
+    m_hitNodes.erase(m_hitNodes.begin() + row);
 }

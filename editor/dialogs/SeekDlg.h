@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class QCheckBox;
@@ -45,8 +46,13 @@ public:
     void InitButtonClick();
     void HelpButtonClick();
     void ClearResults();
-    // Called by the collectors for each hit.
-    void addResult(const TSeekResultRec& hit, const QString& title, int kind, const QString& context);
+    // Called by the collectors for each hit, found in `node`.
+    void addResult(const TSeekResultRec& hit, OutlineNode* node, const QString& title, int kind,
+                   const QString& context);
+    // The rows of a node being deleted keep no way back to it.
+    void nodeDeleted(const OutlineNode* node) { m_liveNodes.erase(node); }
+    // The node the row's hit was found in; none once that node is deleted.
+    OutlineNode* nodeOfRow(int row) const;
     void setStatus(const QString& text);
     int resultCount() const { return static_cast<int>(m_results.size()); }
     // The rows found so far go into the list at once.
@@ -89,6 +95,7 @@ private:
     void installModel(QStandardItemModel* model);
     struct Pending {
         TSeekResultRec hit;
+        OutlineNode* node;
         QString title;
         int kind;
         QString context;
@@ -98,6 +105,9 @@ private:
     TMainForm1& m_main;
     QStandardItemModel* m_model = nullptr;
     std::vector<TSeekResultRec> m_results; // one a row, in row order
+    // The node of each row: the tree's indexes move with every insert, delete or move.
+    std::vector<OutlineNode*> m_hitNodes;
+    std::unordered_set<const OutlineNode*> m_liveNodes; // nodes of rows, not deleted since
     // What the rows were found with: they are checked against it before use.
     std::string m_pattern;
     unsigned m_options = 0;

@@ -272,6 +272,8 @@ void TMainForm1::TreePaneDeletion(OutlineNode* node) {
         TreePane->setPopupHighlight(nullptr);
     if (m_seekRoot == node)
         m_seekRoot = nullptr;
+    if (SeekDialog)
+        SeekDialog->nodeDeleted(node);
     m_lineCounts.erase(node);
     if (m_state.FClearing || byMouse)
         return;

@@ -410,7 +410,7 @@ private:
     friend class TOptionDialog; // applies what it saved as the start does
     // Search and replace: the dialog's search, its hits checked before they are used.
     bool collectHits(TSeekDialog& dialog, bool again = false);
-    OutlineNode* hitNode(const TSeekDialog& dialog, int32_t nodeIndex) const;
+    OutlineNode* hitNode(const TSeekDialog& dialog, int row) const;
     static bool hitHolds(const SearchPattern& pattern, const std::string& text, const TSeekResultRec& hit);
     void replaceHits(TSeekDialog& dialog, const std::vector<int>& rows, const std::string& replacement);
     void viewHit(TSeekDialog& dialog, int row);

@@ -225,4 +225,5 @@ void TMainForm1::TextInClick() {
     MemoPane->setSelText(text);
     if (MemoPane->isModified())
         m_state.FModified = true;
+    MemoPaneSelectionChange();
 }

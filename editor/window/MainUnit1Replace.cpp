@@ -84,7 +84,7 @@ bool TMainForm1::collectHits(TSeekDialog& dialog, bool again) {
             if (!hit.found || hit.length <= 0)
                 return;
             ++count;
-            dialog.addResult({index, hit.start, hit.length}, Cp932Codec::decode(node->text()),
+            dialog.addResult({index, hit.start, hit.length}, node, Cp932Codec::decode(node->text()),
                              node->imageIndex(), contextOf(text, static_cast<size_t>(from), hit.start, hit.length));
             from = hit.start + hit.length;
             // The dialog answers now and then, not at every hit.
@@ -139,19 +139,10 @@ bool TMainForm1::collectHits(TSeekDialog& dialog, bool again) {
     return !closed && alive;
 }
 
-OutlineNode* TMainForm1::hitNode(const TSeekDialog& dialog, int32_t nodeIndex) const {
-    OutlineNode* node = m_tree.item(nodeIndex);
-    if (!node || !node->data())
-        return nullptr;
-    // Still inside the scope the search ran over.
-    if (dialog.m_scope == TSeekDialog::Scope::WholePage)
-        return node;
-    if (!m_seekRoot)
-        return nullptr;
-    const bool inside = dialog.m_scope == TSeekDialog::Scope::CurrentPage
-                            ? node == m_seekRoot
-                            : node == m_seekRoot || node->hasAsParent(m_seekRoot);
-    return inside ? node : nullptr;
+OutlineNode* TMainForm1::hitNode(const TSeekDialog& dialog, int row) const {
+    // The hit stays with the node it was found in, wherever that node went since.
+    OutlineNode* node = dialog.nodeOfRow(row);
+    return node && node->data() ? node : nullptr;
 }
 
 bool TMainForm1::hitHolds(const SearchPattern& pattern, const std::string& text, const TSeekResultRec& hit) {
@@ -176,19 +167,18 @@ void TMainForm1::replaceHits(TSeekDialog& dialog, const std::vector<int>& rows, 
         return;
     if (OutlineNode* selected = m_tree.selected())
         storeMemoInto(selected); // nothing typed since the search is lost
-    // Each text is rebuilt once from its hits, in offset order; each node is looked up
-    // once and each hit checked against the text it is to change.
-    std::map<int32_t, std::vector<TSeekResultRec>> byNode;
-    for (int row : rows)
-        byNode[dialog.m_results[static_cast<size_t>(row)].NodeIndex].push_back(dialog.m_results[static_cast<size_t>(row)]);
-    const SearchPattern pattern(dialog.m_pattern, dialog.m_options);
+    // Each text is rebuilt once from its hits, in offset order; each hit is checked
+    // against the text it is to change. The hits of a deleted node change nothing.
+    std::map<OutlineNode*, std::vector<TSeekResultRec>> byNode;
     bool stale = false;
-    for (auto& [index, hits] : byNode) {
-        OutlineNode* node = hitNode(dialog, index);
-        if (!node) {
+    for (int row : rows) {
+        if (OutlineNode* node = hitNode(dialog, row))
+            byNode[node].push_back(dialog.m_results[static_cast<size_t>(row)]);
+        else
             stale = true;
-            continue;
-        }
+    }
+    const SearchPattern pattern(dialog.m_pattern, dialog.m_options);
+    for (auto& [node, hits] : byNode) {
         std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.Offset < b.Offset; });
         std::string& text = node->data()->MemoStr;
         std::string rebuilt;
@@ -225,7 +215,7 @@ void TMainForm1::viewHit(TSeekDialog& dialog, int row) {
     const TSeekResultRec hit = dialog.m_results[static_cast<size_t>(row)];
     if (OutlineNode* selected = m_tree.selected())
         storeMemoInto(selected);
-    OutlineNode* node = hitNode(dialog, hit.NodeIndex);
+    OutlineNode* node = hitNode(dialog, row);
     if (!node || !hitHolds(SearchPattern(dialog.m_pattern, dialog.m_options), node->data()->MemoStr, hit)) {
         beep();
         dialog.removeRow(row);

@@ -253,9 +253,10 @@ void TMainForm1::setEditCommands(bool hasSelection, bool canUndo) {
 void TMainForm1::TitleEditKeyUp() { setClipboardCommands(TitleEdit->hasSelectedText()); }
 
 void TMainForm1::MemoPaneSelectionChange() {
-    if (!MemoPane->hasFocus())
-        return;
-    setEditCommands(MemoPane->selLength() > 0, MemoPane->CanUndo());
+    // The edit commands belong to whichever box has the focus; the panel always shows the
+    // memo's caret, also after a text put in from a menu, a file, another program or a wizard.
+    if (MemoPane->hasFocus())
+        setEditCommands(MemoPane->selLength() > 0, MemoPane->CanUndo());
     const int line = MemoPane->GetCaretLine();
     const int column = MemoPane->GetCaretColumn();
     setPanelText(4, QStringLiteral("%1：%2").arg(line + 1, 3).arg(column + 1, 3));

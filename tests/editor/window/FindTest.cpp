@@ -10,6 +10,7 @@
 #include "OutlineTreeView.h"
 #include "SearchHistory.h"
 #include "SeekDlg.h"
+#include "TreeShape.h"
 #include "WinRoll.h"
 
 #include <QApplication>
@@ -31,8 +32,10 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -404,7 +407,7 @@ private Q_SLOTS:
         dialog.ReplAllButtonClick();
         QVERIFY(beepCount() >= beeps + 1);
         QCOMPARE(b->data()->MemoStr, std::string("xcat cat\r\n")); // moved hits are not applied blindly
-        QCOMPARE(c->data()->MemoStr, std::string("a cat\r\n"));    // its index now names B: stale too
+        QCOMPARE(c->data()->MemoStr, std::string("a dog\r\n"));    // its hit went with it
         QCOMPARE(w.memoPane()->text(), std::string("xcat cat\r\n"));
     }
 
@@ -612,6 +615,158 @@ private Q_SLOTS:
         QCOMPARE(messages.requests().size(), size_t(0));
         QVERIFY(!view->isDragging());
         QVERIFY(!w.titleEdit()->isReadOnly());
+    }
+
+    // Rows found, then the tree changed through the window's commands, then one button on
+    // one row: the hit stays with the node it was found in, and a deleted node's hit does nothing.
+    void hitsStayWithTheirNodesWhenTheTreeChanges() {
+        enum class Button { Replace, ReplaceAll, View };
+        struct Tree {
+            OutlineNode *a, *a1, *a2, *b, *c;
+        };
+        const struct Change {
+            const char* name;
+            std::function<void(TMainForm1&, const Tree&)> run;
+            OutlineNode* Tree::*row; // the row the button acts on
+            bool rowGone;            // its node was deleted
+        } changes[] = {
+            {"delete a node before it",
+             [](TMainForm1& w, const Tree& t) {
+                 clickNode(w, t.a2);
+                 w.action("tbDelete")->trigger();
+             },
+             &Tree::b, false},
+            {"delete its own node",
+             [](TMainForm1& w, const Tree& t) {
+                 clickNode(w, t.a2);
+                 w.action("tbDelete")->trigger();
+             },
+             &Tree::a2, true},
+            {"insert a memo before it",
+             [](TMainForm1& w, const Tree& t) {
+                 clickNode(w, t.a1);
+                 w.action("tbNewMemo")->trigger();
+             },
+             &Tree::b, false},
+            {"move its node up",
+             [](TMainForm1& w, const Tree& t) {
+                 clickNode(w, t.b);
+                 w.action("tbNodeUp")->trigger();
+             },
+             &Tree::b, false},
+            {"move its node down",
+             [](TMainForm1& w, const Tree& t) {
+                 clickNode(w, t.b);
+                 w.action("tbNodeDown")->trigger();
+             },
+             &Tree::b, false},
+            {"level up the node before it",
+             [](TMainForm1& w, const Tree& t) {
+                 clickNode(w, t.a1);
+                 w.action("tbLevelUp")->trigger();
+             },
+             &Tree::a2, false},
+            {"level down its node",
+             [](TMainForm1& w, const Tree& t) {
+                 clickNode(w, t.c);
+                 w.action("tbLevelDown")->trigger();
+             },
+             &Tree::c, false},
+            {"paste a copy of it before it",
+             [](TMainForm1& w, const Tree& t) {
+                 clickNode(w, t.b);
+                 w.action("TreeCopy")->trigger();
+                 runIdle(); // the idle handler enables the paste
+                 QVERIFY(w.action("TreePaste")->isEnabled());
+                 clickNode(w, t.a1);
+                 w.action("TreePaste")->trigger();
+             },
+             &Tree::b, false},
+        };
+        const struct {
+            const char* name;
+            Button button;
+        } buttons[] = {{"replace", Button::Replace}, {"replace all", Button::ReplaceAll}, {"view", Button::View}};
+        for (const Change& change : changes) {
+            for (const auto& press : buttons) {
+                const QByteArray name = QByteArray(change.name) + ", then " + press.name;
+                TMainForm1& w = start();
+                w.state().FNoConfirm = true;
+                OutlineNode* doc = w.tree().getFirstNode();
+                Tree t{};
+                t.a = memo(w, doc, "A", "foo A");
+                t.a1 = memo(w, t.a, "A1", "foo A1");
+                t.a2 = memo(w, t.a, "A2", "foo A2");
+                t.b = memo(w, doc, "B", "foo B");
+                t.c = memo(w, doc, "C", "foo C");
+                w.tree().expandAll();
+                clickNode(w, doc);
+                TSeekDialog& dialog = replaceDialogSearched(w, QStringLiteral("foo"), QStringLiteral("ZZZ"));
+                QVERIFY2(dialog.resultCount() == 5, name);
+                // The row of the node acted on, found before the change by its title.
+                const QString title = Cp932Codec::decode((t.*change.row)->text());
+                int row = -1;
+                for (int i = 0; i < dialog.ResultList->model()->rowCount(); ++i)
+                    if (dialog.ResultList->model()->index(i, 0).data().toString() == title)
+                        row = i;
+                QVERIFY2(row >= 0, name);
+                OutlineNode* target = change.rowGone ? nullptr : t.*change.row;
+                const std::vector<OutlineNode*> found = {t.a, t.a1, t.a2, t.b, t.c};
+                const std::vector<OutlineNode*> survivors = {t.a, t.a1, t.b, t.c}; // a2 may go
+                const std::string shapeBefore = shapeOf(doc);
+                change.run(w, t);
+                QVERIFY2(SeekDialog, name);
+                QVERIFY2(shapeOf(doc) != shapeBefore, name);
+                // What every node held, before the button.
+                std::vector<std::pair<OutlineNode*, std::string>> before;
+                for (OutlineNode* node = doc; node; node = node->getNext())
+                    if (node->data())
+                        before.emplace_back(node, node->data()->MemoStr);
+                OutlineNode* shownBefore = w.tree().selected();
+                QTreeView* list = dialog.ResultList;
+                const QModelIndex index = list->model()->index(row, 0);
+                list->scrollTo(index);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+                QVERIFY2(list->selectionModel()->isRowSelected(row, {}), name);
+                const int beeps = beepCount();
+                switch (press.button) {
+                case Button::Replace:
+                    QTest::mouseClick(dialog.ReplaceButton, Qt::LeftButton);
+                    break;
+                case Button::ReplaceAll:
+                    QTest::mouseClick(dialog.ReplAllButton, Qt::LeftButton);
+                    break;
+                case Button::View:
+                    QTest::mouseClick(dialog.ViewButton, Qt::LeftButton);
+                    break;
+                }
+                for (const auto& [node, text] : before) {
+                    const bool wasFound = std::find(found.begin(), found.end(), node) != found.end();
+                    const bool replaced = (press.button == Button::Replace && node == target) ||
+                                          (press.button == Button::ReplaceAll && wasFound);
+                    const std::string expected = replaced ? "ZZZ" + text.substr(3) : text;
+                    QVERIFY2(node->data()->MemoStr == expected,
+                             name + ": " + QByteArray::fromStdString(node->text()) + " holds \"" +
+                                 QByteArray::fromStdString(node->data()->MemoStr) + "\"");
+                }
+                for (OutlineNode* node : survivors)
+                    QVERIFY2(std::find_if(before.begin(), before.end(),
+                                          [node](const auto& held) { return held.first == node; }) != before.end(),
+                             name);
+                if (press.button == Button::View) {
+                    QVERIFY2(w.tree().selected() == (target ? target : shownBefore), name);
+                    if (target) {
+                        QVERIFY2(w.memoPane()->selStart() == 0 && w.memoPane()->selLength() == 3, name);
+                        QVERIFY2(dialog.WinRoller1->Roller(), name);
+                    }
+                }
+                // A hit whose node is gone changes nothing, and says so.
+                if (change.rowGone && press.button != Button::ReplaceAll)
+                    QVERIFY2(beepCount() > beeps, name);
+                dialog.close();
+                m_window.reset();
+            }
+        }
     }
 
     void viewShowsTheHitWithTheDialogRolledUp() {

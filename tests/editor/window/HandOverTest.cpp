@@ -1,15 +1,24 @@
+#include "ActiveWindow.h"
 #include "Beep.h"
 #include "ExtMemo.h"
+#include "FileDialog.h"
 #include "MainUnit1.h"
 #include "MainWindowFixture.h"
+#include "MemoWizd.h"
 #include "MessageBox.h"
 #include "NodeData.h"
+#include "OutlineTreeView.h"
 #include "ProgramPaths.h"
+#include "RetEdit.h"
 
 #include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -288,6 +297,78 @@ private Q_SLOTS:
         QVERIFY(!w.isMemoOut());
         QCOMPARE(w.memoPane()->text(), std::string("abc\r\ndef"));
         QVERIFY(QDir(tempFolder()).entryList(QDir::Files).isEmpty());
+    }
+
+    // Text that reaches the memo by other roads than typing, while the memo may not have the
+    // focus: the caret panel shows where the memo's caret is now. The hand-over is one of the
+    // roads, so the table lives beside the fake editor.
+    void theCaretPanelFollowsTextThatIsNotTyped() {
+        const QString templateFile = pathOf("lines.txt");
+        writeFile(templateFile, "one\r\ntwo");
+        const QString importFile = pathOf("in.txt");
+        writeFile(importFile, "x\r\nyz");
+        const struct Road {
+            const char* name;
+            std::function<void(TMainForm1&)> run;
+            const char* panel;
+        } roads[] = {
+            {"a text template from the menu, the title box focused",
+             [](TMainForm1& w) {
+                 w.titleEdit()->setFocus();
+                 for (QAction* item : w.menu("Template1")->actions())
+                     if (item->property("caption").toString() == QStringLiteral("Lines"))
+                         item->trigger();
+             },
+             "  4：  1"},
+            {"a text file read in, the tree focused",
+             [&](TMainForm1& w) {
+                 w.treePane()->setFocus();
+                 FileDialog::ScriptedResponder dialogs;
+                 dialogs.queuePath(importFile);
+                 w.action("TextIn")->trigger();
+             },
+             "  3：  3"},
+            {"the memo back from the external editor",
+             [this](TMainForm1& w) {
+                 MessageBox::ScriptedResponder messages;
+                 handOver(w);
+             },
+             "  1：  1"},
+            {"a memo made by the new-node wizard",
+             [](TMainForm1& w) {
+                 w.action("MemoWizard")->trigger();
+                 TNewMemoDlg* wizard = NewMemoDlg;
+                 QVERIFY(wizard);
+                 // The wizard is a window of its own: the memo loses the focus to it.
+                 wizard->activateWindow();
+                 QVERIFY(waitUntilActive(wizard));
+                 wizard->TitleBox->setFocus();
+                 QVERIFY(!w.memoPane()->hasFocus());
+                 QTest::keyClicks(wizard->TitleBox, QStringLiteral("N"));
+                 QTest::keyClick(wizard->TitleBox, Qt::Key_Return);
+                 QTest::mouseClick(wizard->CancelButton, Qt::LeftButton);
+             },
+             "  1：  1"},
+        };
+        for (const Road& road : roads) {
+            QDir().mkpath(ProgramPaths::programFolder());
+            writeFile(ProgramPaths::programFolder() + QStringLiteral("/Template.ini"),
+                      "[Templates]\r\nLines=0^" + templateFile.toLocal8Bit() + "\r\n");
+            TMainForm1& w = startWithEditor(QStringLiteral(QUILLBOX_FAKE_EDITOR), QStringLiteral("--mode=now"));
+            OutlineNode* memo = userNode(w, "M", "abc\r\ndef");
+            clickNode(w, memo);
+            w.memoPane()->setFocus();
+            w.memoPane()->setSelStart(6);
+            QVERIFY2(w.statusPanel(4)->text() == QStringLiteral("  2：  2"), road.name);
+            road.run(w);
+            QVERIFY2(w.statusPanel(4)->text() == QString::fromUtf8(road.panel),
+                     qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(road.name), w.statusPanel(4)->text())));
+            const QString caret = QStringLiteral("%1：%2")
+                                      .arg(w.memoPane()->GetCaretLine() + 1, 3)
+                                      .arg(w.memoPane()->GetCaretColumn() + 1, 3);
+            QVERIFY2(w.statusPanel(4)->text() == caret, road.name);
+            m_window.reset();
+        }
     }
 };
 
