@@ -7,6 +7,7 @@
 #include "FileDialog.h"
 #include "GlobalHotKey.h"
 #include "IniFile.h"
+#include "KeyCodes.h"
 #include "MenuText.h"
 #include "MessageBox.h"
 #include "Process.h"
@@ -116,8 +117,9 @@ void THiddenFrame::buildMenus() {
 void THiddenFrame::FormCreate() {
     m_defaultFolder = Cp932Codec::decode(SettingsSchema::readText(
         *m_ini, "Quillbox", "DefaultFolder", SettingsSchema::Reader::Loader));
-    FHotKey =
-        SettingsSchema::readInteger(*m_ini, "Quillbox", "HotKey", SettingsSchema::Reader::Loader);
+    // A plain or one-modifier key would be taken from every program on the display.
+    FHotKey = KeyCodes::hotKeyOf(
+        SettingsSchema::readInteger(*m_ini, "Quillbox", "HotKey", SettingsSchema::Reader::Loader));
     const std::string handle = Handle().toStdString();
     // A settings file that cannot be written leaves the loader running unannounced.
     (void)m_ini->update([&handle](IniDocument& doc) {

@@ -6,6 +6,7 @@
 #include "HotKeyEx.h"
 #include "IniFile.h"
 #include "InstanceLock.h"
+#include "KeyCodes.h"
 #include "MainUnit1.h"
 #include "ProgramPaths.h"
 #include "SettingsSchema.h"
@@ -82,10 +83,9 @@ void TOptionDialog::loadSettings() {
     check(cbNoTitle, Main, "NoTitle");
     check(cbTaskTray, Main, "InTaskTray");
     FHotKey = number(Main, "HotKey");
-    // A stored key with fewer than two modifiers would be grabbed from every program.
-    const auto hotKey = static_cast<uint16_t>(FHotKey);
-    TrayHotKey->setHotKey(THotKeyEx::combinationOf(hotKey) & TrayHotKey->invalidKeys() ? 0
-                                                                                       : hotKey);
+    // A stored key with fewer than two modifiers would be grabbed from every program, and
+    // a value that is no key at all is none: OK writes 0 for either.
+    TrayHotKey->setHotKey(KeyCodes::hotKeyOf(FHotKey));
     check(cbNoConfDlg, Main, "NoConfirm");
     check(cbControlIME, Main, "ControlIME");
     check(cbSortList, Main, "HelpListSorted");

@@ -7,6 +7,7 @@
 #include "MessageBox.h"
 #include "OutlineTreeView.h"
 #include "RetEdit.h"
+#include "X11Windows.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -27,6 +28,12 @@ const QString CollectionSuffix = QStringLiteral(" [Collection]");
 
 // A clipboard manager that takes our text over announces it once more, soon after.
 constexpr int OwnEchoMilliseconds = 2000;
+
+// The clipboard is still ours, or a clipboard manager holds it: the text it has now is our
+// own coming back, not another program's copy.
+bool isOwnTextComingBack() {
+    return QGuiApplication::clipboard()->ownsClipboard() || X11Windows::clipboardHeldByManager();
+}
 
 // The clipboard's text as CP932 bytes, as the keyboard would have put it in; none when
 // the clipboard holds no text.
@@ -255,7 +262,8 @@ void TMainForm1::ClipboardMonitor1Change() {
     const std::optional<std::string> own = std::exchange(m_ownClipboardText, std::nullopt);
     if (!clipboard)
         return;
-    if (own && *own == *clipboard && m_ownClipboardClock.elapsed() < OwnEchoMilliseconds)
+    if (own && *own == *clipboard && m_ownClipboardClock.elapsed() < OwnEchoMilliseconds &&
+        isOwnTextComingBack())
         return;
     const bool stack = action("tbStackMemoMode")->isChecked();
     OutlineNode* selected = m_tree.selected();

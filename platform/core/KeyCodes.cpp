@@ -247,4 +247,15 @@ ShortCut textToShortCut(std::string_view text) {
     return 0;
 }
 
+ShortCut hotKeyOf(int64_t stored) {
+    if (stored <= 0 || stored > 0xFFFF)
+        return 0;
+    const auto shortCut = static_cast<ShortCut>(stored);
+    if (virtualKey(shortCut) == 0 || (shortCut & ~(scModifiers | 0xFF)) != 0)
+        return 0;
+    const int modifiers = ((shortCut & scShift) ? 1 : 0) + ((shortCut & scCtrl) ? 1 : 0) +
+                          ((shortCut & scAlt) ? 1 : 0);
+    return modifiers >= 2 ? shortCut : 0;
+}
+
 } // namespace KeyCodes

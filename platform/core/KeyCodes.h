@@ -50,4 +50,9 @@ std::string shortCutToText(ShortCut shortCut);
 // The reverse; 0 when the text names no key.
 ShortCut textToShortCut(std::string_view text);
 
+// A stored value as a system-wide hot key: a key with at least two of Shift, Ctrl and Alt,
+// since a grab of a plain or one-modifier key takes it from every program. Anything else
+// (fewer modifiers, no key, a value past 16 bits, stray bits) is none: 0.
+ShortCut hotKeyOf(int64_t stored);
+
 } // namespace KeyCodes

@@ -169,4 +169,30 @@ bool closeVerified(uint32_t window, const QString& wmClass, const QString& progr
     return EditorWindows::isOwnedBy(record, self) && sendDelete(window);
 }
 
+namespace {
+
+xcb_window_t selectionOwner(xcb_connection_t* c, xcb_atom_t selection) {
+    xcb_get_selection_owner_reply_t* reply =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+    const xcb_window_t owner = reply ? reply->owner : xcb_window_t(XCB_WINDOW_NONE);
+    std::free(reply);
+    return owner;
+}
+
+} // namespace
+
+bool clipboardHeldByManager() {
+    xcb_connection_t* c = Application::x11Connection();
+    if (!c)
+        return false;
+    const xcb_window_t manager = selectionOwner(c, atom(c, "CLIPBOARD_MANAGER"));
+    const xcb_window_t owner = selectionOwner(c, atom(c, "CLIPBOARD"));
+    if (manager == XCB_WINDOW_NONE || owner == XCB_WINDOW_NONE)
+        return false;
+    // A manager may hold the clipboard with another window than the one that owns
+    // CLIPBOARD_MANAGER; the server gives all windows of one client the same id base.
+    const uint32_t clientBits = ~xcb_get_setup(c)->resource_id_mask;
+    return (owner & clientBits) == (manager & clientBits);
+}
+
 } // namespace X11Windows

@@ -31,4 +31,8 @@ EditorWindows::Identity identityFor(const QString& programPath);
 // _NET_WM_PID a process of this user on this host running programPath.
 bool closeVerified(uint32_t window, const QString& wmClass, const QString& programPath);
 
+// Whether the clipboard is held by the client that owns CLIPBOARD_MANAGER: a clipboard
+// manager that took a copy over. False off X11 and while no manager runs.
+bool clipboardHeldByManager();
+
 } // namespace X11Windows

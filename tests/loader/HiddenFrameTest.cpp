@@ -318,7 +318,8 @@ private Q_SLOTS:
     }
 
     void aHotKeyOfZeroIsNoneAndOffX11AHotKeyIsSaidToBeMissing() {
-        for (const char* hotKey : {"0", "16465"}) {
+        // 49233: Ctrl+Alt+Q.
+        for (const char* hotKey : {"0", "49233"}) {
             MessageBox::ScriptedResponder boxes;
             QFile::remove(m_settings);
             auto frame = makeFrame(QByteArray("[Quillbox]\r\nHotKey=") + hotKey + "\r\n");

@@ -20,6 +20,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -179,6 +180,39 @@ private Q_SLOTS:
                  QStringLiteral("指定のホットキーを登録できませんでした。\r\nホットキーは他"
                                 "のアプリケーションで使われています。"));
         QCOMPARE(boxes.requests()[0].icon, MessageBox::Icon::Information);
+    }
+
+    // A key with fewer than two modifiers would be taken from every program: the frame
+    // reads it as none, grabs nothing and says nothing, and another client gets the key.
+    void aKeyWithFewerThanTwoModifiersIsNeverGrabbed() {
+        const struct {
+            const char* name;
+            int64_t stored;
+            int otherMask; // the grab another client then makes of Q; -1: none tried
+        } cases[] = {
+            {"Q alone", 0x51, 0},
+            {"Ctrl+Q", KeyCodes::scCtrl | 0x51, XCB_MOD_MASK_CONTROL},
+            {"Alt+Q", KeyCodes::scAlt | 0x51, XCB_MOD_MASK_1},
+            {"Shift+Q", KeyCodes::scShift | 0x51, XCB_MOD_MASK_SHIFT},
+            {"Q alone past 16 bits", 0x10000 | 0x51, 0},
+            {"-1", -1, -1},
+        };
+        const QString settings = m_dir->filePath(QStringLiteral("Quillbox.ini"));
+        for (const auto& c : cases) {
+            QVERIFY2(IniFile(settings)
+                         .writeString("Quillbox", "HotKey", std::to_string(c.stored))
+                         .hasValue(),
+                     c.name);
+            MessageBox::ScriptedResponder boxes;
+            THiddenFrame frame(settings, m_dir->filePath(QStringLiteral("Quillbox")));
+            QVERIFY2(frame.hotKey() == 0, c.name);
+            QTest::qWait(100);
+            QVERIFY2(boxes.requests().empty(), c.name);
+            if (c.otherMask >= 0) {
+                OtherClient other(keycodeOfQ(), uint16_t(c.otherMask));
+                QVERIFY2(other.answer() == 0, c.name);
+            }
+        }
     }
 
     void theHotKeyPopsTheLeftMenuWhichTakesTheKeys() {

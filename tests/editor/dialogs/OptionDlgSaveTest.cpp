@@ -140,6 +140,34 @@ private Q_SLOTS:
         QCOMPARE(bytesOf(helpListPath()), QByteArray());
     }
 
+    // The loader grabs what HotKey names from every program: a stored value that is no key
+    // with two modifiers is none, and OK writes none as 0.
+    void okWritesZeroForAStoredHotKeyThatIsNone() {
+        const struct {
+            const char* name;
+            const char* stored;
+            const char* written;
+        } cases[] = {
+            {"-1", "-1", "0"},
+            {"65535", "65535", "0"},
+            {"A alone", "65", "0"},
+            {"Ctrl+X alone", "16472", "0"},
+            {"past 16 bits", "122961", "0"}, // 0x1E051: Ctrl+Alt+Q and a 17th bit
+            {"Shift+Ctrl+A stays", "24641", "24641"},
+        };
+        for (const auto& c : cases) {
+            const CaseTrace trace{c.name};
+            QVERIFY(settings().writeString("Quillbox", "HotKey", c.stored).hasValue());
+            MessageBox::ScriptedResponder answers;
+            TOptionDialog& d = open();
+            QTest::mouseClick(d.OKButton, Qt::LeftButton);
+            QCOMPARE(d.result(), int(QDialog::Accepted));
+            QCOMPARE(value("Quillbox", "HotKey"), std::string(c.written));
+            QVERIFY(answers.requests().empty());
+            delete m_dialog;
+        }
+    }
+
     void cancelChangesNothingInTheFileOrTheWindow() {
         const QByteArray before = bytesOf(settingsPath());
         const QFont treeFont = m_window->treePane()->font();

@@ -33,12 +33,14 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -92,6 +94,69 @@ int copyLinesRead() {
     });
     QTimer::singleShot(60000, qApp, &QCoreApplication::quit);
     return QCoreApplication::exec();
+}
+
+// A clipboard manager: owns CLIPBOARD_MANAGER and takes over every text another client
+// copies, answered with "took"; it lets both go when its input closes.
+int manageClipboard() {
+    xcb_connection_t* c = Application::x11Connection();
+    if (!c)
+        return 2;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_window_t window = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const char name[] = "CLIPBOARD_MANAGER";
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+    const xcb_atom_t manager = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    xcb_set_selection_owner(c, window, manager, XCB_CURRENT_TIME);
+    xcb_flush(c);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    QObject::connect(clipboard, &QClipboard::dataChanged, qApp, [clipboard] {
+        if (clipboard->ownsClipboard() || !clipboard->mimeData() ||
+            !clipboard->mimeData()->hasText())
+            return;
+        clipboard->setText(clipboard->text());
+        std::printf("took\n");
+        std::fflush(stdout);
+    });
+    std::printf("ready\n");
+    std::fflush(stdout);
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, qApp, &QCoreApplication::quit);
+    QTimer::singleShot(60000, qApp, &QCoreApplication::quit);
+    const int code = QCoreApplication::exec();
+    // Gone before the end, so that no one asks this manager to save the clipboard.
+    xcb_set_selection_owner(c, XCB_WINDOW_NONE, manager, XCB_CURRENT_TIME);
+    QGuiApplication::clipboard()->clear();
+    xcb_destroy_window(c, window);
+    xcb_flush(c);
+    return code;
+}
+
+// A collecting window in stack mode with a memo "Stack two", copied whole with the
+// window's Copy: that is not collected.
+void copyOwnMemo(TMainForm1& window) {
+    OutlineTree& tree = window.tree();
+    tree.select(tree.getFirstNode());
+    window.tbNewMemoClick();
+    window.memoPane()->setSelText("Stack two");
+    window.action("tbStackMemoMode")->setChecked(true);
+    window.action("CollectionMode")->trigger();
+    QVERIFY(window.isCollecting());
+    window.activateWindow();
+    QTRY_VERIFY(window.isActiveWindow());
+    window.memoPane()->setFocus();
+    QTRY_VERIFY(window.memoPane()->hasFocus());
+    const int count = tree.count();
+    window.SelectAll1Click();
+    window.tbCopyClick();
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Stack two"));
+    QTest::qWait(300);
+    QCOMPARE(tree.count(), count);
+    QCOMPARE(window.memoPane()->text(), std::string("Stack two"));
 }
 
 } // namespace
@@ -455,6 +520,62 @@ private Q_SLOTS:
         QCOMPARE(doc->childCount(), 3);
     }
 
+    // Right after our own Copy, another program copies the same text: that is its copy,
+    // collected; no clipboard manager runs that could be handing ours back.
+    void anotherProgramsCopyOfOurTextIsCollected() {
+        QProcess other;
+        other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--copy-lines")});
+        QVERIFY(other.waitForStarted());
+        // Up and copying before ours, so that its copy follows ours at once.
+        other.write("warming up\n");
+        QVERIFY(other.waitForReadyRead(20000));
+        QCOMPARE(other.readLine().trimmed(), QByteArray("copied"));
+        std::unique_ptr<TMainForm1> window(startWindow());
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        copyOwnMemo(*window);
+        if (QTest::currentTestFailed())
+            return;
+        OutlineTree& tree = window->tree();
+        const int count = tree.count();
+        other.write("Stack two\n");
+        QTRY_VERIFY_WITH_TIMEOUT(other.canReadLine(), 10000);
+        QCOMPARE(other.readLine().trimmed(), QByteArray("copied"));
+        QTRY_COMPARE(tree.count(), count + 1);
+        QCOMPARE(tree.selected()->text(), std::string("Stack two"));
+        QCOMPARE(window->memoPane()->text(), std::string("Stack two\r\n"));
+        QTest::qWait(300);
+        QCOMPARE(tree.count(), count + 1);
+        other.closeWriteChannel();
+        QVERIFY(other.waitForFinished(10000));
+    }
+
+    // A clipboard manager that takes our copy over hands the same text back: not collected.
+    void aClipboardManagerTakingOurCopyOverIsNotCollected() {
+        QProcess manager;
+        manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        manager.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--clipboard-manager")});
+        QVERIFY(manager.waitForStarted());
+        QVERIFY(manager.waitForReadyRead(20000));
+        QCOMPARE(manager.readLine().trimmed(), QByteArray("ready"));
+        std::unique_ptr<TMainForm1> window(startWindow());
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        copyOwnMemo(*window);
+        if (QTest::currentTestFailed())
+            return;
+        const int count = window->tree().count();
+        QTRY_VERIFY_WITH_TIMEOUT(manager.canReadLine(), 10000);
+        QCOMPARE(manager.readLine().trimmed(), QByteArray("took"));
+        QVERIFY(!QGuiApplication::clipboard()->ownsClipboard());
+        QTest::qWait(500);
+        QCOMPARE(window->tree().count(), count);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Stack two"));
+        window.reset();
+        manager.closeWriteChannel();
+        QVERIFY(manager.waitForFinished(10000));
+    }
+
     void aSubtreeCopiedInOneEditorPastesInAnother() {
         QProcess other;
         other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -488,6 +609,8 @@ int main(int argc, char** argv) {
         return holdCopiedSubtree();
     if (argc > 1 && std::string(argv[1]) == "--copy-lines")
         return copyLinesRead();
+    if (argc > 1 && std::string(argv[1]) == "--clipboard-manager")
+        return manageClipboard();
     EditorX11Test test;
     return QTest::qExec(&test, argc, argv);
 }

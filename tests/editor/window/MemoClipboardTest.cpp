@@ -450,16 +450,19 @@ private Q_SLOTS:
         dialog.close();
     }
 
-    // A clipboard manager taking our copy over announces the same text once more.
-    void theEchoOfOurOwnCopyIsSkippedOnce() {
+    // With no clipboard manager to hand our copy back, the same text copied again right
+    // after it is a copy of its own, collected each time (the manager's echo is an X11 test).
+    void theSameTextCopiedRightAfterOurCopyIsCollected() {
         TMainForm1& w = startOnMemo("abc def");
         switchCollection(w, true);
         w.memoPane()->setSelection(0, 3);
         w.action("Copy1")->trigger();
-        setClipboard("abc"); // the manager's echo
         QCOMPARE(w.tree().count(), 3);
-        setClipboard("abc"); // a copy of the same text elsewhere
+        setClipboard("abc");
         QCOMPARE(w.tree().count(), 4);
+        QCOMPARE(w.tree().selected()->text(), std::string("abc"));
+        setClipboard("abc");
+        QCOMPARE(w.tree().count(), 5);
     }
 };
 

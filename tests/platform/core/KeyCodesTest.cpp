@@ -141,4 +141,31 @@ TEST(KeyCodes, ShortCutsRoundTripThroughQtKeys) {
     }
 }
 
+TEST(KeyCodes, OnlyAKeyWithTwoModifiersIsAHotKey) {
+    struct Case {
+        const char* name;
+        int64_t stored;
+        ShortCut expected;
+    };
+    const Case cases[] = {
+        {"none", 0, 0},
+        {"A alone", 0x41, 0},
+        {"Shift+A", scShift | 0x41, 0},
+        {"Ctrl+A", scCtrl | 0x41, 0},
+        {"Alt+F5", scAlt | 0x74, 0},
+        {"Shift+Ctrl+A", scShift | scCtrl | 0x41, scShift | scCtrl | 0x41},
+        {"Ctrl+Alt+Q", scCtrl | scAlt | 0x51, scCtrl | scAlt | 0x51},
+        {"Shift+Ctrl+Alt+F12", scModifiers | 0x7B, scModifiers | 0x7B},
+        {"modifiers without a key", scCtrl | scAlt, 0},
+        {"-1, read as 16 bits all set", -1, 0},
+        {"65535", 0xFFFF, 0},
+        {"stray bits beside the key", scCtrl | scAlt | 0x0141, 0},
+        {"past 16 bits", 0x10000 | scCtrl | scAlt | 0x51, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(hotKeyOf(c.stored), c.expected);
+    }
+}
+
 } // namespace
