@@ -254,7 +254,8 @@ ReadResult read(std::string_view bytes, OutlineTree& tree, const std::function<v
         return damaged();
     result.oldFormat = line[8] == '0';
 
-    std::vector<std::string_view> bookmarkLines;
+    // Taken as numbers at once: no view into the bytes is kept past a progress report.
+    std::vector<std::optional<int32_t>> bookmarkLines;
     if (!result.oldFormat) {
         while (!startsWith(line, CurrentNodeMarker) && !reader.atEnd())
             line = reader.readLine();
@@ -271,12 +272,14 @@ ReadResult read(std::string_view bytes, OutlineTree& tree, const std::function<v
         if (!line.empty() && line != "nil") {
             // The section ends at an empty line; at the end of the file the last line read is not one of them.
             do {
-                bookmarkLines.push_back(line);
+                bookmarkLines.push_back(parseNumber(line));
                 line = reader.readLine();
             } while (!line.empty() && !reader.atEnd());
         }
     }
 
+    // Views hear of the whole tree once it is read, not of every node on the way.
+    const OutlineTree::ResetBracket reset(tree);
     std::vector<OutlineNode*> recent; // the last node read at each level
     std::string text;
     int topLevelPages = 0;
@@ -299,7 +302,6 @@ ReadResult read(std::string_view bytes, OutlineTree& tree, const std::function<v
             truncated = true; // a page without all its header lines is dropped
             break;
         }
-        report();
         const int32_t level = header.level;
         OutlineNode* node = nullptr;
         if (level == 0) {
@@ -308,9 +310,8 @@ ReadResult read(std::string_view bytes, OutlineTree& tree, const std::function<v
             tree.setImageIndex(node, header.image);
             tree.setSelectedIndex(node, header.selected);
         } else {
-            auto data = std::make_unique<TNodeData>();
-            data->TrOpen = !result.oldFormat && header.expanded == "TRUE";
-            node = tree.addChild(recent[static_cast<size_t>(level - 1)], std::string(header.title), std::move(data));
+            node = tree.addChildWithRecord(recent[static_cast<size_t>(level - 1)], std::string(header.title));
+            node->data()->TrOpen = !result.oldFormat && header.expanded == "TRUE";
             tree.setImageIndex(node, userKind(header.image));
             tree.setSelectedIndex(node, userKind(header.selected));
         }
@@ -318,6 +319,7 @@ ReadResult read(std::string_view bytes, OutlineTree& tree, const std::function<v
             recent.resize(static_cast<size_t>(level) + 1);
         recent[static_cast<size_t>(level)] = node;
         previousLevel = level;
+        report();
 
         text.clear();
         const bool ended = readPageText(reader, level > 0 ? &text : nullptr);
@@ -342,7 +344,7 @@ ReadResult read(std::string_view bytes, OutlineTree& tree, const std::function<v
         std::array<int32_t, BookmarkSlots> slots;
         slots.fill(-1);
         for (size_t slot = 0; slot < slots.size() && slot < bookmarkLines.size(); ++slot) {
-            const std::optional<int32_t> index = parseNumber(bookmarkLines[slot]);
+            const std::optional<int32_t> index = bookmarkLines[slot];
             if (index && *index >= 0 && *index < count)
                 slots[slot] = *index;
         }

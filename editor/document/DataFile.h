@@ -38,7 +38,8 @@ struct ReadResult {
     bool readable() const { return status == ReadStatus::Complete || status == ReadStatus::Truncated; }
 };
 
-// Fills an empty tree from the file's bytes. `progress` hears the bytes taken so far.
+// Fills an empty tree from the file's bytes. `progress` hears the bytes taken so far;
+// the reader looks at none of them again, so the caller may let their memory go.
 ReadResult read(std::string_view bytes, OutlineTree& tree, const std::function<void(size_t)>& progress = {});
 
 // The whole tree as file bytes. `bookmarks`: ten slots (null for an empty one), or

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <new>
 #include <utility>
 
 namespace {
@@ -35,13 +36,27 @@ OutlineNode* nextSiblingOfSelfOrAncestor(const OutlineNode* node) {
 
 // ---- OutlineNode ----
 
+static_assert(sizeof(void*) != 8 || sizeof(OutlineNode) <= 80, "a node grew past its heap block");
+
 OutlineNode::OutlineNode(Key, OutlineTree* tree, std::string text, std::unique_ptr<TNodeData> data)
-    : m_tree(tree), m_data(std::move(data)), m_text(std::move(text)) {}
+    : m_tree(tree), m_text(std::move(text)) {
+    new (blockTail()) TNodeData*(data.release());
+}
+
+OutlineNode::OutlineNode(Key, WithRecord, OutlineTree* tree, std::string text)
+    : m_tree(tree), m_text(std::move(text)) {
+    new (blockTail()) TNodeData();
+    m_dataInBlock = true;
+}
 
 OutlineNode::~OutlineNode() {
     // A deep chain would recurse once a level: the subtree is taken apart level by
     // level, each node freed with no children left.
-    std::vector<std::unique_ptr<OutlineNode>> pending = std::move(m_children);
+    std::vector<std::unique_ptr<OutlineNode>> pending;
+    pending.reserve(m_children.size());
+    for (std::unique_ptr<OutlineNode>& child : m_children)
+        pending.push_back(std::move(child));
+    m_children.clear();
     while (!pending.empty()) {
         std::unique_ptr<OutlineNode> node = std::move(pending.back());
         pending.pop_back();
@@ -49,9 +64,19 @@ OutlineNode::~OutlineNode() {
             pending.push_back(std::move(child));
         node->m_children.clear();
     }
+    releaseData();
 }
 
-const std::vector<std::unique_ptr<OutlineNode>>& OutlineNode::siblings() const {
+void OutlineNode::releaseData() {
+    if (m_dataInBlock)
+        recordInBlock()->~TNodeData();
+    else
+        delete *pointerInBlock();
+    new (blockTail()) TNodeData*(nullptr);
+    m_dataInBlock = false;
+}
+
+const OutlineNodeList& OutlineNode::siblings() const {
     return m_parent ? m_parent->m_children : m_tree->m_topLevel;
 }
 
@@ -148,42 +173,57 @@ OutlineTree::~OutlineTree() {
     notify([](OutlineTreeObserver& o) { o.treeDestroyed(); });
 }
 
+namespace {
+
+std::unique_ptr<OutlineNode> makeNode(OutlineNode::Key key, OutlineTree* tree, std::string text,
+                                      std::unique_ptr<TNodeData> data) {
+    return std::make_unique<OutlineNode>(key, tree, std::move(text), std::move(data));
+}
+
+} // namespace
+
 OutlineNode* OutlineTree::add(OutlineNode* sibling, std::string text,
                               std::unique_ptr<TNodeData> data) {
     OutlineNode* parent = sibling ? sibling->m_parent : nullptr;
-    return insertAt(parent, static_cast<int>(childrenOf(parent).size()), std::move(text),
-                    std::move(data));
+    return insertAt(parent, static_cast<int>(childrenOf(parent).size()),
+                    makeNode(OutlineNode::Key{}, this, std::move(text), std::move(data)));
 }
 
 OutlineNode* OutlineTree::addFirst(OutlineNode* sibling, std::string text,
                                    std::unique_ptr<TNodeData> data) {
-    return insertAt(sibling ? sibling->m_parent : nullptr, 0, std::move(text), std::move(data));
+    return insertAt(sibling ? sibling->m_parent : nullptr, 0,
+                    makeNode(OutlineNode::Key{}, this, std::move(text), std::move(data)));
 }
 
 OutlineNode* OutlineTree::addChild(OutlineNode* parent, std::string text,
                                    std::unique_ptr<TNodeData> data) {
-    return insertAt(parent, static_cast<int>(childrenOf(parent).size()), std::move(text),
-                    std::move(data));
+    return insertAt(parent, static_cast<int>(childrenOf(parent).size()),
+                    makeNode(OutlineNode::Key{}, this, std::move(text), std::move(data)));
+}
+
+OutlineNode* OutlineTree::addChildWithRecord(OutlineNode* parent, std::string text) {
+    std::unique_ptr<OutlineNode> node(new (OutlineNode::WithRecord{})
+                                          OutlineNode(OutlineNode::Key{}, OutlineNode::WithRecord{}, this,
+                                                      std::move(text)));
+    return insertAt(parent, static_cast<int>(childrenOf(parent).size()), std::move(node));
 }
 
 OutlineNode* OutlineTree::addChildFirst(OutlineNode* parent, std::string text,
                                         std::unique_ptr<TNodeData> data) {
-    return insertAt(parent, 0, std::move(text), std::move(data));
+    return insertAt(parent, 0, makeNode(OutlineNode::Key{}, this, std::move(text), std::move(data)));
 }
 
 OutlineNode* OutlineTree::insert(OutlineNode* before, std::string text,
                                  std::unique_ptr<TNodeData> data) {
+    auto node = makeNode(OutlineNode::Key{}, this, std::move(text), std::move(data));
     if (!before)
-        return insertAt(nullptr, topLevelCount(), std::move(text), std::move(data));
-    return insertAt(before->m_parent, before->m_row, std::move(text), std::move(data));
+        return insertAt(nullptr, topLevelCount(), std::move(node));
+    return insertAt(before->m_parent, before->m_row, std::move(node));
 }
 
-OutlineNode* OutlineTree::insertAt(OutlineNode* parent, int row, std::string text,
-                                   std::unique_ptr<TNodeData> data) {
+OutlineNode* OutlineTree::insertAt(OutlineNode* parent, int row, std::unique_ptr<OutlineNode> node) {
     assert(!parent || parent->m_tree == this);
     notify([&](OutlineTreeObserver& o) { o.nodesAboutToBeInserted(parent, row, row); });
-    auto node =
-        std::make_unique<OutlineNode>(OutlineNode::Key{}, this, std::move(text), std::move(data));
     OutlineNode* created = node.get();
     attach(std::move(node), parent, row);
     ++m_count;
@@ -196,7 +236,7 @@ void OutlineTree::attach(std::unique_ptr<OutlineNode> node, OutlineNode* parent,
     NodeList& list = childrenOf(parent);
     OutlineNode* root = node.get();
     node->m_parent = parent;
-    list.insert(list.begin() + row, std::move(node));
+    list.insert(static_cast<size_t>(row), std::move(node));
     for (size_t i = static_cast<size_t>(row); i < list.size(); ++i)
         list[i]->m_row = static_cast<int>(i);
     const int shift = (parent ? parent->m_level + 1 : 0) - root->m_level;
@@ -211,8 +251,7 @@ std::unique_ptr<OutlineNode> OutlineTree::detach(OutlineNode* node) {
     OutlineNode* parent = node->m_parent;
     NodeList& list = childrenOf(parent);
     const size_t row = static_cast<size_t>(node->m_row);
-    std::unique_ptr<OutlineNode> taken = std::move(list[row]);
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(row));
+    std::unique_ptr<OutlineNode> taken = list.take(row);
     for (size_t i = row; i < list.size(); ++i)
         list[i]->m_row = static_cast<int>(i);
     taken->m_parent = nullptr;
@@ -440,8 +479,10 @@ void OutlineTree::setCut(OutlineNode* node, bool cut) {
 }
 
 void OutlineTree::setData(OutlineNode* node, std::unique_ptr<TNodeData> data) {
-    if (node)
-        node->m_data = std::move(data);
+    if (!node)
+        return;
+    node->releaseData();
+    *node->pointerInBlock() = data.release();
 }
 
 void OutlineTree::changeExpanded(OutlineNode* node, bool expanded) {
@@ -529,6 +570,19 @@ void OutlineTree::endUpdate() {
         return;
     if (--m_updateDepth == 0)
         notify([](OutlineTreeObserver& o) { o.treeUpdatingChanged(false); });
+}
+
+void OutlineTree::beginReset() {
+    if (m_resetDepth++ == 0)
+        notifyAlways([](OutlineTreeObserver& o) { o.treeAboutToBeReset(); });
+}
+
+void OutlineTree::endReset() {
+    assert(m_resetDepth > 0);
+    if (m_resetDepth == 0)
+        return;
+    if (--m_resetDepth == 0)
+        notifyAlways([](OutlineTreeObserver& o) { o.treeReset(); });
 }
 
 void OutlineTree::setTopItem(OutlineNode* node) {

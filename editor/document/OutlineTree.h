@@ -1,7 +1,9 @@
 #pragma once
 
 #include "NodeData.h"
+#include "OutlineNodeList.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,8 +24,21 @@ public:
         friend class OutlineTree;
         Key() = default;
     };
+    // A node made with its record in its own heap block.
+    struct WithRecord {};
+
     OutlineNode(Key, OutlineTree* tree, std::string text, std::unique_ptr<TNodeData> data);
+    // Only in a block from operator new(size, WithRecord): a new, empty record in it.
+    OutlineNode(Key, WithRecord, OutlineTree* tree, std::string text);
     ~OutlineNode();
+    // Behind the node in its block: its record, or the pointer to a record of its own.
+    static void* operator new(std::size_t byteCount) { return ::operator new(byteCount + sizeof(TNodeData*)); }
+    static void* operator new(std::size_t byteCount, WithRecord) {
+        return ::operator new(byteCount + sizeof(TNodeData));
+    }
+    // Unsized: the block is larger than the node.
+    static void operator delete(void* block) { ::operator delete(block); }
+    static void operator delete(void* block, WithRecord) { ::operator delete(block); }
     OutlineNode(const OutlineNode&) = delete;
     OutlineNode& operator=(const OutlineNode&) = delete;
 
@@ -33,7 +48,7 @@ public:
     int stateIndex() const { return m_stateIndex; } // -1: none
     bool cut() const { return m_cut; }
     bool expanded() const { return m_expanded; }
-    TNodeData* data() const { return m_data.get(); }
+    TNodeData* data() const { return m_dataInBlock ? recordInBlock() : *pointerInBlock(); }
 
     OutlineNode* parent() const { return m_parent; }
     int childCount() const { return static_cast<int>(m_children.size()); }
@@ -63,12 +78,20 @@ public:
 
 private:
     friend class OutlineTree;
-    const std::vector<std::unique_ptr<OutlineNode>>& siblings() const;
+    const OutlineNodeList& siblings() const;
+    void* blockTail() const {
+        return const_cast<char*>(reinterpret_cast<const char*>(this)) + sizeof(OutlineNode);
+    }
+    TNodeData* recordInBlock() const { return static_cast<TNodeData*>(blockTail()); }
+    TNodeData** pointerInBlock() const { return static_cast<TNodeData**>(blockTail()); }
+    // Frees the record; none is left.
+    void releaseData();
 
+    // An outline may hold a million nodes: the fields pack into 80 bytes, so a node with
+    // its record behind it takes one heap block of 192.
     OutlineTree* m_tree;
     OutlineNode* m_parent = nullptr;
-    std::vector<std::unique_ptr<OutlineNode>> m_children;
-    std::unique_ptr<TNodeData> m_data;
+    OutlineNodeList m_children;
     std::string m_text;
     int m_row = 0;
     // Kept, not counted up the ancestors: a deep outline asks for it on every node.
@@ -78,8 +101,9 @@ private:
     int m_selectedIndex = 0;
     // A bookmark digit, -1 to 10: narrow, so that a node fits a smaller heap block.
     int16_t m_stateIndex = -1;
-    bool m_cut = false;
-    bool m_expanded = false; // only ever true while the node has children
+    bool m_cut : 1 = false;
+    bool m_expanded : 1 = false; // only ever true while the node has children
+    bool m_dataInBlock : 1 = false; // else the block holds an owning pointer, maybe null
 };
 
 // What an adapter hears from the tree. Rows are positions among the parent's
@@ -108,6 +132,9 @@ public:
     virtual void treeTopItemChanged(OutlineNode* /*node*/) {}
     // Only the outermost begin and end of an update bracket.
     virtual void treeUpdatingChanged(bool /*updating*/) {}
+    // Inside a reset bracket the tree says nothing else: afterwards read it anew.
+    virtual void treeAboutToBeReset() {}
+    virtual void treeReset() {}
     // The tree is going away; drop every pointer into it.
     virtual void treeDestroyed() {}
 };
@@ -130,6 +157,19 @@ public:
         OutlineTree& m_tree;
     };
 
+    // Fills or refills the tree with a single notice to observers for all of it, as
+    // reading a document does: one reset instead of one insertion per node.
+    class ResetBracket {
+    public:
+        explicit ResetBracket(OutlineTree& tree) : m_tree(tree) { m_tree.beginReset(); }
+        ~ResetBracket() { m_tree.endReset(); }
+        ResetBracket(const ResetBracket&) = delete;
+        ResetBracket& operator=(const ResetBracket&) = delete;
+
+    private:
+        OutlineTree& m_tree;
+    };
+
     OutlineTree();
     // Observers hear treeDestroyed; onDeletion does not run.
     ~OutlineTree();
@@ -147,6 +187,8 @@ public:
                                std::unique_ptr<TNodeData> data = nullptr);
     OutlineNode* insert(OutlineNode* before, std::string text,
                         std::unique_ptr<TNodeData> data = nullptr);
+    // As addChild with a new, empty record, made in the node's own heap block.
+    OutlineNode* addChildWithRecord(OutlineNode* parent, std::string text);
 
     // Moves the node with its subtree. Nothing happens for a null node or a
     // destination inside the node's own subtree (the node itself included).
@@ -188,6 +230,9 @@ public:
     void beginUpdate();
     void endUpdate();
     bool isUpdating() const { return m_updateDepth > 0; }
+    void beginReset();
+    void endReset();
+    bool isResetting() const { return m_resetDepth > 0; }
 
     OutlineNode* topItem() const { return m_topItem; }
     void setTopItem(OutlineNode* node);
@@ -202,11 +247,10 @@ public:
 
 private:
     friend class OutlineNode;
-    using NodeList = std::vector<std::unique_ptr<OutlineNode>>;
+    using NodeList = OutlineNodeList;
 
     NodeList& childrenOf(OutlineNode* parent) { return parent ? parent->m_children : m_topLevel; }
-    OutlineNode* insertAt(OutlineNode* parent, int row, std::string text,
-                          std::unique_ptr<TNodeData> data);
+    OutlineNode* insertAt(OutlineNode* parent, int row, std::unique_ptr<OutlineNode> node);
     std::unique_ptr<OutlineNode> detach(OutlineNode* node);
     void attach(std::unique_ptr<OutlineNode> node, OutlineNode* parent, int row);
     void fireDeletion(OutlineNode* root);
@@ -220,6 +264,11 @@ private:
 
     // Observers are not added or removed from inside a callback.
     template <typename Call> void notify(Call call) {
+        if (m_resetDepth > 0)
+            return;
+        notifyAlways(call);
+    }
+    template <typename Call> void notifyAlways(Call call) {
         ++m_notifyDepth;
         for (OutlineTreeObserver* observer : m_observers)
             call(*observer);
@@ -236,6 +285,7 @@ private:
     mutable std::vector<int> m_subtreeEnds;
     mutable bool m_numbered = false;
     int m_updateDepth = 0;
+    int m_resetDepth = 0;
     int m_notifyDepth = 0;
     bool m_deleting = false;
 };

@@ -8,6 +8,7 @@
 #include "NodeData.h"
 #include "OutlineTreeView.h"
 #include "ProgressDisplay.h"
+#include "ReleaseBehind.h"
 
 #include <QAction>
 #include <QDir>
@@ -84,7 +85,7 @@ bool TMainForm1::LoadDataFile(const QString& fileName) {
         return false;
     };
     m_state.FSavedSelIndex = 0;
-    const Result<std::string> bytes = DataFileAccess::readRegularFile(fileName);
+    Result<std::string> bytes = DataFileAccess::readRegularFile(fileName);
     if (!bytes)
         return refuse(QStringLiteral("指定されたファイルを開けませんでした。\r\nファイルが存在しないか、ファイル名が無効です。"),
                       MessageBox::Icon::Information);
@@ -93,7 +94,12 @@ bool TMainForm1::LoadDataFile(const QString& fileName) {
     DataFile::ReadResult read;
     {
         ProgressDisplay progress(*this, static_cast<int64_t>(bytes->size()));
-        read = DataFile::read(*bytes, m_tree, [&progress](size_t at) { progress.setPosition(static_cast<int64_t>(at)); });
+        // The file's memory goes as its tree comes, so the two are not held whole at once.
+        ReleaseBehind behind(*bytes);
+        read = DataFile::read(*bytes, m_tree, [&progress, &behind](size_t at) {
+            progress.setPosition(static_cast<int64_t>(at));
+            behind.readUpTo(at);
+        });
     }
     m_state.FOldFormat = read.oldFormat;
     m_state.FSavedSelIndex = read.savedSelIndex;

@@ -198,6 +198,16 @@ void OutlineModel::nodeChanged(OutlineNode* node) {
     Q_EMIT dataChanged(changed, changed);
 }
 
+void OutlineModel::treeAboutToBeReset() {
+    m_changing = true;
+    beginResetModel();
+}
+
+void OutlineModel::treeReset() {
+    endResetModel();
+    m_changing = false;
+}
+
 void OutlineModel::treeDestroyed() {
     m_changing = true;
     beginResetModel();

@@ -59,6 +59,8 @@ private:
     void nodeMoved(OutlineNode* sourceParent, int sourceRow, OutlineNode* destinationParent,
                    int destinationRow) override;
     void nodeChanged(OutlineNode* node) override;
+    void treeAboutToBeReset() override;
+    void treeReset() override;
     void treeDestroyed() override;
 
     QIcon cachedIcon(const IconProvider& provider, QHash<int, QIcon>& cache, int index) const;

@@ -155,7 +155,11 @@ void OutlineTreeView::setTree(OutlineTree* tree) {
         return;
     // After the model, so that the model has handled a change before the view hears of it.
     m_tree->addObserver(this);
+    followTree();
+}
 
+// The view's expanded rows, selection and top row from the whole document.
+void OutlineTreeView::followTree() {
     // Expanding with a layout pending only records the state: one layout for all.
     scheduleDelayedItemsLayout();
     {
@@ -625,6 +629,13 @@ void OutlineTreeView::treeUpdatingChanged(bool updating) {
     if (m_selectionPending)
         syncSelection(m_revealPending);
     syncLayoutNow();
+}
+
+void OutlineTreeView::treeReset() {
+    // The model's reset closed every row and dropped the current one.
+    m_selectionPending = m_revealPending = false;
+    setUpdatesEnabled(!m_tree->isUpdating());
+    followTree();
 }
 
 void OutlineTreeView::treeDestroyed() {

@@ -119,7 +119,9 @@ private:
     void treeSelectionChanged(OutlineNode* current) override;
     void treeTopItemChanged(OutlineNode* node) override;
     void treeUpdatingChanged(bool updating) override;
+    void treeReset() override;
     void treeDestroyed() override;
+    void followTree();
 
     void onViewExpanded(const QModelIndex& index);
     void onViewCollapsed(const QModelIndex& index);

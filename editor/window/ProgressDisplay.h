@@ -3,6 +3,7 @@
 #include "MainUnit1.h"
 #include "WaitCursor.h"
 
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
@@ -12,9 +13,12 @@
 #include <cstdint>
 
 // The bar in status panel 0 while a file is read or written; moves in steps of a
-// hundredth so that a long file does not spend its time painting.
+// hundredth, and paints at most every RepaintMs, so that a long file does not spend
+// its time painting and a short one does not paint a hundred times.
 class TMainForm1::ProgressDisplay {
 public:
+    static constexpr qint64 RepaintMs = 40;
+
     ProgressDisplay(TMainForm1& window, int64_t maximum)
         : m_panel(window.m_statusPanels[0]), m_maximum(std::max<int64_t>(1, maximum)) {
         m_panel->setText({});
@@ -25,6 +29,7 @@ public:
         m_bar->setGeometry(0, 2, 200, std::max(4, window.statusBar()->height() - 2 - 2));
         m_bar->show();
         m_bar->repaint();
+        m_sinceRepaint.start();
     }
     ~ProgressDisplay() {
         delete m_bar;
@@ -37,15 +42,18 @@ public:
     void setPosition(int64_t position) {
         const int percent =
             static_cast<int>(std::clamp<int64_t>(position * 100 / m_maximum, 0, 100));
-        if (percent == m_bar->value())
+        // The bar paints itself on every value it takes.
+        if (percent == m_bar->value() || m_sinceRepaint.elapsed() < RepaintMs)
             return;
         m_bar->setValue(percent);
         m_bar->repaint();
+        m_sinceRepaint.start();
     }
 
 private:
     QLabel* m_panel;
     QProgressBar* m_bar = nullptr;
     int64_t m_maximum;
+    QElapsedTimer m_sinceRepaint;
     WaitCursor m_wait;
 };

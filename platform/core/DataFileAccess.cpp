@@ -99,22 +99,31 @@ Result<std::string> readOpened(int fd, const struct stat& st, const std::functio
         return Error{ErrorCode::ReadFailed, errnoDetail(errno)};
     std::string bytes;
     try {
-        // The size is a hint only: /proc files say 0, a growing file says too little.
-        if (st.st_size > 0)
-            bytes.reserve(static_cast<size_t>(st.st_size));
-        const std::unique_ptr<char[]> chunk(new char[ChunkByteCount]);
+        // Read straight into a buffer of the file's size, each byte copied once. The size
+        // is a hint only: /proc files say 0, a growing file says too little, so the buffer
+        // grows when it fills; a file that shrank meanwhile ends where the reading did.
+        // A full buffer is not grown to learn that the file ends there: a small read asks.
+        bytes.resize(st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0);
+        size_t byteCount = 0;
+        char beyond[4096];
         for (;;) {
-            const ssize_t n = ::read(fd, chunk.get(), ChunkByteCount);
+            const bool full = byteCount == bytes.size();
+            char* into = full ? beyond : bytes.data() + byteCount;
+            const size_t want = full ? sizeof beyond : std::min(ChunkByteCount, bytes.size() - byteCount);
+            const ssize_t n = ::read(fd, into, want);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
                 return Error{ErrorCode::ReadFailed, errnoDetail(errno)};
             if (n == 0)
                 break;
-            bytes.append(chunk.get(), static_cast<size_t>(n));
+            if (full)
+                bytes.append(beyond, static_cast<size_t>(n));
+            byteCount += static_cast<size_t>(n);
             if (progress)
-                progress(bytes.size());
+                progress(byteCount);
         }
+        bytes.resize(byteCount);
     } catch (const std::bad_alloc&) {
         return Error{ErrorCode::ReadFailed, errnoDetail(ENOMEM)};
     } catch (const std::length_error&) {

@@ -807,4 +807,122 @@ TEST_F(OutlineTreeTest, TopItemIsStoredAndReported) {
     EXPECT_EQ(joined(recorder.events), "top B");
 }
 
+// What a reset bracket lets through: its own two notices, once, whatever is changed
+// or nested inside.
+TEST_F(OutlineTreeTest, AResetBracketTellsObserversOnceForEverythingInside) {
+    struct ResetRecorder : Recorder {
+        void treeAboutToBeReset() override { events.push_back("reset begins"); }
+        void treeReset() override { events.push_back("reset ends"); }
+    } resets;
+    tree.addObserver(&resets);
+    {
+        const OutlineTree::ResetBracket reset(tree);
+        EXPECT_TRUE(tree.isResetting());
+        build("R+(A+(A1),B)");
+        tree.setImageIndex(node("A"), nkCategory);
+        tree.select(node("A1"));
+        tree.setTopItem(node("B"));
+        const OutlineTree::ResetBracket nested(tree);
+        tree.deleteNode(node("B"));
+        const OutlineTree::UpdateBracket update(tree);
+    }
+    EXPECT_FALSE(tree.isResetting());
+    EXPECT_EQ(joined(resets.events), "reset begins, reset ends");
+    EXPECT_EQ(openShapeOf(tree), "R+(A+(A1))");
+    EXPECT_EQ(tree.selected(), node("A1"));
+    EXPECT_EQ(tree.count(), 3);
+    EXPECT_EQ(tree.item(2), node("A1"));
+
+    resets.events.clear();
+    tree.addChild(node("R"), "C");
+    EXPECT_EQ(joined(resets.events), "insert R:1");
+    tree.removeObserver(&resets);
+}
+
+// A node made with its record holds it in its own block; the record is the node's like
+// any other: replaced, dropped, moved with the node and freed with it (the sanitizer
+// build checks the freeing).
+TEST_F(OutlineTreeTest, ANodeMadeWithItsRecordOwnsItLikeAnyOther) {
+    build("R+(A,B)");
+    OutlineNode* first = tree.addChildWithRecord(node("A"), "W1");
+    OutlineNode* second = tree.addChildWithRecord(node("A"), "W2");
+    OutlineNode* third = tree.addChildWithRecord(node("B"), "W3");
+    EXPECT_EQ(openShapeOf(tree), "R+(A(W1,W2),B(W3))");
+    for (OutlineNode* made : {first, second, third}) {
+        SCOPED_TRACE(made->text());
+        ASSERT_NE(made->data(), nullptr);
+        EXPECT_EQ(made->data()->MemoStr, "");
+        EXPECT_FALSE(made->data()->Modify);
+        EXPECT_EQ(made->data()->SelPos, 0);
+    }
+    EXPECT_NE(first->data(), second->data());
+    first->data()->MemoStr.assign(4000, 'x');
+    second->data()->MemoStr = "kept";
+
+    auto replacement = std::make_unique<TNodeData>();
+    TNodeData* record = replacement.get();
+    tree.setData(first, std::move(replacement));
+    EXPECT_EQ(first->data(), record);
+    EXPECT_EQ(first->data()->MemoStr, "");
+    tree.setData(third, nullptr);
+    EXPECT_EQ(third->data(), nullptr);
+    tree.setData(third, std::make_unique<TNodeData>());
+    ASSERT_NE(third->data(), nullptr);
+
+    TNodeData* kept = second->data();
+    tree.move(second, node("B"), Mode::AddChildFirst);
+    EXPECT_EQ(openShapeOf(tree), "R+(A(W1),B+(W2,W3))");
+    EXPECT_EQ(second->data(), kept);
+    EXPECT_EQ(second->data()->MemoStr, "kept");
+
+    std::vector<std::string> deleted;
+    tree.onDeletion = [&deleted](OutlineNode* n) {
+        deleted.push_back(n->text() + (n->data() ? "=" + n->data()->MemoStr : ""));
+    };
+    tree.deleteNode(node("B"));
+    EXPECT_EQ(joined(deleted), "W2=kept, W3=, B=B");
+    tree.clear();
+    EXPECT_EQ(tree.count(), 0);
+}
+
+// Siblings kept in order through insertions and removals at either end and in the
+// middle, past the growth of their list.
+TEST_F(OutlineTreeTest, ManySiblingsKeepTheirOrderAndRows) {
+    build("R");
+    OutlineNode* root = node("R");
+    std::vector<std::string> expected;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "N" + std::to_string(i);
+        switch (i % 3) {
+        case 0:
+            tree.addChild(root, name);
+            expected.push_back(name);
+            break;
+        case 1:
+            tree.addChildFirst(root, name);
+            expected.insert(expected.begin(), name);
+            break;
+        default:
+            tree.insert(root->child(root->childCount() / 2), name);
+            expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(expected.size() / 2), name);
+            break;
+        }
+    }
+    for (int i = 0; i < 25; ++i) {
+        const size_t row = (static_cast<size_t>(i) * 7) % expected.size();
+        tree.deleteNode(root->child(static_cast<int>(row)));
+        expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(row));
+    }
+    ASSERT_EQ(root->childCount(), static_cast<int>(expected.size()));
+    for (int row = 0; row < root->childCount(); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(root->child(row)->text(), expected[static_cast<size_t>(row)]);
+        EXPECT_EQ(root->child(row)->index(), row);
+    }
+    while (root->hasChildren())
+        tree.deleteNode(root->getLastChild());
+    EXPECT_EQ(root->getFirstChild(), nullptr);
+    EXPECT_EQ(tree.count(), 1);
+}
+
 } // namespace

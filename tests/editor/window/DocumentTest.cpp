@@ -7,10 +7,12 @@
 #include "MainWindowFixture.h"
 #include "MessageBox.h"
 #include "NodeData.h"
+#include "OutlineModel.h"
 #include "OutlineTreeView.h"
 #include "Process.h"
 #include "ProgramPaths.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -20,6 +22,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
@@ -542,6 +545,34 @@ private Q_SLOTS:
             "[Quillbox]\r\nBackupFile=1\r\nBackupFolder=" + backups.path().toLocal8Bit() + "\r\n"));
         startOn({path});
         QCOMPARE(bytesOf(backups.filePath(QStringLiteral("plan.~qx"))), fixture("plan.qxd"));
+    }
+
+    // The tree view hears of an opened document once, as a whole, not of every node on
+    // the way, and then shows it in the state the file keeps.
+    void anOpenedDocumentReachesTheTreeViewAsOneReset() {
+        const QString path = pathOf("notes.qxd");
+        writeFile(path, handMade());
+        TMainForm1& w = start();
+        QAbstractItemModel* model = w.treePane()->model();
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        for (int round = 0; round < 2; ++round) {
+            inserted.clear();
+            resets.clear();
+            w.OpenDocument(path, false);
+            QCOMPARE(w.tree().count(), 5);
+            QCOMPARE(inserted.count(), 0);
+            QCOMPARE(resets.count(), 1);
+            QCOMPARE(model->rowCount(), 2);
+            QCOMPARE(model->rowCount(model->index(0, 0)), 1);
+            OutlineNode* category = w.tree().item(1);
+            OutlineNode* second = w.tree().item(3);
+            QVERIFY(w.treePane()->isExpanded(w.treePane()->outlineModel()->indexOf(w.tree().item(0))));
+            QVERIFY(w.treePane()->isExpanded(w.treePane()->outlineModel()->indexOf(category)));
+            QCOMPARE(w.treePane()->outlineModel()->nodeOf(w.treePane()->currentIndex()), second);
+            QCOMPARE(w.memoPane()->text(), Cp932Codec::fromUtf8("結論\r\n二行目\r\n"));
+        }
     }
 
     void theRecentListShowsNineAndOpensByItsPath() {

@@ -645,6 +645,55 @@ private Q_SLOTS:
         QTRY_VERIFY(counter.paints > 0);
     }
 
+    void aResetReachesTheViewAsOneChange() {
+        buildSmallDocument();
+        showView();
+        QSignalSpy inserted(model(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(model(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(model(), &QAbstractItemModel::dataChanged);
+        QSignalSpy resets(model(), &QAbstractItemModel::modelReset);
+        {
+            const OutlineTree::ResetBracket reset(*m_tree);
+            m_tree->clear();
+            OutlineNode* document = add(nullptr, "D");
+            OutlineNode* a = add(document, "A");
+            for (int i = 0; i < 30; ++i)
+                add(a, "a");
+            add(a, "A9");
+            add(document, "B");
+            add(nullptr, "P");
+            m_tree->setImageIndex(a, nkCategory);
+            m_tree->setExpanded(document, true);
+            m_tree->setExpanded(a, true);
+            m_tree->select(find("A9"));
+        }
+        QCOMPARE(inserted.count(), 0);
+        QCOMPARE(removed.count(), 0);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(model()->rowCount(), 2);
+        QCOMPARE(model()->rowCount(indexOf("A")), 31);
+        QVERIFY(m_view->isExpanded(indexOf("D")));
+        QVERIFY(m_view->isExpanded(indexOf("A")));
+        QCOMPARE(currentName(), QStringLiteral("A9"));
+        QVERIFY(m_view->updatesEnabled());
+        QVERIFY(m_view->visualRect(indexOf("A9")).intersects(m_view->viewport()->rect()));
+
+        // Inside an update bracket the view waits for its end, as for any other change.
+        m_tree->beginUpdate();
+        {
+            const OutlineTree::ResetBracket reset(*m_tree);
+            m_tree->deleteNode(find("B"));
+            m_tree->select(find("D"));
+        }
+        QVERIFY(!m_view->updatesEnabled());
+        m_tree->endUpdate();
+        QVERIFY(m_view->updatesEnabled());
+        QCOMPARE(currentName(), QStringLiteral("D"));
+        QCOMPARE(model()->rowCount(indexOf("D")), 1);
+        QCOMPARE(resets.count(), 2);
+    }
+
     void treeDestroyedBeforeTheView() {
         // The main window's member tree dies before its child widgets.
         buildSmallDocument();
