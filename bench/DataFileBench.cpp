@@ -15,12 +15,17 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -35,19 +40,86 @@ const std::string& documentBytes() {
     return bytes;
 }
 
+// The floor of making `byteCount` bytes: a copy into memory never touched before, as a
+// written file's buffer is, best of a few runs.
+double memcpySeconds(size_t byteCount) {
+    const std::string source(byteCount, 'x');
+    double best = std::numeric_limits<double>::infinity();
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const std::unique_ptr<char[]> fresh(new char[byteCount]);
+        std::memcpy(fresh.get(), source.data(), byteCount);
+        benchmark::DoNotOptimize(fresh.get());
+        benchmark::ClobberMemory();
+        best = std::min(best, static_cast<double>(timer.nsecsElapsed()) / 1e9);
+    }
+    return best;
+}
+
+// Our rate and the floor's in the same unit, side by side.
+void reportRate(benchmark::State& state, size_t byteCount, double totalSeconds) {
+    const double perRun = totalSeconds / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["GBps"] = perRun > 0 ? static_cast<double>(byteCount) / perRun / 1e9 : 0;
+    state.counters["memcpy_GBps"] = static_cast<double>(byteCount) / memcpySeconds(byteCount) / 1e9;
+}
+
 void BM_WriteDocument(benchmark::State& state) {
     OutlineTree tree;
     buildDocument(tree);
     size_t bytes = 0;
+    double seconds = 0;
     for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
         const std::string out = DataFile::write(tree, nullptr);
+        seconds += static_cast<double>(timer.nsecsElapsed()) / 1e9;
         bytes = out.size();
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
     state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+    reportRate(state, bytes, seconds);
 }
 BENCHMARK(BM_WriteDocument)->Unit(benchmark::kMillisecond);
+
+// A save of the 100,002 nodes through the window, as the Save command makes it: the file
+// written beside the old one, synced and put in its place. fsync_ms is the sync alone of
+// as many bytes, the part the disk takes.
+void BM_SaveThroughWindow(benchmark::State& state) {
+    QTemporaryDir folder;
+    qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
+    const QString path = folder.filePath(QStringLiteral("large.qxd"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return state.SkipWithError("cannot write the document");
+        file.write(documentBytes().data(), static_cast<qint64>(documentBytes().size()));
+    }
+    TMainForm1 window(CommandLine{});
+    showStarted(window);
+    window.OpenDocument(path, false);
+    for (auto _ : state) {
+        if (!window.SaveDataFile(path))
+            return state.SkipWithError("the save failed");
+    }
+    const size_t bytes = static_cast<size_t>(QFileInfo(path).size());
+    state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+    state.counters["nodes"] = window.tree().count();
+    {
+        QFile file(folder.filePath(QStringLiteral("sync.bin")));
+        if (!file.open(QIODevice::WriteOnly))
+            return state.SkipWithError("cannot write the sync file");
+        const std::string filler(bytes, 'x');
+        file.write(filler.data(), static_cast<qint64>(filler.size()));
+        file.flush();
+        QElapsedTimer timer;
+        timer.start();
+        ::fsync(file.handle());
+        state.counters["fsync_ms"] = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    }
+}
+BENCHMARK(BM_SaveThroughWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ReadDocument(benchmark::State& state) {
     const std::string& bytes = documentBytes();
@@ -72,10 +144,14 @@ void BM_ExportText(benchmark::State& state) {
     marks.outlineNumber = true;
     const TextExport::Layout layout{true, false, false, false};
     size_t bytes = 0;
+    double seconds = 0;
     for (auto _ : state) {
         int heard = 0;
+        QElapsedTimer timer;
+        timer.start();
         const std::string out =
             TextExport::write(tree, TextExport::wholeRange(tree), marks, layout, [&heard](int) { ++heard; });
+        seconds += static_cast<double>(timer.nsecsElapsed()) / 1e9;
         bytes = out.size();
         benchmark::DoNotOptimize(out.data());
         benchmark::DoNotOptimize(heard);
@@ -83,6 +159,7 @@ void BM_ExportText(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
     state.counters["text_MB"] = static_cast<double>(bytes) / 1e6;
     state.counters["nodes"] = tree.count();
+    reportRate(state, bytes, seconds);
 }
 BENCHMARK(BM_ExportText)->Unit(benchmark::kMillisecond);
 

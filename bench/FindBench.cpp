@@ -15,9 +15,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -61,20 +71,75 @@ LargeDocument& document() {
     return *shared;
 }
 
-double grepSeconds(const std::string& bytes, const char* word) {
+// grep -c straight from posix_spawn, its count read through a pipe: with its output on
+// /dev/null GNU grep stops at the first match, which times the first hit, not the count.
+long runGrepCount(const std::string& word, const std::string& path) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    std::vector<std::string> env = {"LC_ALL=C"};
+    for (char** e = environ; *e; ++e) {
+        if (std::string(*e).rfind("LC_ALL=", 0) != 0 && std::string(*e).rfind("LANG=", 0) != 0)
+            env.emplace_back(*e);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string args[] = {"grep", "-c", "-F", "-e", word, path};
+    char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(), args[5].data(),
+                    nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, "grep", &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string out;
+    char buffer[64];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        out.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return std::strtol(out.c_str(), nullptr, 10);
+}
+
+struct GrepFloor {
+    double seconds = 0;
+    long lines = -1; // the matching lines grep counted
+};
+
+// The best of a few runs, after one that warms the page cache and grep itself.
+GrepFloor grepFloor(const std::string& bytes, const std::string& word) {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("doc.qxd"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return 0;
+        return {};
     file.write(bytes.data(), static_cast<qint64>(bytes.size()));
     file.close();
-    const std::string command = "LC_ALL=C grep -c -F '" + std::string(word) + "' " + path.toStdString() + " >/dev/null";
-    (void)std::system(command.c_str()); // warm the cache
-    QElapsedTimer timer;
-    timer.start();
-    (void)std::system(command.c_str());
-    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    const std::string native = QFile::encodeName(path).toStdString();
+    GrepFloor floor;
+    floor.seconds = std::numeric_limits<double>::infinity();
+    runGrepCount(word, native);
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        floor.lines = runGrepCount(word, native);
+        floor.seconds = std::min(floor.seconds, static_cast<double>(timer.nsecsElapsed()) / 1e9);
+    }
+    return floor;
+}
+
+void reportGrep(benchmark::State& state, const GrepFloor& floor) {
+    state.counters["grep_ms"] = floor.seconds * 1000;
+    state.counters["grep_lines"] = static_cast<double>(floor.lines);
 }
 
 void BM_FindTheOneHitAtTheEnd(benchmark::State& state) {
@@ -88,7 +153,7 @@ void BM_FindTheOneHitAtTheEnd(benchmark::State& state) {
         w.state().FBodyMatch = false;
         w.FindDialog1Find(TMainForm1::FindSender::FindButton);
     }
-    state.counters["grep_ms"] = grepSeconds(doc.fileBytes, Cp932Codec::fromUtf8("目印").c_str()) * 1000;
+    reportGrep(state, grepFloor(doc.fileBytes, Cp932Codec::fromUtf8("目印")));
     state.counters["found_at"] = w.tree().selected()->absoluteIndex();
 }
 BENCHMARK(BM_FindTheOneHitAtTheEnd)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -109,7 +174,7 @@ void BM_CountHitsOverTheTree(benchmark::State& state) {
         }
     }
     state.counters["hits"] = hits;
-    state.counters["grep_ms"] = grepSeconds(doc.fileBytes, "needle") * 1000;
+    reportGrep(state, grepFloor(doc.fileBytes, "needle"));
 }
 BENCHMARK(BM_CountHitsOverTheTree)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -124,7 +189,7 @@ void BM_CountAllHits(benchmark::State& state) {
     for (auto _ : state)
         dialog.SeekButtonClick();
     state.counters["hits"] = dialog.resultCount();
-    state.counters["grep_ms"] = grepSeconds(doc.fileBytes, "needle") * 1000;
+    reportGrep(state, grepFloor(doc.fileBytes, "needle"));
     dialog.close();
 }
 BENCHMARK(BM_CountAllHits)->Unit(benchmark::kMillisecond)->Iterations(3);

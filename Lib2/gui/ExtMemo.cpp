@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -376,6 +377,9 @@ void TExtMemo::onContentsChange(int position, int charsRemoved, int charsAdded) 
         if (std::ssize(m_lineOrigins) != doc->blockCount())
             m_lineOrigins.assign(static_cast<size_t>(doc->blockCount()), -1);
     }
+    // Lines counted from the anchor hold while nothing at or before it changed.
+    if (firstNumber <= m_anchor.block)
+        m_anchor = {};
     if (!m_byteIndex.replaceBlocks(firstNumber, oldBlockCount, blocks)) {
         rebuildByteIndex();
         forgetLayout();
@@ -563,6 +567,7 @@ void TExtMemo::noteBlocksChanged(int firstBlock, int oldLastBlock, int newLastBl
 void TExtMemo::forgetLayout() {
     m_laidOutBlocks = 0;
     m_dirtyFirst = m_dirtyLast = -1;
+    m_anchor = {};
 }
 
 // A new width, font or tab option clears every block's layout without a contents change.
@@ -611,7 +616,7 @@ void TExtMemo::ensureLaidOutThrough(int blockNumber) {
     }
 }
 
-QTextBlock TExtMemo::blockOfLine(int line) {
+QTextBlock TExtMemo::prefixBlockOfLine(int line) {
     const QTextDocument* doc = document();
     ensureLaidOutThrough(m_laidOutBlocks - 1);
     int knownLines = 0;
@@ -634,23 +639,100 @@ QTextBlock TExtMemo::blockOfLine(int line) {
     return {};
 }
 
+TExtMemo::LayoutKey TExtMemo::layoutKey() const {
+    const QTextDocument* doc = document();
+    const QTextOption option = doc->defaultTextOption();
+    // The width the view gives the document's layout.
+    const qreal textWidth = lineWrapMode() == NoWrap ? 0 : viewport()->width();
+    return {textWidth, doc->defaultFont(), static_cast<int>(option.wrapMode()), option.tabStopDistance(),
+            static_cast<int>(option.flags()), plainLayout(doc)->cursorWidth()};
+}
+
+bool TExtMemo::anchorHolds() const {
+    return m_anchor.block >= 0 && m_anchor.block < document()->blockCount() && m_anchor.key == layoutKey();
+}
+
+// Lines below the anchor are counted from it when the laid-out prefix does not reach them.
+TExtMemo::LineBlock TExtMemo::blockOfLine(int line) {
+    const QTextDocument* doc = document();
+    const bool prefixClean = m_dirtyFirst < 0 && m_laidOutBlocks > 0 && m_laidOutBlocks <= doc->blockCount() &&
+                             layoutPrefixIntact();
+    int prefixLines = 0;
+    if (prefixClean) {
+        const QTextBlock last = doc->findBlockByNumber(m_laidOutBlocks - 1);
+        prefixLines = last.firstLineNumber() + layoutOf(last)->lineCount();
+    }
+    if (line >= prefixLines && anchorHolds() && line >= m_anchor.firstLine &&
+        (!prefixClean || m_anchor.block >= m_laidOutBlocks)) {
+        LayoutBatch batch(doc);
+        int firstLine = m_anchor.firstLine;
+        for (QTextBlock block = doc->findBlockByNumber(m_anchor.block); block.isValid(); block = block.next()) {
+            batch.layOut(block);
+            const int lines = block.layout()->lineCount();
+            if (line < firstLine + lines)
+                return {block, firstLine};
+            firstLine += lines;
+        }
+        return {};
+    }
+    const QTextBlock block = prefixBlockOfLine(line);
+    return {block, block.isValid() ? block.firstLineNumber() : 0};
+}
+
+int TExtMemo::firstLineOfBlock(const QTextBlock& block) {
+    const QTextDocument* doc = document();
+    const int number = block.blockNumber();
+    if (number <= 0)
+        return 0;
+    if (anchorHolds()) {
+        int prefixCost = number;
+        if (m_laidOutBlocks <= doc->blockCount() && layoutPrefixIntact()) {
+            prefixCost = std::max(0, number - m_laidOutBlocks);
+            if (m_dirtyFirst >= 0 && m_dirtyFirst < number)
+                prefixCost += std::min(m_dirtyLast + 1, number) - m_dirtyFirst;
+        }
+        if (std::abs(number - m_anchor.block) < prefixCost) {
+            // The blocks between the two, laid out, give the lines between their starts.
+            const QTextBlock anchor = doc->findBlockByNumber(m_anchor.block);
+            LayoutBatch batch(doc);
+            QTextBlock at = number < m_anchor.block ? block : anchor;
+            const QTextBlock until = number < m_anchor.block ? anchor : block;
+            for (; at.isValid() && at != until; at = at.next())
+                batch.layOut(at);
+            return m_anchor.firstLine + block.firstLineNumber() - anchor.firstLineNumber();
+        }
+    }
+    ensureLaidOutThrough(number);
+    return block.firstLineNumber();
+}
+
 int TExtMemo::lineOfPosition(int position) {
     const QTextBlock block = blockAt(document(), position);
-    ensureLaidOutThrough(block.blockNumber());
-    return block.firstLineNumber() + lineInBlock(block, position - block.position());
+    const int firstLine = firstLineOfBlock(block);
+    return firstLine + lineInBlock(block, position - block.position());
+}
+
+int TExtMemo::lineStartByte(const QTextBlock& block, int lineInThisBlock) const {
+    const QTextLayout* layout = layoutOf(block);
+    const int charIndex = layout->lineAt(std::clamp(lineInThisBlock, 0, layout->lineCount() - 1)).textStart();
+    return m_byteIndex.blockStartByte(block.blockNumber()) + TextByteIndex::byteOffsetInBlock(block.text(), charIndex);
 }
 
 int TExtMemo::GetCaretLine() {
     return lineOfPosition(textCursor().selectionStart());
 }
 
+// The caret's block alone tells where its display line starts.
 int TExtMemo::GetCaretColumn() {
-    return selStart() - LineIndex(GetCaretLine());
+    const int position = textCursor().selectionStart();
+    const QTextBlock block = blockAt(document(), position);
+    return selStart() - lineStartByte(block, lineInBlock(block, position - block.position()));
 }
 
 int TExtMemo::GetLineCount() {
-    ensureLaidOutThrough(document()->blockCount() - 1);
-    return document()->lineCount();
+    const QTextBlock last = document()->lastBlock();
+    const int firstLine = firstLineOfBlock(last);
+    return firstLine + layoutOf(last)->lineCount();
 }
 
 TExtMemo::TopOfView TExtMemo::topOfView() {
@@ -668,11 +750,12 @@ TExtMemo::TopOfView TExtMemo::topOfView() {
     return {top.blockNumber(), line};
 }
 
-void TExtMemo::setTopOfView(TopOfView top) {
+void TExtMemo::setTopOfView(TopOfView top, int firstVisibleLine) {
     const QTextBlock block = document()->findBlockByNumber(top.blockNumber);
     if (!block.isValid())
         return;
     layoutOf(block);
+    m_anchor = {top.blockNumber, std::max(0, firstVisibleLine - top.lineInBlock), layoutKey()};
     // The scroll bar counts the lines the document knows of; blocks not laid out count one.
     verticalScrollBar()->setValue(block.firstLineNumber() + top.lineInBlock);
 }
@@ -681,8 +764,8 @@ int TExtMemo::GetFirstVisibleLine() {
     const QTextBlock top = firstVisibleBlock();
     if (!top.isValid())
         return 0;
-    ensureLaidOutThrough(top.blockNumber());
-    return top.firstLineNumber() + topOfView().lineInBlock;
+    const int firstLine = firstLineOfBlock(top);
+    return firstLine + topOfView().lineInBlock;
 }
 
 int TExtMemo::LineFromChar(int byteOffset) {
@@ -690,17 +773,15 @@ int TExtMemo::LineFromChar(int byteOffset) {
 }
 
 int TExtMemo::LineIndex(int line) {
-    if (line < 0)
-        line = GetCaretLine();
-    const QTextBlock block = blockOfLine(line);
-    if (!block.isValid())
+    if (line < 0) {
+        const int position = textCursor().selectionStart();
+        const QTextBlock block = blockAt(document(), position);
+        return lineStartByte(block, lineInBlock(block, position - block.position()));
+    }
+    const LineBlock found = blockOfLine(line);
+    if (!found.block.isValid())
         return -1;
-    const QTextLayout* layout = layoutOf(block);
-    const int lineInThisBlock =
-        std::clamp(line - block.firstLineNumber(), 0, layout->lineCount() - 1);
-    const int charIndex = layout->lineAt(lineInThisBlock).textStart();
-    return m_byteIndex.blockStartByte(block.blockNumber()) +
-           TextByteIndex::byteOffsetInBlock(block.text(), charIndex);
+    return lineStartByte(found.block, line - found.firstLine);
 }
 
 QPoint TExtMemo::PosFromChar(int byteOffset) {
@@ -767,7 +848,7 @@ void TExtMemo::ScrollCaret() {
 
 void TExtMemo::setFirstVisibleLine(int line) {
     line = std::max(line, 0);
-    blockOfLine(line);
+    prefixBlockOfLine(line);
     // The view's scroll bar counts display lines, now exact up to this one.
     verticalScrollBar()->setValue(line);
 }

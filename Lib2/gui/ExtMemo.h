@@ -11,6 +11,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 
@@ -30,7 +31,6 @@ class QMouseEvent;
 class QPaintEvent;
 class QPainter;
 class QResizeEvent;
-class QTextBlock;
 class QWidget;
 
 // The memo editor control: plain CP932 text addressed by byte offsets (each line break two
@@ -106,7 +106,22 @@ public:
         bool operator==(const TopOfView&) const = default;
     };
     TopOfView topOfView();
-    void setTopOfView(TopOfView top);
+    // `firstVisibleLine`: the top's display line as counted before under the same layout key;
+    // line queries below it then count from there instead of laying out the text above.
+    void setTopOfView(TopOfView top, int firstVisibleLine);
+
+    // What display lines depend on besides the text: counts made under one key hold while
+    // the memo has the same key.
+    struct LayoutKey {
+        qreal textWidth = 0;
+        QFont font;
+        int wrapMode = 0;
+        qreal tabStopDistance = 0;
+        int optionFlags = 0;
+        int cursorWidth = 0;
+        friend bool operator==(const LayoutKey&, const LayoutKey&) = default;
+    };
+    LayoutKey layoutKey() const;
 
     bool CanUndo() const;
     void Undo();
@@ -218,8 +233,21 @@ private:
 
     bool layoutPrefixIntact() const;
     void ensureLaidOutThrough(int blockNumber);
-    QTextBlock blockOfLine(int line);
+    // The block holding display line `line` and the line it starts on; no block past the end.
+    struct LineBlock {
+        QTextBlock block;
+        int firstLine = 0;
+    };
+    LineBlock blockOfLine(int line);
+    // The same from the laid-out prefix alone, which the scroll bar's line count needs.
+    QTextBlock prefixBlockOfLine(int line);
+    // The exact display line the block starts on, from the laid-out prefix or from the anchor,
+    // whichever leaves fewer blocks to lay out.
+    int firstLineOfBlock(const QTextBlock& block);
     int lineOfPosition(int position);
+    // The first byte of a display line of a block, from that block's layout alone.
+    int lineStartByte(const QTextBlock& block, int lineInBlock) const;
+    bool anchorHolds() const;
     void forgetLayout();
 
     void applyEditRect();
@@ -314,4 +342,12 @@ private:
     int m_laidOutBlocks = 0;
     int m_dirtyFirst = -1;
     int m_dirtyLast = -1;
+    // A block whose first display line the caller told (none while block < 0): valid under
+    // its key until the text at or before it changes.
+    struct LineAnchor {
+        int block = -1;
+        int firstLine = 0;
+        LayoutKey key;
+    };
+    LineAnchor m_anchor;
 };

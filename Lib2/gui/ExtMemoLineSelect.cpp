@@ -34,7 +34,8 @@ int TExtMemo::displayLineAt(QPoint widgetPoint) {
 // Document positions: the line's first character and the first of the line after it (the
 // end of the text after the last line), so a paragraph's last line takes its break along.
 std::pair<int, int> TExtMemo::displayLineSpan(int line) {
-    const QTextBlock block = blockOfLine(std::max(line, 0));
+    const LineBlock found = blockOfLine(std::max(line, 0));
+    const QTextBlock block = found.block;
     if (!block.isValid()) {
         const int end = document()->characterCount() - 1;
         return {end, end};
@@ -43,7 +44,7 @@ std::pair<int, int> TExtMemo::displayLineSpan(int line) {
     qobject_cast<QPlainTextDocumentLayout*>(document()->documentLayout())->ensureBlockLayout(block);
     const QTextLayout* layout = block.layout();
     const int lineInThisBlock =
-        std::clamp(line - block.firstLineNumber(), 0, std::max(layout->lineCount() - 1, 0));
+        std::clamp(line - found.firstLine, 0, std::max(layout->lineCount() - 1, 0));
     const int start = block.position() +
                       (layout->lineCount() > 0 ? layout->lineAt(lineInThisBlock).textStart() : 0);
     if (lineInThisBlock + 1 < layout->lineCount())

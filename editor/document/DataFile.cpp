@@ -5,6 +5,7 @@
 #include "OutlineTree.h"
 
 #include <charconv>
+#include <cstring>
 #include <memory>
 
 namespace DataFile {
@@ -19,9 +20,6 @@ constexpr char EndOfFile = 0x1A;
 constexpr char CarriageReturn = '\r';
 constexpr char LineFeed = '\n';
 
-// A lead byte followed by a break or 0x1A is no character: that byte keeps its meaning.
-bool isTrailByte(char c) { return c != CarriageReturn && c != LineFeed && c != EndOfFile; }
-
 bool startsWith(std::string_view line, std::string_view prefix) { return line.substr(0, prefix.size()) == prefix; }
 
 void appendNumber(std::string& out, int64_t value) {
@@ -34,6 +32,70 @@ void appendNumber(std::string& out, int64_t value) {
 void appendLine(std::string& out, std::string_view line) {
     out += line;
     out += "\r\n";
+}
+
+// The first CR, LF or 0x1A from `from` on, or `end`; eight bytes a step. Lead bytes need no
+// look: a byte that can follow one is never CR, LF or 0x1A, so those three keep their
+// meaning wherever they stand and every other byte is copied as it is.
+const char* nextBreakOrEnd(const char* from, const char* end) {
+    constexpr uint64_t Ones = 0x0101010101010101u;
+    constexpr uint64_t Highs = 0x8080808080808080u;
+    const auto holds = [](uint64_t word, unsigned char byte) {
+        const uint64_t x = word ^ (Ones * byte);
+        return (x - Ones) & ~x & Highs;
+    };
+    for (; end - from >= 8; from += 8) {
+        uint64_t word;
+        std::memcpy(&word, from, sizeof word);
+        if (holds(word, CarriageReturn) | holds(word, LineFeed) | holds(word, EndOfFile))
+            break;
+    }
+    while (from != end && *from != CarriageReturn && *from != LineFeed && *from != EndOfFile)
+        ++from;
+    return from;
+}
+
+// A text's lines, each ended by CR LF, a final break added, 0x1A dropped, a line that would
+// end the page escaped: run by run, straight into the file's bytes.
+void appendEncodedText(std::string& out, std::string_view text) {
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    size_t lineStart = out.size();
+    const auto endLine = [&out, &lineStart] {
+        if (isEscapedTextEnd(std::string_view(out).substr(lineStart)))
+            out += '\\';
+        out += "\r\n";
+        lineStart = out.size();
+    };
+    while (at != end) {
+        const char* const stop = nextBreakOrEnd(at, end);
+        out.append(at, static_cast<size_t>(stop - at));
+        if (stop == end)
+            break;
+        if (*stop == EndOfFile) { // the reader would take it for the end of the file
+            at = stop + 1;
+            continue;
+        }
+        at = stop + (*stop == CarriageReturn && stop + 1 != end && stop[1] == LineFeed ? 2 : 1);
+        endLine();
+    }
+    if (out.size() > lineStart)
+        endLine();
+}
+
+// A title on its line: CR and LF become blanks, 0x1A is dropped.
+void appendEncodedTitle(std::string& out, std::string_view title) {
+    const char* at = title.data();
+    const char* const end = at + title.size();
+    while (at != end) {
+        const char* const stop = nextBreakOrEnd(at, end);
+        out.append(at, static_cast<size_t>(stop - at));
+        if (stop == end)
+            break;
+        if (*stop != EndOfFile)
+            out += ' ';
+        at = stop + 1;
+    }
 }
 
 // The next node in pre-order and its level, kept along the walk: asking each node for
@@ -138,47 +200,14 @@ std::optional<int32_t> parseNumber(std::string_view line) {
 std::string encodeText(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 16 + 2);
-    size_t lineStart = 0;
-    const auto endLine = [&out, &lineStart] {
-        if (isEscapedTextEnd(std::string_view(out).substr(lineStart)))
-            out += '\\';
-        out += "\r\n";
-        lineStart = out.size();
-    };
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (Cp932Codec::isLeadByte(static_cast<unsigned char>(c)) && i + 1 < text.size() &&
-            isTrailByte(text[i + 1])) {
-            out += c;
-            out += text[++i];
-        } else if (c == CarriageReturn || c == LineFeed) {
-            if (c == CarriageReturn && i + 1 < text.size() && text[i + 1] == LineFeed)
-                ++i;
-            endLine();
-        } else if (c != EndOfFile) { // the reader would take it for the end of the file
-            out += c;
-        }
-    }
-    if (out.size() > lineStart)
-        endLine();
+    appendEncodedText(out, text);
     return out;
 }
 
 std::string encodeTitle(std::string_view title) {
     std::string out;
     out.reserve(title.size());
-    for (size_t i = 0; i < title.size(); ++i) {
-        const char c = title[i];
-        if (Cp932Codec::isLeadByte(static_cast<unsigned char>(c)) && i + 1 < title.size() &&
-            isTrailByte(title[i + 1])) {
-            out += c;
-            out += title[++i];
-        } else if (c == CarriageReturn || c == LineFeed) {
-            out += ' ';
-        } else if (c != EndOfFile) {
-            out += c;
-        }
-    }
+    appendEncodedTitle(out, title);
     return out;
 }
 
@@ -215,13 +244,14 @@ std::string write(const OutlineTree& tree, const std::vector<OutlineNode*>* book
         appendLine(out, {});
         appendLine(out, PageMarker);
         appendNumber(out, level);
-        appendLine(out, encodeTitle(node->text()));
+        appendEncodedTitle(out, node->text());
+        out += "\r\n";
         appendNumber(out, node->imageIndex());
         appendNumber(out, node->selectedIndex());
         appendLine(out, node->expanded() ? "TRUE" : "FALSE");
         appendLine(out, TextBegin);
         if (level > 0 && node->data())
-            out += encodeText(node->data()->MemoStr);
+            appendEncodedText(out, node->data()->MemoStr);
         appendLine(out, TextEnd);
         if (progress)
             progress(index);

@@ -130,32 +130,65 @@ std::string outlineNumber(const OutlineNode& node, std::string_view separator) {
     return out;
 }
 
-std::string write(const OutlineTree& tree, Range range, const TitleMarks& marks,
-                  const Layout& layout, const std::function<void(int)>& progress) {
-    std::string contents;
-    std::string body;
-    if (layout.contents)
-        contents = contentsHeading();
-    const OutlineNode* node = tree.item(range.first);
+namespace {
+
+// The numbers of the first node's ancestors, entered so that the walk can go on from it.
+NumberStack numbersAbove(const OutlineNode* first, const TitleMarks& marks) {
     NumberStack numbers(marks.separator);
-    if (node && marks.outlineNumber) {
+    if (first && marks.outlineNumber) {
         std::vector<const OutlineNode*> ancestors;
-        for (const OutlineNode* at = node->parent(); at; at = at->parent())
+        for (const OutlineNode* at = first->parent(); at; at = at->parent())
             ancestors.push_back(at);
         for (auto at = ancestors.rbegin(); at != ancestors.rend(); ++at)
             numbers.enter(**at);
     }
+    return numbers;
+}
+
+// The contents list, written before the body into the same buffer.
+void appendContents(std::string& out, const OutlineTree& tree, Range range, const TitleMarks& marks,
+                    const Layout& layout) {
+    out += contentsHeading();
+    const OutlineNode* node = tree.item(range.first);
+    NumberStack numbers = numbersAbove(node, marks);
+    std::string line;
+    for (int index = range.first; node && index <= range.last; ++index, node = node->getNext()) {
+        if (marks.outlineNumber)
+            numbers.enter(*node);
+        if (node->imageIndex() == nkPaperFolder) {
+            if (layout.ignorePaperFolder)
+                break;
+            out += "\t====\r\n";
+        } else if (titleLine(*node, marks, numbers, line)) {
+            out.append(static_cast<size_t>(std::max(node->level(), 0)), '\t');
+            out += line;
+            out += CrLf;
+        }
+    }
+    out += CrLf;
+    out += layout.newPage ? FormFeedLine : CrLf;
+}
+
+} // namespace
+
+std::string write(const OutlineTree& tree, Range range, const TitleMarks& marks,
+                  const Layout& layout, const std::function<void(int)>& progress) {
+    const OutlineNode* node = tree.item(range.first);
+    std::string out;
     // Sized once beforehand, as the data file is: growing a large text by doubling
-    // costs more than the writing itself.
+    // costs more than the writing itself. A title counts twice, for the contents list.
     {
-        size_t estimate = contents.size() + 64;
+        size_t estimate = contentsHeading().size() + 64;
         int index = range.first;
         for (const OutlineNode* at = node; at && index <= range.last; at = at->getNext(), ++index)
             estimate += 2 * at->text().size() + 32 +
                         4 * static_cast<size_t>(std::max(at->level(), 0)) +
                         (at->data() ? at->data()->MemoStr.size() : 0);
-        body.reserve(estimate);
+        out.reserve(estimate);
     }
+    if (layout.contents)
+        appendContents(out, tree, range, marks, layout);
+    NumberStack numbers = numbersAbove(node, marks);
     std::string line;
     int previousLevel = 0;
     for (int index = range.first; node && index <= range.last; ++index, node = node->getNext()) {
@@ -163,40 +196,27 @@ std::string write(const OutlineTree& tree, Range range, const TitleMarks& marks,
         if (marks.outlineNumber)
             numbers.enter(*node);
         if (layout.newPage && level == 1 && previousLevel > 0)
-            body += FormFeedLine;
+            out += FormFeedLine;
         const TNodeData* data = node->data();
         if (node->imageIndex() == nkPaperFolder) {
             if (layout.ignorePaperFolder)
                 break;
-            if (layout.contents)
-                contents += "\t====\r\n";
-            body += layout.newPage ? FormFeedLine : std::string_view("========\r\n");
+            out += layout.newPage ? FormFeedLine : std::string_view("========\r\n");
         } else if (titleLine(*node, marks, numbers, line)) {
-            if (layout.contents) {
-                contents.append(static_cast<size_t>(std::max(level, 0)), '\t');
-                contents += line;
-                contents += CrLf;
-            }
-            body += line;
-            body += CrLf;
+            out += line;
+            out += CrLf;
         }
         if (node->imageIndex() != nkPaperFolder && layout.emptyLine && data &&
             !data->MemoStr.empty())
-            body += CrLf;
+            out += CrLf;
         if (level > 0 && data)
-            body += data->MemoStr;
-        body += CrLf;
+            out += data->MemoStr;
+        out += CrLf;
         previousLevel = level;
         if (progress)
             progress(index);
     }
-    if (!layout.contents)
-        return body;
-    contents += CrLf;
-    contents += layout.newPage ? FormFeedLine : CrLf;
-    // Moved within the body's buffer, which has room for it.
-    body.insert(0, contents);
-    return body;
+    return out;
 }
 
 QString textPathFor(const QString& documentPath) {

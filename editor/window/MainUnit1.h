@@ -454,11 +454,11 @@ private:
     OutlineTree m_tree;
     OutlineNode* m_deletingNode = nullptr; // its record is never written
     CommandStates m_commands;
-    // Display line counts of texts left unedited, by the layout width they were counted at:
+    // Display line counts of texts left unedited, by the layout they were counted under:
     // counting a long text means laying all of it out.
     struct LineCount {
         size_t textHash = 0; // of the text the counts belong to
-        int width = -1;
+        TExtMemo::LayoutKey layout;
         int lines = -1;
         int topLine = -1; // the exact first visible line, and where it was in the text
         TExtMemo::TopOfView top;

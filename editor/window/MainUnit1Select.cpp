@@ -74,14 +74,14 @@ void TMainForm1::storeMemoInto(OutlineNode* node) {
     if (MemoPane->isModified())
         data.MemoStr = MemoPane->text();
     data.Modify = MemoPane->isModified();
-    // Counting display lines lays out the whole text: the counts of a text shown unedited at
-    // the width it was loaded at are kept, and so is the first line of a view left in place.
-    const int width = MemoPane->viewport()->width();
+    // Counting display lines lays out the whole text: the counts of a text shown unedited
+    // under the layout it was loaded under are kept, and so is the first line of a view left in place.
+    const TExtMemo::LayoutKey layout = MemoPane->layoutKey();
     LineCount& known = m_lineCounts[node];
-    if (m_memoEditedSinceLoad || known.width != width) {
+    if (m_memoEditedSinceLoad || !(known.layout == layout)) {
         known = LineCount{};
         known.textHash = std::hash<std::string>{}(data.MemoStr);
-        known.width = width;
+        known.layout = layout;
     }
     const TExtMemo::TopOfView top = MemoPane->topOfView();
     if (known.topLine < 0 || !(known.top == top)) {
@@ -130,14 +130,14 @@ void TMainForm1::loadMemoOf(OutlineNode* node) {
     // A replace may have shortened the text since: the memo clamps and snaps these.
     LineCount& known = m_lineCounts[node];
     const size_t textHash = std::hash<std::string>{}(data.MemoStr);
-    const int width = MemoPane->viewport()->width();
-    if (known.textHash != textHash || known.width != width) {
+    const TExtMemo::LayoutKey layout = MemoPane->layoutKey();
+    if (known.textHash != textHash || !(known.layout == layout)) {
         known = LineCount{};
         known.textHash = textHash;
-        known.width = width;
+        known.layout = layout;
     }
     if (known.topLine >= 0 && known.topLine == data.TopLin)
-        MemoPane->setTopOfView(known.top); // known exactly: no layout of the text above
+        MemoPane->setTopOfView(known.top, known.topLine); // known exactly: no layout of the text above
     else if (data.TopLin != MemoPane->GetFirstVisibleLine())
         MemoPane->setFirstVisibleLine(data.TopLin);
     MemoPane->setSelection(data.SelPos, data.SelLen);

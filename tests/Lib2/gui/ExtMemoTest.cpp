@@ -355,6 +355,72 @@ private Q_SLOTS:
         QCOMPARE(m_memo->LineFromChar(m_memo->GetTextLength()), expectedLine);
     }
 
+    // A text loaded again after all of it was laid out, as switching between two memos does:
+    // the caret's line and column at the top, and at the end under a view restored at a line
+    // counted before, need no layout of the lines above or below the view.
+    void caretQueriesAfterALoadLayOutOnlyTheLinesShown() {
+        const QString longParagraph(60, QChar(u'あ'));
+        QStringList blocks;
+        for (int i = 0; i < 400; ++i)
+            blocks << (i % 10 == 0 ? longParagraph : QStringLiteral("short %1").arg(i));
+        const std::string text = Cp932Codec::encode(blocks.join(QLatin1Char('\n')));
+        m_memo->setText(text);
+        showMemo(400, 200);
+        useEditArea(120);
+        const qreal advance = QFontMetricsF(m_memo->font()).horizontalAdvance(QStringLiteral("あ"));
+        const int longLines = expectedWrappedLines(60, advance, 120);
+        QVERIFY(longLines > 1);
+        const int lineCount = 40 * longLines + 360;
+        QCOMPARE(m_memo->GetLineCount(), lineCount);
+        const int lastLine = lineCount - 1;
+        const int lastLineStart = m_memo->LineIndex(lastLine);
+        m_memo->setSelStart(m_memo->GetTextLength());
+        m_memo->ScrollCaret();
+        QTest::qWait(20);
+        const TExtMemo::TopOfView top = m_memo->topOfView();
+        const int topLine = m_memo->GetFirstVisibleLine();
+        QVERIFY(topLine > lineCount - 20);
+        const QTextDocument* doc = m_memo->document();
+        const auto laidOut = [doc](int block) { return doc->findBlockByNumber(block).layout()->lineCount() > 0; };
+
+        m_memo->setText(text);
+        QCOMPARE(m_memo->GetCaretLine(), 0);
+        QCOMPARE(m_memo->GetCaretColumn(), 0);
+        QCOMPARE(m_memo->LineIndex(-1), 0);
+        QVERIFY(!laidOut(300));
+        QVERIFY(!laidOut(200));
+
+        m_memo->setText(text);
+        m_memo->setTopOfView(top, topLine);
+        m_memo->setSelStart(m_memo->GetTextLength());
+        QTest::qWait(20);
+        QCOMPARE(m_memo->GetCaretLine(), lastLine);
+        QCOMPARE(m_memo->GetCaretColumn(), m_memo->GetTextLength() - lastLineStart);
+        QCOMPARE(m_memo->LineIndex(-1), lastLineStart);
+        QCOMPARE(m_memo->GetFirstVisibleLine(), topLine);
+        QCOMPARE(m_memo->LineIndex(lastLine), lastLineStart);
+        QCOMPARE(m_memo->LineFromChar(lastLineStart), lastLine);
+        QCOMPARE(m_memo->GetLineCount(), lineCount);
+        QVERIFY(!laidOut(150));
+        QVERIFY(!laidOut(250));
+
+        // Below the view the count goes on from there; above it, from the top.
+        QCOMPARE(m_memo->LineFromChar(m_memo->byteOffsetOfPosition(doc->findBlockByNumber(390).position())),
+                 39 * longLines + 351);
+        QCOMPARE(m_memo->LineFromChar(m_memo->byteOffsetOfPosition(doc->findBlockByNumber(20).position())),
+                 2 * longLines + 18);
+
+        // An edit above the view moves every line below it; a wider area re-wraps them all.
+        QTextCursor cursor(m_memo->document());
+        cursor.insertText(longParagraph + QStringLiteral("\n"));
+        QCOMPARE(m_memo->GetCaretLine(), lastLine + longLines);
+        QCOMPARE(m_memo->GetLineCount(), lineCount + longLines);
+        m_memo->EditArea().setWidth(240);
+        const int wideLines = expectedWrappedLines(60, advance, 240);
+        QCOMPARE(m_memo->GetCaretLine(), 41 * wideLines + 360 - 1);
+        QCOMPARE(m_memo->GetLineCount(), 41 * wideLines + 360);
+    }
+
     void typedTextPassesTheCp932Filter() {
         showMemo();
         m_memo->setFocus();

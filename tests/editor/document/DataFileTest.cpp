@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using DataFile::ReadStatus;
@@ -140,6 +141,84 @@ TEST(DataFile, TextsAreStoredOnWholeCrLfLines) {
     }
     EXPECT_EQ(DataFile::encodeTitle("two\r\nlines\x1A"), "two  lines");
     EXPECT_EQ(DataFile::encodeTitle("\x82\n"), "\x82 ");
+}
+
+// The rule a byte at a time: CR LF, lone CR and lone LF each end a line with CR LF, 0x1A
+// goes, a last line without a break gets one, a line reading "}}end" and backslashes gets
+// one backslash more. A byte after a lead byte is never CR, LF or 0x1A, so it needs no look.
+std::string storedByTheRule(std::string_view text) {
+    std::string out;
+    std::string line;
+    const auto endLine = [&] {
+        if (line.rfind("}}end", 0) == 0 && line.find_first_not_of('\\', 5) == std::string::npos)
+            line += '\\';
+        out += line + "\r\n";
+        line.clear();
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            endLine();
+        } else if (text[i] != '\x1A') {
+            line += text[i];
+        }
+    }
+    if (!line.empty())
+        endLine();
+    return out;
+}
+
+TEST(DataFile, EveryBreakAndEndOfFileByteCountsWhereverItStands) {
+    // Each of these at every place of a text of up to 40 bytes, inside, across and at the
+    // ends of the eight-byte steps the writer scans in, after a lead byte too.
+    const struct {
+        const char* name;
+        std::string_view bytes;
+    } cases[] = {
+        {"CR LF", "\r\n"}, {"lone CR", "\r"}, {"lone LF", "\n"}, {"LF CR", "\n\r"},
+        {"0x1A", "\x1A"}, {"lead byte and LF", "\x82\n"}, {"lead byte and 0x1A", "\x82\x1A"},
+        {"0x1A between CR and LF", "\r\x1A\n"}, {"page end line", "\r\n}}end\r\n"},
+    };
+    const std::string filler = Cp932Codec::fromUtf8("表示ソースabc漢字とかなxyz123456789012345");
+    for (const auto& c : cases) {
+        for (size_t length = 0; length <= 40; ++length) {
+            for (size_t at = 0; at <= length; ++at) {
+                std::string text = filler.substr(0, length);
+                text.insert(at, c.bytes);
+                SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(at) + " of " + std::to_string(length));
+                ASSERT_EQ(DataFile::encodeText(text), storedByTheRule(text));
+            }
+        }
+    }
+    EXPECT_EQ(DataFile::encodeTitle("a\rb\nc\x1A" "d\r\n"), "a b cd  ");
+    EXPECT_EQ(DataFile::encodeTitle(filler + "\x1A" + filler), filler + filler);
+}
+
+TEST(DataFile, PagesHoldTheirTextsAsEachIsStoredAlone) {
+    // Texts written one after the other into the file: none takes anything from the one before.
+    const std::vector<std::string> texts = {"}}end", "a\rb", "", "x\x1A", "\n", "\x82", "}}end\\\r\n", "last"};
+    OutlineTree tree;
+    OutlineNode* doc = tree.add(nullptr, "doc");
+    for (const std::string& text : texts) {
+        OutlineNode* memo = tree.addChild(doc, "memo", std::make_unique<TNodeData>());
+        memo->data()->MemoStr = text;
+    }
+    tree.add(nullptr, "Paper Folder");
+    const std::string bytes = DataFile::write(tree, nullptr);
+    size_t from = bytes.find("begin{{\r\n}}end\r\n"); // past the document node's page
+    ASSERT_NE(from, std::string::npos);
+    from += 16;
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const size_t begin = bytes.find("begin{{\r\n", from);
+        ASSERT_NE(begin, std::string::npos);
+        const size_t start = begin + 9;
+        const size_t end = bytes.find("}}end\r\n", start);
+        ASSERT_NE(end, std::string::npos);
+        EXPECT_EQ(bytes.substr(start, end - start), DataFile::encodeText(text));
+        from = end + 7;
+    }
 }
 
 TEST(DataFile, TrickyTextsComeBackWhole) {

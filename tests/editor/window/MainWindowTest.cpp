@@ -25,6 +25,9 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QSplitter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -562,6 +565,34 @@ private Q_SLOTS:
         QTest::keyClicks(memo, QStringLiteral("x"));
         runIdle();
         QCOMPARE(w.statusPanel(1)->text(), QStringLiteral("変更"));
+    }
+
+    // A long memo left with its caret at the end and shown again: panel 4 tells the same
+    // display line, counted from the view restored, with the text above the view not laid out.
+    void aMemoShownAgainCountsItsCaretLineFromItsView() {
+        TMainForm1& w = start();
+        std::string text;
+        for (int line = 1; line <= 2000; ++line)
+            text += (line % 100 == 0 ? std::string(400, 'w') : "line " + std::to_string(line)) + "\r\n";
+        text += "last";
+        OutlineNode* node = userNode(w, "A", text);
+        OutlineNode* other = userNode(w, "B", "one\r\n");
+        clickNode(w, node);
+        TExtMemo* memo = w.memoPane();
+        memo->setFocus();
+        memo->setSelStart(memo->GetTextLength());
+        memo->ScrollCaret();
+        QTest::qWait(20);
+        const QString shown = w.statusPanel(4)->text();
+        QVERIFY(memo->GetLineCount() > 2000); // the long lines wrap
+        QCOMPARE(shown, QStringLiteral("%1：  5").arg(memo->GetLineCount()));
+
+        w.tree().select(other);
+        w.tree().select(node);
+        QVERIFY(memo->hasFocus());
+        QCOMPARE(w.statusPanel(4)->text(), shown);
+        QCOMPARE(memo->selStart(), memo->GetTextLength());
+        QCOMPARE(memo->document()->findBlockByNumber(1000).layout()->lineCount(), 0);
     }
 
     void ctrlTabMovesFromTheMemoToTheTree() {
