@@ -19,6 +19,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
@@ -180,6 +182,44 @@ private Q_SLOTS:
         typeKeys("Escape");
         QTRY_VERIFY(!window->helperList()->isVisible());
         QVERIFY(menusStayShut(*window));
+        QFile::remove(list.fileName());
+    }
+
+    // The Template submenu, opened with the real mouse from the Tool menu, shows a separator
+    // between 登録 /編集 and the registered templates, as the memo popup's copy does.
+    void theTemplateMenuSeparatesItsTemplates() {
+        QDir().mkpath(ProgramPaths::programFolder());
+        QFile list(ProgramPaths::programFolder() + QStringLiteral("/Template.ini"));
+        QVERIFY(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        list.write("[Templates]\r\nMemo=1^/nowhere/a.qxt\r\nText=0^/nowhere/b.txt\r\n");
+        list.close();
+        std::unique_ptr<TMainForm1> window(startWindow());
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        memoWith(*window, "A", "");
+        QVERIFY(activate(window.get()));
+        QMenuBar* bar = window->menuBar();
+        const QPoint tool = bar->mapToGlobal(bar->actionGeometry(window->menu("Tool1")->menuAction()).center());
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {"mousemove", QString::number(tool.x()), QString::number(tool.y()), "click", "1"});
+        QMenu* toolMenu = window->menu("Tool1");
+        QTRY_VERIFY(toolMenu->isVisible());
+        const QPoint item = toolMenu->mapToGlobal(toolMenu->actionGeometry(window->action("Template1")).center());
+        QProcess::execute(QStringLiteral("xdotool"), {"mousemove", QString::number(item.x()), QString::number(item.y())});
+        QMenu* templates = window->menu("Template1");
+        QTRY_VERIFY(templates->isVisible());
+        const QList<QAction*> items = templates->actions();
+        QCOMPARE(items.size(), 4);
+        QVERIFY(items[1]->isSeparator());
+        const QRect line = templates->actionGeometry(items[1]);
+        QVERIFY(line.height() > 0 && line.top() >= templates->actionGeometry(items[0]).bottom());
+        // Drawn: in its rows the middle differs from the menu's margin.
+        const QImage shown = templates->grab().toImage();
+        bool drawn = false;
+        for (int y = line.top(); y <= line.bottom(); ++y)
+            drawn = drawn || shown.pixel(line.center().x(), y) != shown.pixel(line.left() + 1, y);
+        QVERIFY(drawn);
+        QTest::keyClick(templates, Qt::Key_Escape);
+        QTest::keyClick(toolMenu, Qt::Key_Escape);
         QFile::remove(list.fileName());
     }
 
