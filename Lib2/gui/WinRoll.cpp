@@ -149,24 +149,30 @@ protected:
     }
 
 private:
-    // Points the way the next click rolls. An odd base keeps the apex on one pixel column.
+    // Two triangles, one up and one down; the one pointing the way the next click rolls is
+    // filled, the other an open chevron two pixels thick. An odd base keeps each apex on one
+    // pixel column.
     void paintTriangle(QPainter& painter, const QColor& ink) {
-        const int halfBase = std::max(2, width() / 4);
-        const int height = halfBase + 1;
+        const int halfBase = std::max(2, std::min(width() / 4, (height() - 6) / 4));
         const int centreX = width() / 2;
-        const int top = (this->height() - height) / 2;
-        const int bottom = top + height - 1;
-        QPolygon triangle;
-        if (m_glyph == Glyph::RollUp)
-            triangle << QPoint(centreX - halfBase, bottom) << QPoint(centreX + halfBase, bottom)
-                     << QPoint(centreX, bottom - halfBase);
-        else
-            triangle << QPoint(centreX - halfBase, top) << QPoint(centreX + halfBase, top)
-                     << QPoint(centreX, top + halfBase);
+        const int centreY = height() / 2;
+        const bool upFilled = m_glyph == Glyph::RollUp;
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setPen(ink);
-        painter.setBrush(ink);
-        painter.drawPolygon(triangle);
+        for (const int direction : {-1, 1}) { // the upper one, then the lower one
+            const int baseY = centreY + direction; // one pixel row between the two bases
+            const QPoint left(centreX - halfBase, baseY);
+            const QPoint apex(centreX, baseY + direction * halfBase);
+            const QPoint right(centreX + halfBase, baseY);
+            if ((direction < 0) == upFilled) {
+                painter.setBrush(ink);
+                painter.drawPolygon(QPolygon({left, apex, right}));
+            } else {
+                painter.setBrush(Qt::NoBrush);
+                painter.drawPolyline(QPolygon({left, apex, right}));
+                painter.drawPolyline(QPolygon({left, apex + QPoint(0, direction), right}));
+            }
+        }
     }
 
     void paintCross(QPainter& painter, const QColor& ink) {

@@ -5,11 +5,19 @@
 #include "OutlineTree.h"
 #include "RetEdit.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 QPointer<TDefTitles> DefTitles;
 
@@ -63,6 +71,23 @@ TDefTitles::TDefTitles(QWidget* parent) : QDialog(parent) {
     column->addLayout(grid);
     column->addLayout(buttons);
     resize(230, 122);
+}
+
+void TDefTitles::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::WindowTitleChange)
+        return;
+    // The frame draws the caption in its own bold title font, beside an icon and up to four
+    // buttons; the work area is the limit.
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    const int buttons = 5 * std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight), 18);
+    int wanted = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + buttons;
+    if (const QScreen* shown = screen())
+        wanted = std::min(wanted, shown->availableGeometry().width());
+    setMinimumWidth(std::max(wanted, layout() ? layout()->minimumSize().width() : 0));
+    if (width() < minimumWidth())
+        resize(minimumWidth(), height());
 }
 
 void TDefTitles::CatEditChange() {

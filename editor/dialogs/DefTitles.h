@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QStringList>
 
+class QEvent;
 class QLabel;
 class QPushButton;
 class TRetEdit;
@@ -25,6 +26,10 @@ public:
     TRetEdit* ResEdit = nullptr;
     QPushButton* OKButton = nullptr;
     QPushButton* CancelButton = nullptr;
+
+protected:
+    // The opener names the dialog: it widens to show the whole caption.
+    void changeEvent(QEvent* event) override;
 };
 
 // The editor while it is open.

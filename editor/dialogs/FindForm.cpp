@@ -32,7 +32,9 @@ using DialogParts::makeHistoryBox;
 } // namespace
 
 TFindForm1::TFindForm1(TMainForm1& mainForm)
-    : QDialog(&mainForm, Qt::Tool | Qt::WindowStaysOnTopHint), m_main(mainForm) {
+    // A dialog, not a tool window: Qt hands a tool window its parent's shortcuts, and the
+    // main menu's access keys would then take Alt+letter from this dialog's own.
+    : QDialog(&mainForm, Qt::Dialog | Qt::WindowStaysOnTopHint), m_main(mainForm) {
     setObjectName(QStringLiteral("FindForm1"));
     setWindowTitle(QStringLiteral("検索"));
     setAttribute(Qt::WA_DeleteOnClose);

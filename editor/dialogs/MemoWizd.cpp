@@ -120,6 +120,8 @@ TNewMemoDlg::TNewMemoDlg(TMainForm1& mainForm)
     Help::attachPopups(this);
     Help::addHelpMenus(this);
     resize(size().expandedTo(minimumSizeHint())); // its final width places it
+    // A dialog border: not sized by the user, which also keeps a maximise off its frame.
+    setFixedSize(size());
     // The key preview: sees Shift+Enter before the radio buttons and the box.
     qApp->installEventFilter(this);
     FormCreate();

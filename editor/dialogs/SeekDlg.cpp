@@ -55,7 +55,9 @@ void setItems(QComboBox* box, const QStringList& items, const QString& text) {
 } // namespace
 
 TSeekDialog::TSeekDialog(TMainForm1& mainForm)
-    : QDialog(&mainForm, Qt::Tool | Qt::WindowStaysOnTopHint), m_main(mainForm) {
+    // A dialog, not a tool window: Qt hands a tool window its parent's shortcuts, and the
+    // main menu's access keys would then take Alt+letter from this dialog's own.
+    : QDialog(&mainForm, Qt::Dialog | Qt::WindowStaysOnTopHint), m_main(mainForm) {
     setObjectName(QStringLiteral("SeekDialog"));
     setWindowTitle(QStringLiteral("検索・置換"));
     setAttribute(Qt::WA_DeleteOnClose);

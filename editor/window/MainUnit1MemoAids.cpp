@@ -58,6 +58,13 @@ public:
             return true;
         }
         if (watched == w.HelperList) {
+            // A key the list swallows is no shortcut either: neither a menu's access key nor
+            // Alt alone, which would take the focus to the menu bar, may get past it.
+            if (type == QEvent::ShortcutOverride && w.HelperList->isVisible() &&
+                w.FormShortCut(static_cast<QKeyEvent*>(event))) {
+                event->accept();
+                return true;
+            }
             if (type == QEvent::KeyPress)
                 return w.HelperListKeyDown(static_cast<QKeyEvent*>(event));
             if (type == QEvent::FocusOut)

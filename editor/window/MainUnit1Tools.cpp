@@ -29,7 +29,12 @@ void TMainForm1::About1Click() {
 
 void TMainForm1::MemoWizardClick() {
     if (NewMemoDlg) {
+        // Back from the task bar too: raising an iconic window leaves it iconic.
+        if (NewMemoDlg->isMinimized())
+            NewMemoDlg->setWindowState(NewMemoDlg->windowState() & ~Qt::WindowMinimized);
+        NewMemoDlg->show();
         NewMemoDlg->raise();
+        NewMemoDlg->activateWindow();
         return;
     }
     NewMemoDlg = new TNewMemoDlg(*this);

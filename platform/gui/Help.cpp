@@ -220,9 +220,62 @@ std::vector<TopicEntry> filterTopics(const std::vector<TopicEntry>& all, const Q
     return kept;
 }
 
+namespace {
+
+// A modal dialog blocks every window but its own: the help asked for while one is open
+// becomes a window of that dialog, and goes back to the one under it, or to none, once
+// the dialog hides.
+class OwnerWatch : public QObject {
+public:
+    OwnerWatch(QWidget* window, QWidget* owner) : QObject(window), m_window(window), m_owner(owner) {
+        owner->installEventFilter(this);
+    }
+
+    static void keepWith(QWidget* window, QWidget* owner) {
+        if (window->parentWidget() == owner)
+            return;
+        if (OwnerWatch* watch = current()) {
+            if (watch->m_owner)
+                watch->m_owner->removeEventFilter(watch);
+            watch->deleteLater();
+            current() = nullptr;
+        }
+        const bool wasVisible = window->isVisible();
+        const QRect place = window->geometry();
+        window->setParent(owner, Qt::Window);
+        window->setGeometry(place);
+        if (owner)
+            current() = new OwnerWatch(window, owner);
+        if (wasVisible)
+            window->show();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // At once: a dialog closed is often deleted next, with its windows.
+        if (watched == m_owner && event->type() == QEvent::Hide && !event->spontaneous()) {
+            QWidget* next = QApplication::activeModalWidget(); // the dialog under it, if any
+            keepWith(m_window, next == m_owner ? nullptr : next);
+        }
+        return false;
+    }
+
+private:
+    static QPointer<OwnerWatch>& current() {
+        static QPointer<OwnerWatch> watch;
+        return watch;
+    }
+
+    QWidget* m_window;
+    QPointer<QWidget> m_owner;
+};
+
+} // namespace
+
 void topic(int context) {
     if (!g_window)
         makeWindow();
+    OwnerWatch::keepWith(g_window, QApplication::activeModalWidget());
     showPage(context);
     g_window->show();
     g_window->raise();

@@ -79,23 +79,47 @@ struct RollDialog {
     int captionOnlyHeight() const { return caption()->height() + bottomEdge()->height(); }
 };
 
-// Which way the filled triangle on the button points, read from the caption as drawn.
+// How one of the button's two triangles is drawn, read from the caption: "filled", "open"
+// (a chevron, whose widest row has a gap) or "none". The upper one lies above the middle row.
+QString triangleLook(const QImage& image, QRgb ink, bool upper) {
+    const int middle = image.height() / 2;
+    int widest = 0;
+    bool gapInWidest = false;
+    for (int y = upper ? 0 : middle; y < (upper ? middle : image.height()); ++y) {
+        int first = -1;
+        int last = -1;
+        int count = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            if ((image.pixel(x, y) & 0xFFFFFF) != (ink & 0xFFFFFF))
+                continue;
+            if (first < 0)
+                first = x;
+            last = x;
+            ++count;
+        }
+        if (first >= 0 && last - first + 1 > widest) {
+            widest = last - first + 1;
+            gapInWidest = count < widest;
+        }
+    }
+    if (widest < 3)
+        return QStringLiteral("none");
+    return gapInWidest ? QStringLiteral("open") : QStringLiteral("filled");
+}
+
+// Which way the filled triangle on the button points, with an open one the other way.
 QString pointing(const RollDialog& roll) {
     QAbstractButton* button = roll.rollerButton();
     const QImage image = roll.caption()->grab(button->geometry()).toImage();
     const QRgb ink =
         roll.dialog->palette().color(QPalette::Active, QPalette::HighlightedText).rgb();
-    std::vector<int> widths;
-    for (int y = 0; y < image.height(); ++y) {
-        int count = 0;
-        for (int x = 0; x < image.width(); ++x)
-            count += (image.pixel(x, y) & 0xFFFFFF) == (ink & 0xFFFFFF) ? 1 : 0;
-        if (count > 0)
-            widths.push_back(count);
-    }
-    if (widths.size() < 2 || widths.front() == widths.back())
-        return QStringLiteral("none");
-    return widths.front() < widths.back() ? QStringLiteral("up") : QStringLiteral("down");
+    const QString upper = triangleLook(image, ink, true);
+    const QString lower = triangleLook(image, ink, false);
+    if (upper == QStringLiteral("filled") && lower == QStringLiteral("open"))
+        return QStringLiteral("up");
+    if (upper == QStringLiteral("open") && lower == QStringLiteral("filled"))
+        return QStringLiteral("down");
+    return upper + QLatin1Char('/') + lower;
 }
 
 QRgb captionBackground(const RollDialog& roll) {

@@ -167,6 +167,23 @@ private Q_SLOTS:
         QTRY_VERIFY(!NewMemoDlg);
     }
 
+    // A dialog's frame offers no minimise or maximise; iconic all the same, the command
+    // brings it back.
+    void openingAgainRestoresAMinimisedWizard() {
+        TMainForm1& w = start();
+        TNewMemoDlg& d = openWizard(w);
+        QVERIFY(!(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        d.setWindowState(d.windowState() | Qt::WindowMinimized);
+        QVERIFY(d.isMinimized());
+        w.activateWindow();
+        QTRY_VERIFY(w.isActiveWindow());
+        w.action("MemoWizard")->trigger();
+        QCOMPARE(NewMemoDlg.data(), &d);
+        QVERIFY(!d.isMinimized());
+        QVERIFY(d.isVisible()); // its activation is the window manager's: the X11 test sees it
+        QCOMPARE(QApplication::topLevelWidgets().count(&d), 1);
+    }
+
     void okBeepsWhileTheDocumentMayNotChange() {
         TMainForm1& w = start();
         threeMemos(w);

@@ -4,11 +4,14 @@
 #include "TestEnvironment.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QWhatsThis>
 #include <QtTest>
 
@@ -29,6 +32,18 @@ std::vector<int> contextsOf(const std::vector<Help::TopicEntry>& entries) {
         contexts.push_back(entry.context);
     return contexts;
 }
+
+class PressCounter : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress)
+            ++count;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -54,35 +69,16 @@ private Q_SLOTS:
         m_config.reset();
     }
 
-    void everyTopicTheProgramOpensHasAPage() {
-        // The main window's topics, the notice's, the dialogs' and their controls' pop-ups.
-        const int contexts[] = {9,   10,  11,  12,  13,  14,  16,  17,  18,  19,  20,  23,  24,
-                                25,  27,  28,  45,  46,  47,  49,  50,  51,  52,  53,  54,  55,
-                                56,  59,  103, 116, 124, 127, 150, 151, 153, 154, 155, 156, 157,
-                                169, 182, 185, 188, 189, 190, 191, 192, 193, 194, 195, 196, 197,
-                                198, 217, 218, 219, 220, 221, 225, 226, 227, 228, 229};
-        // The options dialog's pages and controls.
-        const int optionContexts[] = {
-            30,  31,  32,  33,  34,  35,  39,  48,  60,  61,  62,  71,  75,  76,  77,  78,  79,
-            81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  91,  92,  93,  97,  98,  99,  100,
-            101, 102, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 117, 118, 120, 128, 129,
-            130, 141, 142, 143, 144, 145, 146, 147, 148, 149, 158, 159, 160, 161, 162, 163, 164,
-            165, 166, 167, 171, 172, 173, 174, 175, 176, 177, 178, 179, 180, 183, 184, 201, 202,
-            203, 204, 205, 207, 208, 209, 210, 211, 212, 213, 223, 224};
-        for (const int context : contexts) {
-            const QString path = Help::topicPath(context);
-            QVERIFY2(!path.isEmpty(), qPrintable(QString::number(context)));
-            QVERIFY2(!Help::popupText(context).isEmpty(), qPrintable(QString::number(context)));
-        }
-        for (const int context : optionContexts) {
-            QVERIFY2(!Help::topicPath(context).isEmpty(), qPrintable(QString::number(context)));
-            QVERIFY2(!Help::popupText(context).isEmpty(), qPrintable(QString::number(context)));
-        }
+    // Which contexts need a page is the editor's to say: its help test takes them from
+    // the windows. Here: every shipped page has a body and a title of its own.
+    void everyShippedPageHasItsOwnTitle() {
         const std::vector<Help::TopicEntry> all = Help::topics();
-        QCOMPARE(all.size(), std::size(contexts) + std::size(optionContexts));
+        QVERIFY(all.size() > 150);
         QSet<QString> titles;
         for (const Help::TopicEntry& entry : all) {
             QVERIFY2(!entry.title.isEmpty() && entry.title != QString::number(entry.context),
+                     qPrintable(QString::number(entry.context)));
+            QVERIFY2(!Help::popupText(entry.context).isEmpty(),
                      qPrintable(QString::number(entry.context)));
             titles.insert(entry.title);
         }
@@ -117,6 +113,52 @@ private Q_SLOTS:
         QCOMPARE(Help::shownTopic(), 4711);
         QVERIFY(Help::browser()->toPlainText().contains(QStringLiteral("4711")));
         QCOMPARE(window->windowTitle(), QStringLiteral("Quillbox ヘルプ"));
+    }
+
+    // A modal dialog blocks every other window: the help it asks for is a window of its
+    // own, which takes the mouse while the dialog is open, follows a dialog opened over it
+    // and back, and stays open as a window of its own after the last one closes.
+    void helpAskedForInAModalDialogCanBeUsedThere() {
+        QDialog outer;
+        outer.resize(300, 200);
+        bool checked = false;
+        // Qt drops the mouse events of a window a modal dialog blocks.
+        const auto clickable = [] {
+            QWidget* port = Help::browser()->viewport();
+            PressCounter presses;
+            port->installEventFilter(&presses);
+            QTest::mouseClick(port, Qt::LeftButton, {}, QPoint(10, 10));
+            port->removeEventFilter(&presses);
+            return presses.count == 1;
+        };
+        QTimer::singleShot(0, &outer, [&] {
+            const auto done = qScopeGuard([&outer] { outer.reject(); });
+            Help::topic(28);
+            QWidget* window = Help::helpWindow();
+            QVERIFY(window && window->isVisible());
+            QCOMPARE(window->parentWidget(), &outer);
+            QVERIFY(clickable());
+            QDialog inner(&outer);
+            QTimer::singleShot(0, &inner, [&] {
+                const auto innerDone = qScopeGuard([&inner] { inner.reject(); });
+                Help::topic(10);
+                QCOMPARE(Help::helpWindow(), window);
+                QCOMPARE(window->parentWidget(), &inner);
+                QVERIFY(window->isVisible());
+                QVERIFY(clickable());
+            });
+            inner.exec();
+            QCOMPARE(window->parentWidget(), &outer);
+            QVERIFY(window->isVisible());
+            QVERIFY(clickable());
+            checked = true;
+        });
+        outer.exec();
+        QVERIFY(checked);
+        QWidget* window = Help::helpWindow();
+        QVERIFY(window && window->isVisible());
+        QVERIFY(!window->parentWidget());
+        QCOMPARE(Help::shownTopic(), 10);
     }
 
     void aPageInTheProgramFolderGoesBeforeTheShippedOne() {
