@@ -286,7 +286,6 @@ bool TOptionDialog::writeBack(IniDocument edited, const std::vector<std::string_
 
 void TOptionDialog::applyLooksToMain() {
     // The window reads its looks from the settings file as it is now, as at its start.
-    MainFormState& state = m_main.state();
     m_main.applyPaneLooks(); // refits the title band and takes the tab width too
 }
 
