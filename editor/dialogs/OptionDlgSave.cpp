@@ -327,9 +327,12 @@ void TOptionDialog::applyOptionsToMain() {
     phrases->setSortingEnabled(false);
     phrases->clear();
     for (const QString& text : texts) {
-        auto* item = new QListWidgetItem(text, phrases);
+        // Made whole before it joins the list: each change to an item in the list is told
+        // to the view.
+        auto* item = new QListWidgetItem(text);
         item->setData(Qt::UserRole, QByteArray::fromStdString(bytes(text)));
         item->setSizeHint(QSize(0, 16));
+        phrases->addItem(item);
     }
     m_main.setImeColors(FImeColors);
 
