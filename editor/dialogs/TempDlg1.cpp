@@ -8,6 +8,7 @@
 #include "MainUnit1.h"
 #include "MessageBox.h"
 #include "NodeIcons.h"
+#include "ScreenFit.h"
 #include "TempEdit.h"
 #include "TemplateList.h"
 
@@ -188,8 +189,10 @@ QTreeWidgetItem* TTempDlg::selectedItem() const {
 
 void TTempDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) // not again when the window comes back from the task bar
+    if (!event->spontaneous()) { // not again when the window comes back from the task bar
+        ScreenFit::fitIntoWorkArea(this);
         FormShow();
+    }
 }
 
 void TTempDlg::FormShow() {

@@ -16,6 +16,7 @@
 #include "PaneLooks.h"
 #include "Process.h"
 #include "ProgramPaths.h"
+#include "ScreenFit.h"
 #include "SettingsSchema.h"
 #include "Splash1.h"
 #include "TemplateList.h"
@@ -278,6 +279,9 @@ void TMainForm1::startFormShow() {
     m_formShowStarted = true;
     if (QWindow* window = windowHandle())
         window->removeEventFilter(this);
+    // The stored bounds were fitted without the frame, which is known only now.
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        ScreenFit::fitIntoWorkArea(this);
     FormShow();
 }
 
