@@ -308,11 +308,10 @@ void TMainForm1::FormShow() {
         }
         readShortCuts(ini);
         const IniFile templateList(m_state.FProgramFolder + QStringLiteral("/Template.ini"));
-        const std::vector<TemplateEntry> templates = readTemplateEntries(templateList);
-        if (!templates.empty())
-            menu("Template1")->addSeparator();
-        for (const TemplateEntry& entry : templates)
-            AddTemplateMenuItem(Cp932Codec::decode(entry.name), Cp932Codec::decode(entry.path), entry.kind);
+        std::vector<TemplateMenuEntry> entries;
+        for (const TemplateEntry& entry : readTemplateEntries(templateList))
+            entries.push_back({Cp932Codec::decode(entry.name), Cp932Codec::decode(entry.path), entry.kind});
+        setTemplateMenuEntries(std::move(entries));
     }
     AdjustMemoCharHeight();
     MemoPane->setModified(false);
