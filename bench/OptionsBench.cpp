@@ -2,6 +2,7 @@
 #include "MainUnit1.h"
 #include "OptionDlg.h"
 #include "ProgramPaths.h"
+#include "RetEdit.h"
 #include "WidgetBench.h"
 #include "WindowBench.h"
 
@@ -14,7 +15,9 @@
 
 #include <sys/stat.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -66,5 +69,49 @@ void BM_OptionsOk(benchmark::State& state) {
         static_cast<double>(renames) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_OptionsOk)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// OK with a phrase list ("HelpList.dat") of a million lines, unsorted: the file is
+// written and the window's list refilled.
+void BM_OptionsOkWithMillionPhrases(benchmark::State& state) {
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    QDir().mkpath(ProgramPaths::programFolder());
+    const std::string folder = QFile::encodeName(home.path()).toStdString();
+    const std::string settings = "[Quillbox]\r\nDefaultFolder=" + folder +
+                                 "\r\nBackupFolder=" + folder + "\r\nTemplateFolder=" + folder +
+                                 "\r\n";
+    std::string phrases;
+    for (int i = 0; i < 1000000; ++i)
+        phrases += "phrase " + std::to_string((i * 7919LL) % 1000000) + "\r\n";
+    const std::pair<QString, const std::string*> files[] = {
+        {ProgramPaths::editorSettingsPath(), &settings},
+        {ProgramPaths::programFolder() + QStringLiteral("/HelpList.dat"), &phrases}};
+    for (const auto& [name, bytes] : files) {
+        QFile file(name);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(bytes->data(), static_cast<qint64>(bytes->size())) !=
+                static_cast<qint64>(bytes->size()))
+            return state.SkipWithError("cannot write the files");
+    }
+    TMainForm1 window(CommandLine{});
+    showStarted(window);
+    int listed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto dialog = std::make_unique<TOptionDialog>(window);
+        state.ResumeTiming();
+        dialog->OKButtonClick();
+        state.PauseTiming();
+        listed = window.helperList()->count();
+        dialog.reset();
+        state.ResumeTiming();
+    }
+    state.counters["phrases"] = listed;
+}
+BENCHMARK(BM_OptionsOkWithMillionPhrases)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

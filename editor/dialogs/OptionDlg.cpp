@@ -6,6 +6,7 @@
 #include "HotKeyEx.h"
 #include "MainUnit1.h"
 #include "RetCheckListBox.h"
+#include "ScreenFit.h"
 #include "VclColors.h"
 
 #include <QApplication>
@@ -153,6 +154,7 @@ void TOptionDialog::showEvent(QShowEvent* event) {
     if (!m_formShown) {
         m_formShown = true;
         FormShow();
+        ScreenFit::fitIntoWorkArea(this);
     }
     TreeView1->setFocus();
 }

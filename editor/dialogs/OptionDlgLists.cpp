@@ -288,8 +288,12 @@ void TOptionDialog::rbTimeEnClick() {
 }
 
 void TOptionDialog::showFormatSample(QComboBox* formats, QLabel* sample) {
-    sample->setText(
-        Cp932Codec::decode(FormatDateTime(Cp932Codec::encode(formats->currentText()), now())));
+    const QString text =
+        Cp932Codec::decode(FormatDateTime(Cp932Codec::encode(formats->currentText()), now()));
+    sample->setText(text);
+    // Cut at the dialog's edge, a long sample shows whole as a tip.
+    const bool cut = sample->fontMetrics().horizontalAdvance(text) > sample->width();
+    sample->setToolTip(cut ? text : QString());
     enableApply();
 }
 

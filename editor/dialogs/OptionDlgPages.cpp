@@ -345,6 +345,8 @@ QWidget* TOptionDialog::makeDateTimePage() {
         auto* box = named(new QGroupBox(QString::fromUtf8(title), page), names[0], help);
         auto* grid = new QGridLayout(box);
         sample = named(new QLabel(box), names[1], 0);
+        // A long format of the user's own is cut at the dialog's edge, not widening it.
+        sample->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         QFont bold(QStringLiteral("ＭＳ Ｐゴシック"));
         bold.setBold(true);
         sample->setFont(bold);
@@ -352,6 +354,8 @@ QWidget* TOptionDialog::makeDateTimePage() {
         en = radio(box, names[3], names[5], helps[1]);
         jp->setChecked(true);
         formats = named(new QComboBox(box), names[6], helps[2]);
+        formats->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        formats->setMinimumContentsLength(20);
         grid->addWidget(sample, 0, 0, 1, 3);
         grid->addWidget(jp, 1, 0);
         grid->addWidget(en, 1, 1);

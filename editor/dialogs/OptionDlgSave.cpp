@@ -286,7 +286,6 @@ bool TOptionDialog::writeBack(IniDocument edited, const std::vector<std::string_
 
 void TOptionDialog::applyLooksToMain() {
     // The window reads its looks from the settings file as it is now, as at its start.
-    MainFormState& state = m_main.state();
     m_main.applyPaneLooks(); // refits the title band and takes the tab width too
 }
 
@@ -328,9 +327,12 @@ void TOptionDialog::applyOptionsToMain() {
     phrases->setSortingEnabled(false);
     phrases->clear();
     for (const QString& text : texts) {
-        auto* item = new QListWidgetItem(text, phrases);
+        // Made whole before it joins the list: each change to an item in the list is told
+        // to the view.
+        auto* item = new QListWidgetItem(text);
         item->setData(Qt::UserRole, QByteArray::fromStdString(bytes(text)));
         item->setSizeHint(QSize(0, 16));
+        phrases->addItem(item);
     }
     m_main.setImeColors(FImeColors);
 

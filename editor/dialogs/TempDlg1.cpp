@@ -8,6 +8,7 @@
 #include "MainUnit1.h"
 #include "MessageBox.h"
 #include "NodeIcons.h"
+#include "ScreenFit.h"
 #include "TempEdit.h"
 #include "TemplateList.h"
 
@@ -15,6 +16,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -161,8 +163,16 @@ TTempDlg::TTempDlg(TMainForm1& mainForm)
     connect(HelpButton, &QPushButton::clicked, this, [] { Help::topic(188); });
 
     const TemplateListRead read = readTemplateList(IniFile(templateListPath(m_main)));
+    // In one insertion, the pictures shared: item by item, a long list takes seconds.
+    const QIcon icons[] = {templateKindIcon(0), templateKindIcon(1)};
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(read.entries.size()));
     for (const TemplateEntry& entry : read.entries)
-        addItem(Cp932Codec::decode(entry.name), Cp932Codec::decode(entry.path), entry.kind);
+        items.push_back(newItem(Cp932Codec::decode(entry.name), Cp932Codec::decode(entry.path),
+                                entry.kind,
+                                entry.kind == 0 || entry.kind == 1 ? icons[entry.kind]
+                                                                   : templateKindIcon(entry.kind)));
+    TemplateList->addTopLevelItems(items);
     if (!read.skipped.empty())
         MessageBox::show(&m_main, skippedReport(read.skipped), QStringLiteral("テンプレート"),
                          MessageBox::Icon::Error);
@@ -171,10 +181,16 @@ TTempDlg::TTempDlg(TMainForm1& mainForm)
     setFixedSize(sizeHint().expandedTo(QSize(572, 251)));
 }
 
-void TTempDlg::addItem(const QString& name, const QString& path, int kind, int row) {
+QTreeWidgetItem* TTempDlg::newItem(const QString& name, const QString& path, int kind,
+                                   const QIcon& icon) {
     auto* item = new QTreeWidgetItem({name, path});
     item->setData(0, KindRole, kind);
-    item->setIcon(0, templateKindIcon(kind));
+    item->setIcon(0, icon);
+    return item;
+}
+
+void TTempDlg::addItem(const QString& name, const QString& path, int kind, int row) {
+    QTreeWidgetItem* item = newItem(name, path, kind, templateKindIcon(kind));
     if (row < 0)
         TemplateList->addTopLevelItem(item);
     else
@@ -188,8 +204,10 @@ QTreeWidgetItem* TTempDlg::selectedItem() const {
 
 void TTempDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) // not again when the window comes back from the task bar
+    if (!event->spontaneous()) { // not again when the window comes back from the task bar
+        ScreenFit::fitIntoWorkArea(this);
         FormShow();
+    }
 }
 
 void TTempDlg::FormShow() {
@@ -353,11 +371,11 @@ void TTempDlg::FormClose() {
     if (!written)
         MessageBox::show(this, QString::fromStdString(written.error().detail),
                          QStringLiteral("Quillbox"), MessageBox::Icon::Error);
-    m_main.ClearTemplateMenuItems();
-    if (!entries.empty())
-        m_main.menu("Template1")->addSeparator();
+    std::vector<TMainForm1::TemplateMenuEntry> menuEntries;
+    menuEntries.reserve(entries.size());
     for (int row = 0; row < TemplateList->topLevelItemCount(); ++row) {
         const QTreeWidgetItem* item = TemplateList->topLevelItem(row);
-        m_main.AddTemplateMenuItem(item->text(0), item->text(1), kindOf(item));
+        menuEntries.push_back({item->text(0), item->text(1), kindOf(item)});
     }
+    m_main.setTemplateMenuEntries(std::move(menuEntries));
 }

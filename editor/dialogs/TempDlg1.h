@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QIcon;
 class QPushButton;
 class QToolButton;
 class QTreeWidget;
@@ -34,6 +35,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    static QTreeWidgetItem* newItem(const QString& name, const QString& path, int kind,
+                                    const QIcon& icon);
     void addItem(const QString& name, const QString& path, int kind, int row = -1);
     QTreeWidgetItem* selectedItem() const;
     void moveSelected(int step, QToolButton* pressed, QToolButton* other);

@@ -145,6 +145,16 @@ public:
     void AddTemplateMenuItem(const QString& name, const QString& path, int kind);
     // Every item of the Template menu after its first.
     void ClearTemplateMenuItems();
+    struct TemplateMenuEntry {
+        QString name;
+        QString path;
+        int kind = 0;
+    };
+    // The registered templates in menu order, in place of the menu's items: these are made
+    // when the menu next opens, so a long list slows neither the start nor the list dialog.
+    void setTemplateMenuEntries(std::vector<TemplateMenuEntry> entries);
+    // The separator and one item per entry, unless they are made already.
+    void buildTemplateMenu();
     void TemplateMenuItemClick();
     void InsertTemplate(int kind, const QString& path);
     // Reads a tree template under `anchor`, the first page read selected, failures shown;
@@ -419,6 +429,7 @@ private:
     void restoreAfterHandOver();
     void endHandOverWait();
     void updateTemplateItems(bool userNode);
+    void buildTemplateCopy();
     class MemoAidsFilter;
     void setUpMemoAids();
     void tearDownMemoAids();
@@ -520,6 +531,13 @@ private:
     QFont m_memoBaseFont;   // the memo font as set, and as its character height made it
     QFont m_memoAdjustedFont;
     std::optional<bool> m_menuIconsShown; // drawing every menu's pictures again costs
+    std::vector<TemplateMenuEntry> m_templateEntries;
+    bool m_templateMenuBuilt = true;
+    bool m_templateCopyStale = true;
+    // What the last selection allows text templates; none since a rebuild of the menu,
+    // whose items start enabled.
+    std::optional<bool> m_templateUserNode;
+    int m_templateItemsState = -1; // the handler and node state the made items show
     int m_wheelDelta = 0; // of a notch not yet complete
     std::function<DateTimeParts()> m_clock;
 };

@@ -151,6 +151,8 @@ void TMainForm1::buildCommands() {
     pmMemo = menu("pmMemo");
     pmToolbar = menu("pmToolbar");
     connect(pmMemo, &QMenu::aboutToShow, this, &TMainForm1::pmMemoPopup);
+    connect(menu("Template1"), &QMenu::aboutToShow, this, &TMainForm1::buildTemplateMenu);
+    connect(menu("Template2"), &QMenu::aboutToShow, this, &TMainForm1::buildTemplateCopy);
     connect(pmToolbar, &QMenu::aboutToShow, this, &TMainForm1::pmToolbarPopup);
     connect(pmTree, &QMenu::aboutToHide, this, [this] { TreePane->setPopupHighlight(nullptr); });
 
@@ -576,27 +578,8 @@ void TMainForm1::pmMemoPopup() {
     for (const auto& [item, source] : mirrors)
         m_commands.setEnabled(item, m_commands.isEnabled(source));
 
-    // Rebuilt every time, also when only the first item is left.
-    const QList<QAction*> templates = menu("Template1")->actions();
-    QMenu* copy = menu("Template2");
-    const QList<QAction*> old = copy->actions();
-    for (qsizetype i = 1; i < old.size(); ++i)
-        delete old[i];
-    for (qsizetype i = 1; i < templates.size(); ++i) {
-        const QAction* source = templates[i];
-        if (source->isSeparator()) {
-            copy->addSeparator();
-            continue;
-        }
-        auto* item = new QAction(source->icon(), source->text(), copy);
-        item->setProperty("caption", source->property("caption"));
-        item->setProperty("templateKind", source->property("templateKind"));
-        item->setProperty("templatePath", source->property("templatePath"));
-        item->setStatusTip(source->statusTip());
-        item->setEnabled(source->isEnabled());
-        connect(item, &QAction::triggered, this, [this, item] { runHandler("TemplateMenuItemClick", item); });
-        copy->addAction(item);
-    }
+    // Made again from the menu when its submenu opens, also when only the first item is left.
+    m_templateCopyStale = true;
 }
 
 void TMainForm1::pmToolbarPopup() {

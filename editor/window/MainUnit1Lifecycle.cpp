@@ -16,6 +16,7 @@
 #include "PaneLooks.h"
 #include "Process.h"
 #include "ProgramPaths.h"
+#include "ScreenFit.h"
 #include "SettingsSchema.h"
 #include "Splash1.h"
 #include "TemplateList.h"
@@ -278,6 +279,9 @@ void TMainForm1::startFormShow() {
     m_formShowStarted = true;
     if (QWindow* window = windowHandle())
         window->removeEventFilter(this);
+    // The stored bounds were fitted without the frame, which is known only now.
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        ScreenFit::fitIntoWorkArea(this);
     FormShow();
 }
 
@@ -304,11 +308,10 @@ void TMainForm1::FormShow() {
         }
         readShortCuts(ini);
         const IniFile templateList(m_state.FProgramFolder + QStringLiteral("/Template.ini"));
-        const std::vector<TemplateEntry> templates = readTemplateEntries(templateList);
-        if (!templates.empty())
-            menu("Template1")->addSeparator();
-        for (const TemplateEntry& entry : templates)
-            AddTemplateMenuItem(Cp932Codec::decode(entry.name), Cp932Codec::decode(entry.path), entry.kind);
+        std::vector<TemplateMenuEntry> entries;
+        for (const TemplateEntry& entry : readTemplateEntries(templateList))
+            entries.push_back({Cp932Codec::decode(entry.name), Cp932Codec::decode(entry.path), entry.kind});
+        setTemplateMenuEntries(std::move(entries));
     }
     AdjustMemoCharHeight();
     MemoPane->setModified(false);

@@ -35,6 +35,55 @@ void TMainForm1::ClearTemplateMenuItems() {
         delete items[i];
 }
 
+void TMainForm1::setTemplateMenuEntries(std::vector<TemplateMenuEntry> entries) {
+    ClearTemplateMenuItems();
+    m_templateEntries = std::move(entries);
+    m_templateMenuBuilt = m_templateEntries.empty();
+    m_templateCopyStale = true;
+    m_templateUserNode.reset();
+}
+
+void TMainForm1::buildTemplateMenu() {
+    if (m_templateMenuBuilt)
+        return;
+    m_templateMenuBuilt = true;
+    menu("Template1")->addSeparator();
+    for (const TemplateMenuEntry& entry : m_templateEntries)
+        AddTemplateMenuItem(entry.name, entry.path, entry.kind);
+    m_templateItemsState = -1;
+    if (m_templateUserNode)
+        updateTemplateItems(*m_templateUserNode);
+}
+
+// The memo popup's copy follows the menu each time the popup opens; the copy is made when
+// its own submenu opens.
+void TMainForm1::buildTemplateCopy() {
+    if (!m_templateCopyStale)
+        return;
+    m_templateCopyStale = false;
+    buildTemplateMenu();
+    const QList<QAction*> templates = menu("Template1")->actions();
+    QMenu* copy = menu("Template2");
+    const QList<QAction*> old = copy->actions();
+    for (qsizetype i = 1; i < old.size(); ++i)
+        delete old[i];
+    for (qsizetype i = 1; i < templates.size(); ++i) {
+        const QAction* source = templates[i];
+        if (source->isSeparator()) {
+            copy->addSeparator();
+            continue;
+        }
+        auto* item = new QAction(source->icon(), source->text(), copy);
+        item->setProperty("caption", source->property("caption"));
+        item->setProperty("templateKind", source->property("templateKind"));
+        item->setProperty("templatePath", source->property("templatePath"));
+        item->setStatusTip(source->statusTip());
+        item->setEnabled(source->isEnabled());
+        connect(item, &QAction::triggered, this, [this, item] { runHandler("TemplateMenuItemClick", item); });
+        copy->addAction(item);
+    }
+}
+
 void TMainForm1::TemplateMenuItemClick() {
     const QAction* item = m_commandSender;
     if (!item || !item->property("templateKind").isValid())
@@ -44,8 +93,14 @@ void TMainForm1::TemplateMenuItemClick() {
 }
 
 void TMainForm1::updateTemplateItems(bool userNode) {
-    const QList<QAction*> items = menu("Template1")->actions();
+    m_templateUserNode = userNode;
     const bool built = hasHandler("TemplateMenuItemClick");
+    // Each selection passes here: a long list is walked only when its state changes.
+    const int state = (built ? 2 : 0) | (userNode ? 1 : 0);
+    if (!m_templateMenuBuilt || state == m_templateItemsState)
+        return;
+    m_templateItemsState = state;
+    const QList<QAction*> items = menu("Template1")->actions();
     for (qsizetype i = 1; i < items.size(); ++i)
         if (items[i]->property("templateKind").isValid())
             items[i]->setEnabled(built &&

@@ -130,6 +130,32 @@ Result<std::string> text(const Entry& entry) {
     return out.toStdString();
 }
 
+Result<std::string> withProgram(std::string_view shipped, const QStringList& command,
+                                bool fileArgument, const QString& icon) {
+    const Result<QString> exec = execValue(command, fileArgument);
+    if (!exec)
+        return exec.error();
+    if (Result<void> writable = checkWritable(icon); !writable)
+        return writable.error();
+    std::string out;
+    bool inMainGroup = false;
+    while (!shipped.empty()) {
+        const size_t end = shipped.find('\n');
+        const std::string_view line = shipped.substr(0, end);
+        shipped = end == std::string_view::npos ? std::string_view() : shipped.substr(end + 1);
+        if (line.starts_with('['))
+            inMainGroup = line == "[Desktop Entry]";
+        if (inMainGroup && line.starts_with("Exec="))
+            out += "Exec=" + exec->toStdString();
+        else if (inMainGroup && line.starts_with("Icon="))
+            out += "Icon=" + escapedValue(icon).toStdString();
+        else
+            out += line;
+        out += '\n';
+    }
+    return out;
+}
+
 Result<void> write(const QString& folder, const QString& fileName, const Entry& entry,
                    bool executable) {
     const Result<std::string> bytes = text(entry);

@@ -278,7 +278,8 @@ bool IniDocument::setValue(std::string_view section, std::string_view key, std::
         Block& added = m_blocks.emplace_back();
         added.header.kind = LineKind::Section;
         added.header.owned = true;
-        added.header.own = "[" + std::string(section) + "]";
+        // Appended rather than concatenated: GCC 12 sees a false -Wrestrict in the latter.
+        added.header.own.append("[").append(section).append("]");
         added.header.nameOffset = 1;
         added.header.nameSize = section.size();
         added.body.push_back(keyLine(key, value));

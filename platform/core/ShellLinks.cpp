@@ -1,6 +1,8 @@
 #include "ShellLinks.h"
 
+#include "FileAccess.h"
 #include "ProgramPaths.h"
+#include "ShippedDesktopEntry.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,8 +37,7 @@ QString iconName() {
     return ProgramPaths::shippedFile(QStringLiteral("icons/quillbox.svg"));
 }
 
-DesktopEntry::Entry linkEntry(const QString& name, const QString& target, Folder folder,
-                              bool minimizedNew) {
+DesktopEntry::Entry linkEntry(const QString& name, const QString& target, bool minimizedNew) {
     DesktopEntry::Entry entry;
     entry.name = name;
     entry.command << target;
@@ -46,18 +47,25 @@ DesktopEntry::Entry linkEntry(const QString& name, const QString& target, Folder
     entry.workingFolder = QFileInfo(target).absolutePath();
     entry.icon = iconName();
     entry.comment = QStringLiteral("Outline Text Editor - Quillbox");
-    if (folder == Folder::SendTo) {
-        entry.fileArgument = true;
-        entry.mimeTypes << QString::fromLatin1(DataMimeType);
-    }
     return entry;
+}
+
+Result<std::string> applicationEntry(const QString& target) {
+    return DesktopEntry::withProgram(ShippedDesktopEntry, QStringList{target}, true, iconName());
 }
 
 Result<void> CreateShellLink(const QString& name, const QString& target, Folder folder,
                              bool minimizedNew) {
     const QFileInfo link(linkPath(name, folder));
+    // Under the installed entry's id it hides that entry, so it keeps all of its keys.
+    if (folder == Folder::SendTo) {
+        const Result<std::string> text = applicationEntry(target);
+        if (!text)
+            return text.error();
+        return replaceFile(link.absolutePath(), link.fileName(), *text, 0644);
+    }
     return DesktopEntry::write(link.absolutePath(), link.fileName(),
-                               linkEntry(name, target, folder, minimizedNew),
+                               linkEntry(name, target, minimizedNew),
                                folder == Folder::Desktop);
 }
 

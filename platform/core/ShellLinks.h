@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <string>
+
 // The editor's links to itself and to the loader, as desktop entries in the folders
 // that stand in for the desktop, the Startup folder and the "Send To" menu.
 namespace ShellLinks {
@@ -25,10 +27,13 @@ QString linkPath(const QString& name, Folder folder);
 // The theme's icon when it is installed, else the shipped picture by absolute path.
 QString iconName();
 
-// The entry CreateShellLink writes: the target by absolute path, its folder as working
-// folder; "-N" when minimizedNew; in SendTo with "%f" and the data type.
-DesktopEntry::Entry linkEntry(const QString& name, const QString& target, Folder folder,
-                              bool minimizedNew);
+// The entry CreateShellLink writes on the desktop and in Startup: the target by absolute
+// path, its folder as working folder; "-N" when minimizedNew.
+DesktopEntry::Entry linkEntry(const QString& name, const QString& target, bool minimizedNew);
+
+// The applications entry: the shipped entry's keys, with the target by absolute path and
+// the icon found here, so that it takes the installed entry's place whole.
+Result<std::string> applicationEntry(const QString& target);
 
 // A second call replaces the file without asking.
 Result<void> CreateShellLink(const QString& name, const QString& target, Folder folder,

@@ -1,9 +1,12 @@
 #include "MessageBox.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QScopeGuard>
+#include <QStringList>
 
 namespace MessageBox {
 namespace {
@@ -47,6 +50,30 @@ Button escapeAnswer(Buttons buttons) {
     }
 }
 
+// A text taller than the screen allows shows its first lines; the whole of it is in the
+// box's details, which scroll.
+void fitText(QMessageBox& box, const QString& text) {
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const int limit = screen->availableGeometry().height() * 2 / 3;
+    if (box.sizeHint().height() <= limit)
+        return;
+    const QStringList lines = text.split(u'\n');
+    const auto shown = [&lines](qsizetype count) {
+        return QStringList(lines.first(count)).join(u'\n') + QStringLiteral("\n…");
+    };
+    box.setDetailedText(text);
+    qsizetype fits = 0;
+    qsizetype tooMany = lines.size();
+    while (tooMany - fits > 1) {
+        const qsizetype count = (fits + tooMany) / 2;
+        box.setText(shown(count));
+        (box.sizeHint().height() <= limit ? fits : tooMany) = count;
+    }
+    box.setText(shown(fits));
+}
+
 } // namespace
 
 std::vector<Button> buttonsOf(Buttons buttons) {
@@ -85,6 +112,7 @@ Button show(QWidget* parent, const Request& request) {
                                     : 0;
     box->setDefaultButton(standardButton(buttons[defaultIndex]));
     box->setEscapeButton(box->button(standardButton(escapeAnswer(request.buttons))));
+    fitText(*box, request.text);
     if (request.topLeft) {
         box->adjustSize();
         box->move(*request.topLeft);

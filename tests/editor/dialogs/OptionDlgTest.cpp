@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QSpinBox>
@@ -93,6 +94,28 @@ private Q_SLOTS:
         TOptionDialog& again = open();
         QCOMPARE(again.DefaultFolder->text(), chosen);
         QCOMPARE(again.BackupFolder->text(), chosen);
+    }
+
+    // A format of the user's own as long as a paragraph: the dialog still fits the screen,
+    // the sample is cut and shown whole as a tip, and the format stays chosen.
+    void aLongStoredDateFormatLeavesTheDialogInsideTheScreen() {
+        const QByteArray format(400, 'x'); // no format letter: shown as it stands
+        writeSettings("[Quillbox]\r\nDateFormat=" + format + "\r\n");
+        TOptionDialog& d = open();
+        const QRect area = d.screen()->availableGeometry();
+        QVERIFY2(area.contains(d.frameGeometry()),
+                 qPrintable(QStringLiteral("%1 x %2").arg(d.width()).arg(d.height())));
+        for (const char* name : {"OKButton", "CancelButton", "ApplyButton", "HelpButton"}) {
+            const auto* button = child<QPushButton>(name);
+            QVERIFY2(area.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())), name);
+        }
+        QCOMPARE(d.cbDateFormat->currentText(), QString::fromLatin1(format));
+        auto* sample = child<QLabel>("SampleDate");
+        QCOMPARE(sample->text(), QString(400, u'x'));
+        QCOMPARE(sample->toolTip(), sample->text());
+        // A short one is neither cut nor tipped.
+        d.cbDateFormat->setCurrentIndex(0);
+        QVERIFY(sample->toolTip().isEmpty());
     }
 
     void theCommandOpensTheDialogModallyWithTheMemosImeColours() {

@@ -688,6 +688,9 @@ private Q_SLOTS:
              {std::pair{"Undo2", "Undo1"}, {"Cut2", "Cut1"}, {"Copy2", "Copy1"}, {"Paste2", "Paste1"},
               {"EraseCRLF2", "EraseCRLF1"}, {"InsertDate2", "InsertDate"}, {"Find2", "Find1"}, {"Replace2", "Replace1"}})
             QCOMPARE(w.commands().isEnabled(item), w.commands().isEnabled(source));
+        // The copy is made when its submenu opens.
+        w.menu("Template2")->popup(QPoint(0, 0));
+        w.menu("Template2")->hide();
         const QList<QAction*> copies = w.menu("Template2")->actions();
         QCOMPARE(copies.size(), 3);
         QVERIFY(copies[1]->isSeparator());
@@ -700,6 +703,8 @@ private Q_SLOTS:
         QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 20), memo->viewport()->mapToGlobal(QPoint(20, 20)));
         QApplication::sendEvent(memo->viewport(), &click);
         QCOMPARE(openPopup(), w.menu("pmMemo"));
+        w.menu("Template2")->popup(QPoint(0, 0));
+        w.menu("Template2")->hide();
         QCOMPARE(w.menu("Template2")->actions().size(), 3);
         QTest::keyClick(openPopup(), Qt::Key_Escape);
     }

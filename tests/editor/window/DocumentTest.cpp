@@ -271,7 +271,7 @@ private Q_SLOTS:
             bool asks;
         } roads[] = {
             {"Ctrl+S in the open editor",
-             [](TMainForm1& w) {
+             [](TMainForm1&) {
                  QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
              },
              false},

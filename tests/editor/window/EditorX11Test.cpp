@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -194,6 +195,51 @@ private Q_SLOTS:
         xdotool({"mouseup", "1"});
         QTRY_COMPARE(moved->parent(), target);
         QVERIFY(!window->treePane()->isDragging());
+    }
+
+    // The stored bounds set the window's inside; the window manager's frame comes on top
+    // of them: with it, the window stays inside the work area. Sane bounds stay as stored.
+    void theFramedWindowFitsTheWorkAreaWhateverItsStoredBounds() {
+        const struct Case {
+            const char* name;
+            int x, y, width, height;
+            bool maximized;
+            bool sane;
+        } cases[] = {
+            {"larger than the screen", 0, 0, 5000, 5000, false, false},
+            {"far off the screen", -3000, 9000, 5000, 700, false, false},
+            {"larger, maximised", 0, 0, 5000, 5000, true, false},
+            {"sane", 80, 60, 800, 600, false, true},
+        };
+        for (const Case& c : cases) {
+            {
+                IniFile settings(ProgramPaths::editorSettingsPath());
+                QVERIFY(settings.update([&c](IniDocument& doc) {
+                    doc.setValue("Window", "WinX", std::to_string(c.x));
+                    doc.setValue("Window", "WinY", std::to_string(c.y));
+                    doc.setValue("Window", "WinW", std::to_string(c.width));
+                    doc.setValue("Window", "WinH", std::to_string(c.height));
+                    doc.setValue("Window", "Maximized", c.maximized ? "1" : "0");
+                }));
+            }
+            std::unique_ptr<TMainForm1> window(startWindow());
+            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+            QTest::qWait(500); // the window manager settles the frame
+            const QRect area = window->screen()->availableGeometry();
+            const QRect frame = window->frameGeometry();
+            QVERIFY2(frame.height() > window->height(), c.name); // framed
+            QVERIFY2(area.contains(frame),
+                     qPrintable(QStringLiteral("%1: %2 x %3 at %4,%5 in %6 x %7 at %8,%9")
+                                    .arg(QLatin1String(c.name))
+                                    .arg(frame.width()).arg(frame.height())
+                                    .arg(frame.x()).arg(frame.y())
+                                    .arg(area.width()).arg(area.height())
+                                    .arg(area.x()).arg(area.y())));
+            if (c.sane) {
+                QCOMPARE(window->size(), QSize(c.width, c.height));
+                QCOMPARE(frame.topLeft(), QPoint(c.x, c.y));
+            }
+        }
     }
 
     // The way out of a wait for an editor that never lets go: Shift+Esc, typed on the

@@ -91,8 +91,8 @@ private Q_SLOTS:
         if (screen->geometry().height() > 600)
             QSKIP("runs on the 600-pixel screen of its own test registration");
         TMainForm1& w = start();
-        QCOMPARE(w.pos(), screen->availableGeometry().topLeft());
-        QCOMPARE(w.size(), screen->availableGeometry().size());
+        // The window with its frame: nothing of it lies outside the work area.
+        QCOMPARE(w.frameGeometry(), screen->availableGeometry());
     }
 
     void noTreeIconsLeavesTheTreeWithoutPictures() {
@@ -210,7 +210,10 @@ private Q_SLOTS:
         TMainForm1& w = start();
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY(screen.contains(w.frameGeometry().topLeft()));
-        QCOMPARE(w.size(), QSize(800, 600));
+        if (QGuiApplication::primaryScreen()->geometry().height() > 600)
+            QCOMPARE(w.size(), QSize(800, 600));
+        else // the work area, frame included
+            QCOMPARE(w.frameGeometry().size(), screen.size());
         QCOMPARE(w.splitter()->sizes().value(0), 182);
         QCOMPARE(w.memoPane()->tabWidth(), 2);
         QCOMPARE(w.memoPane()->font().pointSize(), 14);

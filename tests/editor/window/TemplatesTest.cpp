@@ -5,6 +5,7 @@
 #include "Help.h"
 #include "MainUnit1.h"
 #include "MainWindowFixture.h"
+#include "ModalAnswer.h"
 #include "MessageBox.h"
 #include "NodeData.h"
 #include "OutlineTreeView.h"
@@ -21,7 +22,9 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -67,6 +70,13 @@ QStringList captionsOf(const QMenu* menu) {
     return captions;
 }
 
+// The menu as the user finds it once it is open: its template items are made then.
+QMenu* openedMenu(QMenu* menu) {
+    menu->popup(QPoint(0, 0));
+    menu->hide();
+    return menu;
+}
+
 QAction* itemNamed(const QMenu* menu, const QString& caption) {
     for (QAction* item : menu->actions())
         if (!item->isSeparator() && item->property("caption").toString() == caption)
@@ -95,7 +105,8 @@ private Q_SLOTS:
         TMainForm1& w =
             startWith("Memo=1^/t/memo.qxt\r\nTiny=0\r\nOther=1|/t/b.qxt\r\nBad=x^/t/x.qxt\r\n"
                       "Text=0^/t/text.txt\r\n");
-        QMenu* templates = w.menu("Template1");
+        QCOMPARE(w.menu("Template1")->actions().size(), 1); // made when the menu opens
+        QMenu* templates = openedMenu(w.menu("Template1"));
         QCOMPARE(captionsOf(templates), QStringList({QStringLiteral("登録 /編集(&R)..."), "-",
                                                      "Memo", "Tiny", "Other", "Text"}));
         const struct {
@@ -124,16 +135,54 @@ private Q_SLOTS:
 
         // The memo popup's copies carry the same kind and path.
         w.pmMemoPopup();
-        QMenu* copy = w.menu("Template2");
+        QMenu* copy = openedMenu(w.menu("Template2"));
         QCOMPARE(captionsOf(copy).mid(1), captionsOf(templates).mid(1));
         const QAction* copied = itemNamed(copy, "Other");
         QCOMPARE(copied->property("templatePath").toString(), QStringLiteral("/t/b.qxt"));
         QCOMPARE(copied->property("templateKind").toInt(), 1);
     }
 
+    void theItemsAreMadeWhenTheMenuOpensAndAgainAfterTheListChanges() {
+        TMainForm1& w = startWith("One=1^/t/one.qxt\r\nText=0^/t/text.txt\r\nTwo=1^/t/two.qxt\r\n");
+        QMenu* templates = w.menu("Template1");
+        QMenu* copy = w.menu("Template2");
+        QCOMPARE(templates->actions().size(), 1);
+        w.pmMemoPopup();
+        QCOMPARE(copy->actions().size(), 1);
+        // Made with the state the last selection gave: a text template needs a memo.
+        w.tree().select(w.tree().topLevel(0));
+        const QStringList all{QStringLiteral("登録 /編集(&R)..."), "-", "One", "Text", "Two"};
+        QCOMPARE(captionsOf(openedMenu(templates)), all);
+        QVERIFY(!itemNamed(templates, "Text")->isEnabled());
+        QVERIFY(itemNamed(templates, "One")->isEnabled());
+        QCOMPARE(captionsOf(openedMenu(templates)), all); // not made twice
+        QCOMPARE(captionsOf(openedMenu(copy)), all);
+        QVERIFY(!itemNamed(copy, "Text")->isEnabled());
+        QCOMPARE(captionsOf(openedMenu(copy)), all);
+
+        // A changed list takes the items away until the menu opens again.
+        {
+            MessageBox::ScriptedResponder messages;
+            TTempDlg dialog(w);
+            dialog.show();
+            QVERIFY(waitUntilActive(&dialog));
+            dialog.templateList()->setCurrentItem(dialog.templateList()->topLevelItem(2));
+            dialog.sbDataUpClick();
+            dialog.reject();
+        }
+        QCOMPARE(templates->actions().size(), 1);
+        w.pmMemoPopup();
+        QCOMPARE(captionsOf(openedMenu(copy)).mid(2), QStringList({"One", "Two", "Text"}));
+        QCOMPARE(captionsOf(templates).mid(2), QStringList({"One", "Two", "Text"}));
+        // Made by a rebuild, the items start enabled, up to the next selection.
+        QVERIFY(itemNamed(templates, "Text")->isEnabled());
+        w.tree().select(w.tree().topLevel(1));
+        QVERIFY(!itemNamed(templates, "Text")->isEnabled());
+    }
+
     void anEmptySectionGivesNoSeparator() {
         TMainForm1& w = startWith("");
-        QCOMPARE(w.menu("Template1")->actions().size(), 1);
+        QCOMPARE(openedMenu(w.menu("Template1"))->actions().size(), 1);
     }
 
     void aTreeTemplateIsAppendedUnderTheSelectedNodeAtAnyLevel() {
@@ -238,7 +287,7 @@ private Q_SLOTS:
         OutlineNode* memo = userNode(w, "A", "abcdef");
         clickNode(w, memo);
         w.memoPane()->setStoredSelection(memo->data()->MemoStr, 2, 2);
-        itemNamed(w.menu("Template1"), "Text")->trigger();
+        itemNamed(openedMenu(w.menu("Template1")), "Text")->trigger();
         QCOMPARE(w.memoPane()->text(), Cp932Codec::fromUtf8("ab挿入\r\nX\r\nef"));
         QVERIFY(w.memoPane()->isModified());
         runIdle();
@@ -281,7 +330,7 @@ private Q_SLOTS:
         QTest::qWait(300);
         QVERIFY(!opened);
         QCOMPARE(beepCount(), beeps + 1);
-        itemNamed(w.menu("Template1"), "Tree")->trigger();
+        itemNamed(openedMenu(w.menu("Template1")), "Tree")->trigger();
         w.InsertTemplate(1, tree);
         QCOMPARE(w.tree().count(), count);
         QCOMPARE(beepCount(), beeps + 3);
@@ -306,7 +355,7 @@ private Q_SLOTS:
             dialog.reject();
         }
         QCOMPARE(bytesOf(templateListPath()), before);
-        QCOMPARE(captionsOf(w.menu("Template1")).mid(2),
+        QCOMPARE(captionsOf(openedMenu(w.menu("Template1"))).mid(2),
                  QStringList({"One", "Tiny", "Bar", "Last"}));
 
         // Moving the second up: it is first and selected, the focus goes to the other button.
@@ -333,8 +382,40 @@ private Q_SLOTS:
         QCOMPARE(bytesOf(templateListPath()),
                  QByteArray("[Templates]\r\nTiny=0^\r\nOne=1^/t/one.qxt\r\nBar=1^/t/"
                             "bar.qxt\r\nLast=0^/t/last.txt\r\n"));
-        QCOMPARE(captionsOf(w.menu("Template1")).mid(1),
+        QCOMPARE(captionsOf(openedMenu(w.menu("Template1"))).mid(1),
                  QStringList({"-", "Tiny", "One", "Bar", "Last"}));
+    }
+
+    // Many entries without a kind digit: the report names the first ones in a box that fits
+    // the screen, and holds all of them in its details.
+    void theReportOfManySkippedEntriesFitsTheScreen() {
+        QByteArray entries = "Good=1^/t/good.qxt\r\n";
+        for (int i = 0; i < 300; ++i)
+            entries += "Bad" + QByteArray::number(i) + "=x^/t/x.qxt\r\n";
+        TMainForm1& w = startWith(entries);
+        QRect frame;
+        QString details;
+        bool okInside = false;
+        whenModalShows([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            frame = box->frameGeometry();
+            details = box->detailedText();
+            QAbstractButton* ok = box->button(QMessageBox::Ok);
+            okInside = box->screen()->availableGeometry().contains(
+                QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size()));
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        TTempDlg dialog(w);
+        const QRect area = w.screen()->availableGeometry();
+        QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1 x %2 at %3")
+                                                      .arg(frame.width())
+                                                      .arg(frame.height())
+                                                      .arg(frame.y())));
+        QVERIFY(okInside);
+        QVERIFY(details.contains(QStringLiteral("Bad0=x^/t/x.qxt")));
+        QVERIFY(details.contains(QStringLiteral("Bad299=x^/t/x.qxt")));
+        QCOMPARE(dialog.templateList()->topLevelItemCount(), 1);
     }
 
     void deletingEveryTemplateLeavesNoSectionSeparatorOrCopy() {
@@ -346,7 +427,7 @@ private Q_SLOTS:
             startWith("A=1^" + shared.toLocal8Bit() + "\r\nB=1^" + shared.toLocal8Bit() +
                       "\r\nC=1^" + own.toLocal8Bit() + "\r\n[Other]\r\nkey=1\r\n");
         w.pmMemoPopup();
-        QCOMPARE(w.menu("Template2")->actions().size(), 5);
+        QCOMPARE(openedMenu(w.menu("Template2"))->actions().size(), 5);
         MessageBox::ScriptedResponder messages;
         TTempDlg dialog(w);
         dialog.show();
@@ -374,9 +455,9 @@ private Q_SLOTS:
         QVERIFY(!remove->isEnabled());
         dialog.accept();
         QCOMPARE(bytesOf(templateListPath()), QByteArray("[Other]\r\nkey=1\r\n"));
-        QCOMPARE(w.menu("Template1")->actions().size(), 1);
+        QCOMPARE(openedMenu(w.menu("Template1"))->actions().size(), 1);
         w.pmMemoPopup();
-        QCOMPARE(w.menu("Template2")->actions().size(), 1);
+        QCOMPARE(openedMenu(w.menu("Template2"))->actions().size(), 1);
     }
 
     void insertIsForTreesAtTheTopAndClosesTheDialogEvenWhenTheFileIsGone() {
@@ -496,7 +577,7 @@ private Q_SLOTS:
         QCOMPARE(bytesOf(templateListPath()), QByteArray("[Templates]\r\nOld=1^/t/old.qxt\r\n") +
                                                   Cp932Codec::fromUtf8("会議録=1^").c_str() +
                                                   path.toLocal8Bit() + "\r\n");
-        QCOMPARE(captionsOf(w.menu("Template1")).mid(2),
+        QCOMPARE(captionsOf(openedMenu(w.menu("Template1"))).mid(2),
                  QStringList({"Old", QStringLiteral("会議録")}));
     }
 

@@ -2,6 +2,7 @@
 #include "FileAccess.h"
 #include "FileBytes.h"
 #include "Process.h"
+#include "ProgramPaths.h"
 #include "ShellLinks.h"
 #include "XdgFolders.h"
 
@@ -187,10 +188,6 @@ TEST_F(ShellLinksTest, TheThreeLinksGoWhereTheDesktopLooksForThem) {
         {"startup", ShellLinks::Folder::Startup, true,
          m_xdg.configHome() + QStringLiteral("/autostart/Quillbox.desktop"),
          QStringLiteral("\"/opt/quill box/Quillbox\" -N"), QString(), false},
-        {"send to", ShellLinks::Folder::SendTo, false,
-         m_xdg.dataHome() + QStringLiteral("/applications/quillbox.desktop"),
-         QStringLiteral("\"/opt/quill box/Quillbox\" %f"),
-         QStringLiteral("application/x-quillbox-data;"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,6 +209,75 @@ TEST_F(ShellLinksTest, TheThreeLinksGoWhereTheDesktopLooksForThem) {
             << icon.toStdString();
         EXPECT_EQ(QFileInfo(c.path).isExecutable(), c.executable);
     }
+}
+
+// The applications entry shares the installed entry's id and hides it: everything the
+// shipped entry says stays, only the program and its icon are this copy's.
+TEST_F(ShellLinksTest, TheApplicationsEntryKeepsEveryKeyOfTheShippedEntry) {
+    const QByteArray shipped =
+        bytesOf(ProgramPaths::shippedFile(QStringLiteral("quillbox.desktop")));
+    ASSERT_FALSE(shipped.isEmpty());
+    for (const bool themeIcon : {false, true}) {
+        SCOPED_TRACE(themeIcon ? "icon in the theme" : "icon by path");
+        if (themeIcon)
+            writeBytes(m_xdg.systemData() +
+                           QStringLiteral("/icons/hicolor/scalable/apps/quillbox.svg"),
+                       "<svg/>");
+        ASSERT_TRUE(ShellLinks::CreateShellLink(QStringLiteral("Quillbox"), m_target,
+                                                ShellLinks::Folder::SendTo, false)
+                        .hasValue());
+        const QString path = m_xdg.dataHome() + QStringLiteral("/applications/quillbox.desktop");
+        const QByteArray text = bytesOf(path);
+        const QList<QByteArray> lines = text.split('\n');
+        const QList<QByteArray> shippedLines = shipped.split('\n');
+        ASSERT_EQ(lines.size(), shippedLines.size()) << text.constData();
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (shippedLines[i].startsWith("Exec=") || shippedLines[i].startsWith("Icon="))
+                EXPECT_EQ(lines[i].left(5), shippedLines[i].left(5));
+            else
+                EXPECT_EQ(lines[i], shippedLines[i]);
+        }
+        EXPECT_EQ(valueOf(text, "Exec"), QStringLiteral("\"/opt/quill box/Quillbox\" %f"));
+        EXPECT_EQ(valueOf(text, "GenericName[ja]"), QStringLiteral("アウトラインメモエディタ"));
+        EXPECT_EQ(valueOf(text, "Categories"), QStringLiteral("Office;TextEditor;"));
+        EXPECT_EQ(valueOf(text, "MimeType"), QStringLiteral("application/x-quillbox-data;"));
+        const QString icon = valueOf(text, "Icon");
+        if (themeIcon)
+            EXPECT_EQ(icon, QStringLiteral("quillbox"));
+        else
+            EXPECT_TRUE(QDir::isAbsolutePath(icon) && icon.endsWith(QStringLiteral("quillbox.svg")))
+                << icon.toStdString();
+        EXPECT_FALSE(QFileInfo(path).isExecutable());
+    }
+}
+
+TEST(DesktopEntryTest, AProgramGoesIntoTheMainGroupOnly) {
+    const struct Case {
+        const char* name;
+        const char* shipped;
+        const char* expected;
+    } cases[] = {
+        {"both keys", "[Desktop Entry]\nName=Q\nExec=Quillbox %f\nIcon=quillbox\n",
+         "[Desktop Entry]\nName=Q\nExec=/opt/q/Quillbox %f\nIcon=/i/q.svg\n"},
+        {"an action keeps its own",
+         "[Desktop Entry]\nExec=Quillbox %f\n\n[Desktop Action new]\nExec=Quillbox -N\n",
+         "[Desktop Entry]\nExec=/opt/q/Quillbox %f\n\n[Desktop Action new]\nExec=Quillbox -N\n"},
+        {"look-alike keys stay", "[Desktop Entry]\nExecX=1\nIcon[ja]=x\nTryExec=Quillbox\n",
+         "[Desktop Entry]\nExecX=1\nIcon[ja]=x\nTryExec=Quillbox\n"},
+        {"no final line break", "[Desktop Entry]\nExec=Quillbox",
+         "[Desktop Entry]\nExec=/opt/q/Quillbox %f\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result<std::string> text = DesktopEntry::withProgram(
+            c.shipped, {QStringLiteral("/opt/q/Quillbox")}, true, QStringLiteral("/i/q.svg"));
+        ASSERT_TRUE(text.hasValue()) << text.error().detail;
+        EXPECT_EQ(*text, c.expected);
+    }
+    EXPECT_FALSE(DesktopEntry::withProgram("[Desktop Entry]\nExec=Quillbox\n",
+                                           {QStringLiteral("Quillbox")}, true, QString())
+                     .hasValue())
+        << "a relative program";
 }
 
 TEST_F(ShellLinksTest, TheIconIsTheThemesOnceInstalled) {

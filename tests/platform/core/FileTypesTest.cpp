@@ -80,6 +80,9 @@ TEST_F(FileTypesTest, NothingClaimedRegistersBothAndMakesTheEditorTheDataDefault
     const QByteArray entry =
         bytesOf(m_xdg.dataHome() + QStringLiteral("/applications/quillbox.desktop"));
     EXPECT_TRUE(entry.contains("Exec=\"/opt/quill box/Quillbox\" %f\n")) << entry.constData();
+    // The menu still finds it where the installed entry put it.
+    EXPECT_TRUE(entry.contains("\nCategories=Office;TextEditor;\n")) << entry.constData();
+    EXPECT_TRUE(entry.contains("\nGenericName=")) << entry.constData();
     // Our own types count as claimed the next time.
     EXPECT_TRUE(FileTypes::isClaimed(QStringLiteral("*.qxd")));
     EXPECT_TRUE(FileTypes::isClaimed(QStringLiteral("*.QXT")));

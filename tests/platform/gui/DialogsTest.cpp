@@ -17,9 +17,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -50,6 +52,46 @@ private Q_SLOTS:
         QCOMPARE(caption, QStringLiteral("確認"));
         QVERIFY(questionIcon);
         QVERIFY2(yesText.contains(QStringLiteral("はい")), qPrintable(yesText));
+    }
+
+    void aBoxTallerThanTheScreenShowsItsFirstLinesAndTheRestInItsDetails() {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        struct Case {
+            const char* name;
+            int lines;
+            bool cut;
+        } cases[] = {{"a few lines", 5, false}, {"a line per pixel", area.height(), true}};
+        for (const Case& c : cases) {
+            QStringList lines;
+            for (int i = 1; i <= c.lines; ++i)
+                lines << QStringLiteral("%1 番目の項目: name=value").arg(i);
+            const QString text = lines.join(QStringLiteral("\r\n"));
+            QRect frame;
+            QString shown, details;
+            bool okInside = false;
+            whenModalShows([&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                QVERIFY(box);
+                frame = box->frameGeometry();
+                shown = box->text();
+                details = box->detailedText();
+                QAbstractButton* ok = box->button(QMessageBox::Ok);
+                okInside = area.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size()));
+                QTest::mouseClick(ok, Qt::LeftButton);
+            });
+            MessageBox::show(nullptr, text, QStringLiteral("テンプレート"), MessageBox::Icon::Error);
+            QVERIFY2(area.contains(frame), c.name);
+            QVERIFY2(okInside, c.name);
+            if (c.cut) {
+                QVERIFY2(shown.startsWith(lines.first()), c.name);
+                QVERIFY2(shown.endsWith(QStringLiteral("…")), c.name);
+                // The rest is there, in a box that scrolls; it shows CR LF as LF.
+                QCOMPARE(details, QString(text).remove(u'\r'));
+            } else {
+                QCOMPARE(shown, text);
+                QVERIFY2(details.isEmpty(), c.name);
+            }
+        }
     }
 
     void escapeOnYesNoCancelAnswersCancel() {
