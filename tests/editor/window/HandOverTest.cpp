@@ -314,8 +314,12 @@ private Q_SLOTS:
         } roads[] = {
             {"a text template from the menu, the title box focused",
              [](TMainForm1& w) {
+                 // The menu makes its template items when it first opens.
+                 QMenu* templates = w.menu("Template1");
+                 templates->popup(QPoint(0, 0));
+                 templates->hide();
                  w.titleEdit()->setFocus();
-                 for (QAction* item : w.menu("Template1")->actions())
+                 for (QAction* item : templates->actions())
                      if (item->property("caption").toString() == QStringLiteral("Lines"))
                          item->trigger();
              },
