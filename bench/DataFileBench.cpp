@@ -83,6 +83,12 @@ void BM_WriteDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteDocument)->Unit(benchmark::kMillisecond);
 
+bool writeDocumentFile(const QString& path) {
+    QFile file(path);
+    const qint64 byteCount = static_cast<qint64>(documentBytes().size());
+    return file.open(QIODevice::WriteOnly) && file.write(documentBytes().data(), byteCount) == byteCount;
+}
+
 // A save of the 100,002 nodes through the window, as the Save command makes it: the file
 // written beside the old one, synced and put in its place. fsync_ms is the sync alone of
 // as many bytes, the part the disk takes.
@@ -90,12 +96,8 @@ void BM_SaveThroughWindow(benchmark::State& state) {
     QTemporaryDir folder;
     qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
     const QString path = folder.filePath(QStringLiteral("large.qxd"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return state.SkipWithError("cannot write the document");
-        file.write(documentBytes().data(), static_cast<qint64>(documentBytes().size()));
-    }
+    if (!writeDocumentFile(path))
+        return state.SkipWithError("cannot write the document");
     TMainForm1 window(CommandLine{});
     showStarted(window);
     window.OpenDocument(path, false);
@@ -185,12 +187,8 @@ void BM_OpenThroughWindow(benchmark::State& state) {
     QTemporaryDir folder;
     qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
     const QString path = folder.filePath(QStringLiteral("large.qxd"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return state.SkipWithError("cannot write the document");
-        file.write(documentBytes().data(), static_cast<qint64>(documentBytes().size()));
-    }
+    if (!writeDocumentFile(path))
+        return state.SkipWithError("cannot write the document");
     TMainForm1 window(CommandLine{});
     showStarted(window);
     for (auto _ : state) {

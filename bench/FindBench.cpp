@@ -6,6 +6,7 @@
 #include "SeekDlg.h"
 #include "WidgetBench.h"
 #include "WindowBench.h"
+#include "support/GrepCount.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -15,10 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -26,8 +23,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -71,45 +66,6 @@ LargeDocument& document() {
     return *shared;
 }
 
-// grep -c straight from posix_spawn, its count read through a pipe: with its output on
-// /dev/null GNU grep stops at the first match, which times the first hit, not the count.
-long runGrepCount(const std::string& word, const std::string& path) {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addclose(&actions, fds[1]);
-    std::vector<std::string> env = {"LC_ALL=C"};
-    for (char** e = environ; *e; ++e) {
-        if (std::string(*e).rfind("LC_ALL=", 0) != 0 && std::string(*e).rfind("LANG=", 0) != 0)
-            env.emplace_back(*e);
-    }
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string args[] = {"grep", "-c", "-F", "-e", word, path};
-    char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(), args[5].data(),
-                    nullptr};
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, "grep", &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::string out;
-    char buffer[64];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
-        out.append(buffer, static_cast<size_t>(n));
-    close(fds[0]);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return std::strtol(out.c_str(), nullptr, 10);
-}
-
 struct GrepFloor {
     double seconds = 0;
     long lines = -1; // the matching lines grep counted
@@ -127,11 +83,11 @@ GrepFloor grepFloor(const std::string& bytes, const std::string& word) {
     const std::string native = QFile::encodeName(path).toStdString();
     GrepFloor floor;
     floor.seconds = std::numeric_limits<double>::infinity();
-    runGrepCount(word, native);
+    grepCount(word, native);
     for (int run = 0; run < 5; ++run) {
         QElapsedTimer timer;
         timer.start();
-        floor.lines = runGrepCount(word, native);
+        floor.lines = grepCount(word, native);
         floor.seconds = std::min(floor.seconds, static_cast<double>(timer.nsecsElapsed()) / 1e9);
     }
     return floor;

@@ -1,11 +1,10 @@
 #include "HTSearch.h"
 
 #include "Cp932Codec.h"
+#include "support/GrepCount.h"
 
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,8 +15,6 @@
 #include <limits>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 // The engine against `LC_ALL=C grep -c -F` on the same 50 MB: ratio = ours / grep, best of
 // several runs each, grep's page cache warmed by a first run.
@@ -97,50 +94,12 @@ struct GrepRun {
     long count = -1; // matching lines
 };
 
-// grep straight from posix_spawn (no shell), its output read through a pipe.
-long runGrepOnce(const std::string& pattern, const std::string& path) {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addclose(&actions, fds[1]);
-    std::vector<std::string> env = {"LC_ALL=C"};
-    for (char** e = environ; *e; ++e) {
-        if (std::string(*e).rfind("LC_ALL=", 0) != 0 && std::string(*e).rfind("LANG=", 0) != 0)
-            env.emplace_back(*e);
-    }
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string args[] = {"grep", "-c", "-F", "-e", pattern, path};
-    char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(), args[5].data(),
-                    nullptr};
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, "grep", &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::string out;
-    char buffer[64];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
-        out.append(buffer, static_cast<std::size_t>(n));
-    close(fds[0]);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return std::strtol(out.c_str(), nullptr, 10);
-}
-
 GrepRun runGrep(const std::string& pattern, const std::string& path) {
     GrepRun run;
-    runGrepOnce(pattern, path); // warm the page cache and grep itself
+    grepCount(pattern, path); // warm the page cache and grep itself
     for (int i = 0; i < 7; ++i) {
         const Clock::time_point start = Clock::now();
-        run.count = runGrepOnce(pattern, path);
+        run.count = grepCount(pattern, path);
         run.bestSeconds = std::min(run.bestSeconds, secondsSince(start));
     }
     return run;

@@ -132,6 +132,20 @@ Opened openAndShow(TMainForm1& window, const QString& path) {
     return opened;
 }
 
+// Each iteration opens the file into the shown window; a new document between them is not timed.
+Opened openEachIteration(benchmark::State& state, TMainForm1& window, const QString& path) {
+    Opened opened;
+    for (auto _ : state) {
+        opened = openAndShow(window, path);
+        state.SetIterationTime(opened.seconds);
+        state.PauseTiming();
+        window.NewDocument();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    return opened;
+}
+
 // 100,002 or 1,000,002 nodes of ~500-byte memos (about 48 or 485 MB): time to the
 // shown tree and the peak memory, each beside its target.
 void BM_OpenLargeDocumentShown(benchmark::State& state) {
@@ -145,15 +159,7 @@ void BM_OpenLargeDocumentShown(benchmark::State& state) {
         return state.SkipWithError("cannot write the document");
     TMainForm1 window(CommandLine{});
     showStarted(window);
-    Opened opened;
-    for (auto _ : state) {
-        opened = openAndShow(window, path);
-        state.SetIterationTime(opened.seconds);
-        state.PauseTiming();
-        window.NewDocument();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
+    const Opened opened = openEachIteration(state, window, path);
     state.counters["nodes"] = opened.nodes;
     state.counters["file_MB"] = static_cast<double>(fileBytes) / 1e6;
     state.counters["open_ms"] = opened.seconds * 1e3;
@@ -176,15 +182,7 @@ void BM_OpenEmptyMemosShown(benchmark::State& state) {
         return state.SkipWithError("cannot write the document");
     TMainForm1 window(CommandLine{});
     showStarted(window);
-    Opened opened;
-    for (auto _ : state) {
-        opened = openAndShow(window, path);
-        state.SetIterationTime(opened.seconds);
-        state.PauseTiming();
-        window.NewDocument();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
+    const Opened opened = openEachIteration(state, window, path);
     state.counters["nodes"] = opened.nodes;
     state.counters["file_MB"] = static_cast<double>(fileBytes) / 1e6;
     state.counters["open_ms"] = opened.seconds * 1e3;
