@@ -10,6 +10,7 @@
 #include "OutlineTreeView.h"
 #include "RetEdit.h"
 #include "TitleText.h"
+#include "X11Windows.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 QPointer<TNewMemoDlg> NewMemoDlg;
@@ -188,6 +190,15 @@ void TNewMemoDlg::CancelButtonClick() {
 
 void TNewMemoDlg::reject() {
     close();
+}
+
+void TNewMemoDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // No minimise button either: openbox puts one on every dialog whatever the Motif
+    // hints ask, and leaves it off only by the window's type, which it reads when the
+    // window is mapped; Qt has made the window by now and maps it after this event.
+    if (!event->spontaneous())
+        X11Windows::typeAsTornOffToolbar(static_cast<uint32_t>(winId()));
 }
 
 void TNewMemoDlg::closeEvent(QCloseEvent* event) {

@@ -41,4 +41,6 @@ void TMainForm1::MemoWizardClick() {
     const QPoint origin = MemoPane->viewport()->mapToGlobal(QPoint(0, 0));
     NewMemoDlg->move(origin.x() + NewMemoDlg->width() / 2, origin.y() + 10);
     NewMemoDlg->show();
+    // Asked for: a window manager gives no focus of its own to a window of its type.
+    NewMemoDlg->activateWindow();
 }

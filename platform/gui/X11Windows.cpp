@@ -150,6 +150,18 @@ bool isDeleteRequest(const void* event, uint32_t window) {
            message->data.data32[0] == atom(c, "WM_DELETE_WINDOW");
 }
 
+bool typeAsTornOffToolbar(uint32_t window) {
+    xcb_connection_t* c = Application::x11Connection();
+    if (!c || window == 0)
+        return false;
+    const xcb_atom_t types[] = {atom(c, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
+                                atom(c, "_NET_WM_WINDOW_TYPE_DIALOG")};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_NET_WM_WINDOW_TYPE"),
+                        XCB_ATOM_ATOM, 32, 2, types);
+    xcb_flush(c);
+    return true;
+}
+
 EditorWindows::Identity identityFor(const QString& programPath) {
     return EditorWindows::Identity{QSysInfo::machineHostName(), static_cast<uint32_t>(::getuid()),
                                    programPath};

@@ -23,6 +23,10 @@ std::vector<uint32_t> transientsOf(uint32_t window);
 bool sendDelete(uint32_t window);
 // Whether a native event (Qt's "xcb_generic_event_t") is such a request for this window.
 bool isDeleteRequest(const void* event, uint32_t window);
+// Types a window not yet mapped as a tool bar torn off its main window, then as a dialog:
+// the one type for which openbox leaves minimise, and with it maximise, off the frame
+// (it ignores the Motif hints' buttons). False off X11.
+bool typeAsTornOffToolbar(uint32_t window);
 
 // This user, this host.
 EditorWindows::Identity identityFor(const QString& programPath);

@@ -252,20 +252,29 @@ private Q_SLOTS:
     }
 
     // A dialog's frame: the window asks for no minimise or maximise button and cannot be
-    // sized (so the window manager offers no maximise); minimised all the same (openbox
-    // offers that on every window), the menu command brings it back, active.
+    // sized, and the window manager offers neither (openbox draws a button for each action
+    // it allows, and one it does not allow only between an allowed one and the caption);
+    // it opens active where it was put. Minimised all the same (as by a whole-desktop
+    // "iconify all"), the menu command brings it back, active.
     void theWizardCannotStayMinimised() {
         std::unique_ptr<TMainForm1> window(startWindow());
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         memoWith(*window, "A", "");
+        QVERIFY(activate(window.get()));
         window->action("MemoWizard")->trigger();
         QPointer<TNewMemoDlg> wizard = NewMemoDlg.data();
         QVERIFY(wizard);
         QVERIFY(QTest::qWaitForWindowExposed(wizard));
+        QTRY_VERIFY(wizard->isActiveWindow());
         QTRY_VERIFY(windowProperty(wizard, "_NET_WM_ALLOWED_ACTIONS").contains("_NET_WM_ACTION_CLOSE"));
         const QString actions = windowProperty(wizard, "_NET_WM_ALLOWED_ACTIONS");
+        QVERIFY2(!actions.contains("_NET_WM_ACTION_MINIMIZE"), qPrintable(actions));
         QVERIFY2(!actions.contains("_NET_WM_ACTION_MAXIMIZE"), qPrintable(actions));
         QVERIFY2(!actions.contains("_NET_WM_ACTION_RESIZE"), qPrintable(actions));
+        QVERIFY2(actions.contains("_NET_WM_ACTION_MOVE"), qPrintable(actions));
+        const QPoint origin = window->memoPane()->viewport()->mapToGlobal(QPoint(0, 0));
+        QCOMPARE(wizard->frameGeometry().topLeft(), QPoint(origin.x() + wizard->width() / 2, origin.y() + 10));
+        QVERIFY(windowProperty(wizard, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));
         // Motif hints: flags, then functions (minimise 0x8, maximise 0x10), then decorations
         // (minimise 0x20, maximise 0x40).
         const QStringList motif = windowProperty(wizard, "_MOTIF_WM_HINTS").section(u'=', 1).split(u',');
@@ -274,7 +283,6 @@ private Q_SLOTS:
         QCOMPARE(motif[2].trimmed().toUInt(nullptr, 16) & 0x60u, 0u);
 
         QVERIFY(activate(window.get()));
-        // The window manager iconifies it as a whole-desktop "iconify all" would.
         wizard->setWindowState(wizard->windowState() | Qt::WindowMinimized);
         QTRY_VERIFY(wizard->isMinimized());
         window->action("MemoWizard")->trigger();
