@@ -3,6 +3,7 @@
 #include "AppUtilities.h"
 #include "Beep.h"
 #include "Cp932Codec.h"
+#include "Help.h"
 #include "MainUnit1.h"
 #include "NodeData.h"
 #include "NodeIcons.h"
@@ -99,6 +100,7 @@ TBookmarkForm::TBookmarkForm(TMainForm1& mainForm)
     connect(BookListView, &QWidget::customContextMenuRequested, this,
             [this](QPoint at) { PopupMenu1->popup(BookListView->viewport()->mapToGlobal(at)); });
     BookListView->installEventFilter(this);
+    Help::addHelpKey(this);
     FormShow();
 }
 

@@ -133,6 +133,7 @@ TFindForm1::TFindForm1(TMainForm1& mainForm)
     resize(480, 157);
     Help::attachPopups(this);
     Help::addHelpMenus(this);
+    Help::addHelpKey(this);
     FormCreate();
 }
 

@@ -204,6 +204,7 @@ TCustomizeForm::TCustomizeForm(TMainForm1& mainForm)
     MenuTreeChange();
     Help::attachPopups(this);
     Help::addHelpMenus(this);
+    Help::addHelpKey(this, helpButton);
 }
 
 TCustomizeForm::~TCustomizeForm() {

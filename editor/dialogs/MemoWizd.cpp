@@ -121,6 +121,7 @@ TNewMemoDlg::TNewMemoDlg(TMainForm1& mainForm)
     connect(CancelButton, &QPushButton::clicked, this, &TNewMemoDlg::CancelButtonClick);
     Help::attachPopups(this);
     Help::addHelpMenus(this);
+    Help::addHelpKey(this);
     resize(size().expandedTo(minimumSizeHint())); // its final width places it
     // A dialog border: not sized by the user, which also keeps a maximise off its frame.
     setFixedSize(size());

@@ -122,6 +122,7 @@ TOptionDialog::TOptionDialog(TMainForm1& mainForm) : QDialog(&mainForm), m_main(
     connectSaving();
     Help::attachPopups(this);
     Help::addHelpMenus(this);
+    Help::addHelpKey(this, HelpButton);
     // The page keys are seen before the focused control, which still gets them.
     qApp->installEventFilter(this);
     setActivePage(General);

@@ -175,6 +175,7 @@ TSeekDialog::TSeekDialog(TMainForm1& mainForm)
     connect(WinRoller1, &TWinRoller::helpRequested, this, [] { QWhatsThis::enterWhatsThisMode(); });
     Help::attachPopups(this);
     Help::addHelpMenus(this);
+    Help::addHelpKey(this, HelpButton);
 
     connect(FindEdit, &QComboBox::editTextChanged, this, &TSeekDialog::FindEditChange);
     connect(SeekButton, &QPushButton::clicked, this, &TSeekDialog::SeekButtonClick);

@@ -150,6 +150,7 @@ TTempDlg::TTempDlg(TMainForm1& mainForm)
 
     Help::attachPopups(this);
     Help::addHelpMenus(this);
+    Help::addHelpKey(this, HelpButton);
 
     connect(TemplateList, &QTreeWidget::itemSelectionChanged, this,
             &TTempDlg::TemplateListSelectItem);

@@ -71,6 +71,7 @@ TTempEditForm::TTempEditForm(TTempEditSetup setup, QWidget* parent)
     m_root = m_tree.addChild(nullptr, "Template");
     buildControls();
     buildPopupMenu();
+    Help::addHelpKey(this, HelpButton);
 
     m_tree.onChanging = [this](OutlineNode* node) {
         TempTreeChanging(node);

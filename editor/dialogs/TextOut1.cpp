@@ -105,6 +105,8 @@ TTextOutOptions::TTextOutOptions(QWidget* owner)
         });
     }
 
+    Help::addHelpKey(this);
+
     // At least the size the dialog was drawn at; more where fonts need it.
     const QSize hint = sizeHint();
     setFixedSize(std::max(470, hint.width()), std::max(135, hint.height()));

@@ -2,11 +2,14 @@
 
 #include "ProgramPaths.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -321,6 +324,30 @@ void addHelpMenus(QWidget* dialog) {
                              menu->popup(globalPos);
                          });
     }
+}
+
+void addHelpKey(QWidget* dialog, QAbstractButton* helpButton) {
+    auto* key = new QAction(dialog);
+    key->setObjectName(QStringLiteral("HelpKey"));
+    key->setShortcut(QKeySequence(Qt::Key_F1));
+    key->setShortcutContext(Qt::WindowShortcut);
+    dialog->addAction(key);
+    const QPointer<QAbstractButton> button(helpButton);
+    QObject::connect(key, &QAction::triggered, dialog, [dialog, button] {
+        if (button) {
+            button->click(); // a disabled button does nothing, as when clicked
+            return;
+        }
+        const QWidget* control = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+        for (; control; control = control->parentWidget()) {
+            if (const int context = control->property("helpContext").toInt(); context > 0) {
+                topic(context);
+                return;
+            }
+            if (control == dialog)
+                return;
+        }
+    });
 }
 
 void finder() {

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class QAbstractButton;
 class QTextBrowser;
 class QWidget;
 
@@ -38,6 +39,11 @@ void attachPopups(QWidget* dialog);
 // Gives the same controls the dialogs' pop-up menu of one item, "ヘルプ(&W)", which shows
 // the control's topic as a pop-up where the menu was asked for.
 void addHelpMenus(QWidget* dialog);
+// F1 in `dialog`, unless its focused control takes the key: what its Help button does
+// when it has one, else the topic of the focused control's help context, or of the
+// nearest one around it up to the dialog's own. The help window opened so is usable
+// while a modal dialog stays open (see topic()).
+void addHelpKey(QWidget* dialog, QAbstractButton* helpButton = nullptr);
 // The finder: the list of topics with a filter box; a chosen topic opens in the help window.
 void finder();
 

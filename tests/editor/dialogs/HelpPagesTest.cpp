@@ -7,6 +7,7 @@
 #include "MainWindowFixture.h"
 #include "MemoWizd.h"
 #include "MessageBox.h"
+#include "ModalAnswer.h"
 #include "OptionDlg.h"
 #include "OutlineTreeView.h"
 #include "SeekDlg.h"
@@ -21,8 +22,10 @@
 #include <QScopeGuard>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -60,6 +63,58 @@ protected:
             ++count;
         return false;
     }
+};
+
+bool takesAClick(QWidget* widget) {
+    PressCounter presses;
+    widget->installEventFilter(&presses);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(10, 10));
+    widget->removeEventFilter(&presses);
+    return presses.count == 1;
+}
+
+// F1 typed on one control of a dialog, and the topic it opens (0: none, the key is the
+// control's own).
+struct HelpKeyCase {
+    const char* name;
+    bool modal;
+    std::function<void(TMainForm1&)> open;
+    const char* control;
+    int topic;
+    std::function<void(QWidget*)> prepare = nullptr;
+};
+
+const HelpKeyCase HelpKeyCases[] = {
+    {"key customisation, its tree", true, [](TMainForm1& w) { w.KeyCustomizeClick(); }, "MenuTree", 37},
+    {"key customisation, the key box takes F1 as a key", true, [](TMainForm1& w) { w.KeyCustomizeClick(); },
+     "NewHotKey", 0,
+     [](QWidget* dialog) {
+         auto* form = static_cast<TCustomizeForm*>(dialog);
+         form->menuTree()->setCurrentItem(form->itemOf("Save1"));
+     }},
+    {"options, the page tree on the tree-pane page", true, [](TMainForm1& w) { w.Option1Click(); }, "TreeView1",
+     158, [](QWidget* dialog) { static_cast<TOptionDialog*>(dialog)->setActivePage(3); }},
+    {"options, a box of the general page", true, [](TMainForm1& w) { w.Option1Click(); }, "cbShowHint", 30,
+     [](QWidget* dialog) { static_cast<TOptionDialog*>(dialog)->setActivePage(0); }},
+    {"template list", true, [](TMainForm1& w) { w.TemplateRegClick(); }, "TemplateList", 188},
+    {"template editor", true,
+     [](TMainForm1& w) {
+         TTempEditForm editor(TTempEditSetup{}, &w);
+         editor.exec();
+     },
+     "TempName", 189},
+    {"text export options, the focused box's topic", true,
+     [](TMainForm1& w) {
+         TTextOutOptions options(&w);
+         options.exec();
+     },
+     "cbEmptyLine", 150},
+    {"bookmark list", true, [](TMainForm1& w) { w.BookListClick(); }, "BookListView", 185},
+    {"new-node wizard, its title box rather than the main window's memo", false,
+     [](TMainForm1& w) { w.MemoWizardClick(); }, "TitleBox", 136},
+    {"find, its text box", false, [](TMainForm1& w) { w.tbFindClick(); }, "FindEdit", 182},
+    {"search and replace, its Help button's topic", false, [](TMainForm1& w) { w.Replace1Click(); },
+     "FindEdit", 28},
 };
 
 QString names(const std::set<int>& contexts) {
@@ -136,6 +191,66 @@ private Q_SLOTS:
                 missing.insert(context);
         QVERIFY2(missing.empty(), qPrintable(QStringLiteral("no page for ") + names(missing)));
 
+    }
+
+    // F1 in a dialog opens the dialog's help where its Help button does, else the focused
+    // control's topic; a modal dialog's help is a window of the dialog, usable while it is
+    // open.
+    void f1OpensTheHelpOfTheDialogItIsTypedIn() {
+        TMainForm1& w = start();
+        userNode(w, "A", "text");
+        for (const HelpKeyCase& c : HelpKeyCases) {
+            const CaseTrace trace{c.name};
+            Help::closeAll();
+            QTRY_VERIFY(!Help::helpWindow());
+            w.activateWindow();
+            QTRY_VERIFY(w.isActiveWindow());
+            w.memoPane()->setFocus();
+            bool checked = false;
+            const auto typeF1 = [&c, &checked](QWidget* dialog) {
+                if (c.prepare)
+                    c.prepare(dialog);
+                auto* control = dialog->findChild<QWidget*>(QLatin1String(c.control));
+                QVERIFY(control);
+                control->setFocus();
+                QVERIFY(control->hasFocus());
+                QTest::keyClick(control, Qt::Key_F1);
+                if (c.topic == 0) {
+                    QVERIFY(!Help::helpWindow());
+                    checked = true;
+                    return;
+                }
+                QWidget* help = Help::helpWindow();
+                QVERIFY(help && help->isVisible());
+                QCOMPARE(Help::shownTopic(), c.topic);
+                if (c.modal) {
+                    QCOMPARE(help->parentWidget(), dialog);
+                    QVERIFY(takesAClick(Help::browser()->viewport()));
+                }
+                checked = true;
+            };
+            if (c.modal) {
+                whenModalShows([&typeF1](QWidget* dialog) {
+                    typeF1(dialog);
+                    if (auto* box = qobject_cast<QDialog*>(dialog); box && box->isVisible())
+                        box->reject();
+                });
+                c.open(w);
+            } else {
+                c.open(w);
+                QPointer<QWidget> dialog = QApplication::activeModalWidget();
+                for (QWidget* window : QApplication::topLevelWidgets())
+                    if (window != &w && window->isVisible() && qobject_cast<QDialog*>(window))
+                        dialog = window;
+                QVERIFY(dialog);
+                dialog->activateWindow();
+                QTRY_VERIFY(dialog->isActiveWindow());
+                typeF1(dialog);
+                if (dialog)
+                    dialog->close();
+            }
+            QVERIFY(checked);
+        }
     }
 
     // The key dialog's Help opens a window that takes the mouse and the keys while the

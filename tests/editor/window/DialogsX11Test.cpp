@@ -2,6 +2,7 @@
 #include "Cp932Codec.h"
 #include "ExtMemo.h"
 #include "FindForm.h"
+#include "HotKeyEx.h"
 #include "KeyCust1.h"
 #include "Help.h"
 #include "MainUnit1.h"
@@ -29,6 +30,7 @@
 #include <QStandardPaths>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <memory>
@@ -75,6 +77,18 @@ QString windowProperty(QWidget* window, const char* name) {
     xprop.start(QStringLiteral("xprop"), {"-id", QString::number(window->winId()), QString::fromLatin1(name)});
     xprop.waitForFinished(5000);
     return QString::fromLatin1(xprop.readAllStandardOutput());
+}
+
+// Where each window lies in the window manager's stacking order, bottom first; -1 when unlisted.
+int stackingPlace(QWidget* window) {
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {"-root", "_NET_CLIENT_LIST_STACKING"});
+    xprop.waitForFinished(5000);
+    const QStringList ids = QString::fromLatin1(xprop.readAllStandardOutput()).section(u'#', 1).split(u',');
+    for (qsizetype place = 0; place < ids.size(); ++place)
+        if (ids[place].trimmed().toULongLong(nullptr, 16) == window->winId())
+            return static_cast<int>(place);
+    return -1;
 }
 
 } // namespace
@@ -249,6 +263,55 @@ private Q_SLOTS:
         window->KeyCustomizeClick();
         QVERIFY(checked);
         QVERIFY(Help::helpWindow() && Help::helpWindow()->isVisible());
+    }
+
+    // F1 typed in the modal key dialog opens its help above it, in a window that takes
+    // the mouse and keys while the dialog stays open; in the key box F1 is a key to assign.
+    void f1InTheModalKeyDialogOpensItsHelpAboveIt() {
+        std::unique_ptr<TMainForm1> window(startWindow());
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        bool checked = false;
+        QTimer::singleShot(300, window.get(), [&checked] {
+            auto* form = qobject_cast<TCustomizeForm*>(QApplication::activeModalWidget());
+            QVERIFY(form);
+            const auto done = qScopeGuard([form] { form->reject(); });
+            QVERIFY(QTest::qWaitForWindowExposed(form));
+            QVERIFY(activate(form));
+            form->menuTree()->setFocus();
+            QTRY_VERIFY(form->menuTree()->hasFocus());
+            typeKeys("F1");
+            QTRY_VERIFY(Help::helpWindow() && Help::helpWindow()->isVisible());
+            QWidget* help = Help::helpWindow();
+            QVERIFY(QTest::qWaitForWindowExposed(help));
+            QCOMPARE(Help::shownTopic(), 37);
+            QVERIFY(Help::browser()->toPlainText().contains(QStringLiteral("キーカスタマイズ")));
+            QCOMPARE(help->parentWidget(), form);
+            QTRY_VERIFY(help->isActiveWindow());
+            QTRY_VERIFY(stackingPlace(form) >= 0 && stackingPlace(help) > stackingPlace(form));
+            // A real click and a real key reach it while the dialog is open.
+            Help::browser()->clearFocus();
+            const QPoint at = Help::browser()->viewport()->mapToGlobal(QPoint(30, 30));
+            QProcess::execute(QStringLiteral("xdotool"),
+                              {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+            QTRY_VERIFY(Help::browser()->hasFocus());
+            typeKeys("ctrl+a");
+            QTRY_VERIFY(Help::browser()->textCursor().hasSelection());
+            QVERIFY(form->isVisible());
+
+            Help::closeAll();
+            QTRY_VERIFY(!Help::helpWindow());
+            QVERIFY(activate(form));
+            QVERIFY(form->itemOf("Save1"));
+            form->menuTree()->setCurrentItem(form->itemOf("Save1"));
+            form->newHotKey()->setFocus();
+            QTRY_VERIFY(form->newHotKey()->hasFocus());
+            typeKeys("F1");
+            QTRY_COMPARE(form->newHotKey()->HotKey(), uint16_t(0x70)); // F1
+            QVERIFY(!Help::helpWindow());
+            checked = true;
+        });
+        window->KeyCustomizeClick();
+        QVERIFY(checked);
     }
 
     // A dialog's frame: the window asks for no minimise or maximise button and cannot be
