@@ -10,9 +10,11 @@
 #include "OutlineTreeView.h"
 #include "ProgramPaths.h"
 #include "RetCheckListBox.h"
+#include "RetListView.h"
 #include "SeekDlg.h"
 #include "SettingsSchema.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +23,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QModelIndex>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -615,9 +618,9 @@ private Q_SLOTS:
         QTest::mouseClick(d.OKButton, Qt::LeftButton);
         QCOMPARE(bytesOf(helpListPath()), cp932(QStringLiteral("ご確認ください\r\n\r\nb\r\n")));
         QCOMPARE(m_window->helperList()->count(), 3);
-        QCOMPARE(m_window->helperList()->item(0)->text(), QStringLiteral("ご確認ください"));
-        QCOMPARE(m_window->helperList()->item(0)->data(Qt::UserRole).toByteArray(),
-                 cp932(QStringLiteral("ご確認ください")));
+        const QModelIndex first = m_window->helperList()->model()->index(0, 0);
+        QCOMPARE(first.data().toString(), QStringLiteral("ご確認ください"));
+        QCOMPARE(first.data(Qt::UserRole).toByteArray(), cp932(QStringLiteral("ご確認ください")));
     }
 
     void aSortedPhraseListReachesTheWindowInTheDialogsOrder() {
@@ -632,7 +635,7 @@ private Q_SLOTS:
         QCOMPARE(bytesOf(helpListPath()), QByteArray("apple\r\nBanana\r\naardvark\r\n"));
         QStringList shown;
         for (int row = 0; row < m_window->helperList()->count(); ++row)
-            shown << m_window->helperList()->item(row)->text();
+            shown << m_window->helperList()->model()->index(row, 0).data().toString();
         QCOMPARE(shown, QStringList({"aardvark", "apple", "Banana"}));
     }
 
