@@ -175,12 +175,12 @@ void TMainForm1::HelperList1Click() {
     if (HelperList->count() == 0) {
         const Result<std::string> read = DataFileAccess::readRegularFile(path);
         if (read) {
-            std::vector<std::string> phrases = MemoAids::parseHelpList(*read);
+            const std::vector<std::string> phrases = MemoAids::parseHelpList(*read);
             QStringList texts;
             texts.reserve(static_cast<qsizetype>(phrases.size()));
             for (const std::string& phrase : phrases)
                 texts.append(Cp932Codec::decode(phrase));
-            m_phrases->setPhrases(std::move(texts), std::move(phrases));
+            m_phrases->setPhrases(std::move(texts));
         }
     }
     if (HelperList->count() == 0) {

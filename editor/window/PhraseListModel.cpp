@@ -10,22 +10,14 @@
 PhraseListModel::PhraseListModel(QObject* parent) : QAbstractListModel(parent) {}
 
 void PhraseListModel::setPhrases(QStringList texts) {
-    setPhrases(std::move(texts), {});
-}
-
-void PhraseListModel::setPhrases(QStringList texts, std::vector<std::string> bytes) {
-    Q_ASSERT(bytes.empty() || bytes.size() == static_cast<size_t>(texts.size()));
     beginResetModel();
     m_texts = std::move(texts);
-    m_bytes = std::move(bytes);
     endResetModel();
 }
 
 std::string PhraseListModel::bytesAt(int row) const {
     if (row < 0 || row >= m_texts.size())
         return {};
-    if (!m_bytes.empty())
-        return m_bytes[static_cast<size_t>(row)];
     return Cp932Codec::encode(m_texts[row]);
 }
 

@@ -4,7 +4,6 @@
 #include <QStringList>
 
 #include <string>
-#include <vector>
 
 class QObject;
 
@@ -19,12 +18,8 @@ public:
 
     explicit PhraseListModel(QObject* parent = nullptr);
 
-    // The bytes of a phrase are those of its text.
     void setPhrases(QStringList texts);
-    // Phrases as read from the file: each keeps its bytes, which its decoded text may not
-    // give back (a character with two codes in CP932).
-    void setPhrases(QStringList texts, std::vector<std::string> bytes);
-
+    // Made from the text when asked, so a phrase costs no more than its text.
     std::string bytesAt(int row) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -33,5 +28,4 @@ public:
 
 private:
     QStringList m_texts;
-    std::vector<std::string> m_bytes; // empty: made from the texts when asked
 };

@@ -288,6 +288,27 @@ private Q_SLOTS:
         QVERIFY(!list->isVisible());
     }
 
+    // Characters with two codes in CP932 (NEC's and IBM's rows): the memo holds text, so the
+    // phrase comes out in the codes the codec gives, as the file's bytes would put it there.
+    void aPhraseOfCharactersWithTwoCodesInsertsAsItsBytesWould() {
+        QDir().mkpath(ProgramPaths::programFolder());
+        const std::string phrase = "\x87\x90\xED\x40";
+        writeFile(phraseFile(), QByteArray::fromStdString(phrase + "\r\n"));
+        TMainForm1& w = startOnMemo("xy");
+        w.memoPane()->setSelection(1, 0);
+        w.memoPane()->setSelText(phrase);
+        const std::string expected = w.memoPane()->text();
+        QCOMPARE(expected, std::string("x\x81\xE0\xFA\x5Cy"));
+        w.memoPane()->setText("xy");
+        w.memoPane()->setSelection(1, 0);
+        QTest::keyClick(w.memoPane(), Qt::Key_Space, Qt::ControlModifier);
+        RetListView* list = w.helperList();
+        QTRY_VERIFY(list->isVisible());
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(w.memoPane()->text(), expected);
+    }
+
     void phraseListOpensInsideTheMemo() {
         QDir().mkpath(ProgramPaths::programFolder());
         writeFile(phraseFile(), "one\r\ntwo\r\n");
