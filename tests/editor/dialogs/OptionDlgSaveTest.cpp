@@ -15,6 +15,7 @@
 #include "SettingsSchema.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -649,6 +650,8 @@ private Q_SLOTS:
             expected += cp932(phrase) + "\r\n";
         }
         d.HelperStringList->addItems(phrases);
+        QAbstractItemModelTester tester(m_window->helperList()->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         QTest::mouseClick(d.OKButton, Qt::LeftButton);
         QCOMPARE(bytesOf(helpListPath()), expected);
         RetListView* list = m_window->helperList();
