@@ -74,9 +74,9 @@ BENCHMARK(BM_OptionsOk)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-// OK with a phrase list ("HelpList.dat") of a million lines, unsorted: the file is
-// written and the window's list refilled.
-void BM_OptionsOkWithMillionPhrases(benchmark::State& state) {
+// OK with a phrase list ("HelpList.dat") of that many lines, unsorted: the file is written
+// and the window's list refilled.
+void optionsOkWithPhrases(benchmark::State& state, int lineCount) {
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
     QDir().mkpath(ProgramPaths::programFolder());
@@ -85,8 +85,8 @@ void BM_OptionsOkWithMillionPhrases(benchmark::State& state) {
                                  "\r\nBackupFolder=" + folder + "\r\nTemplateFolder=" + folder +
                                  "\r\n";
     std::string phrases;
-    for (int i = 0; i < 1000000; ++i)
-        phrases += "phrase " + std::to_string((i * 7919LL) % 1000000) + "\r\n";
+    for (int i = 0; i < lineCount; ++i)
+        phrases += "phrase " + std::to_string((i * 7919LL) % lineCount) + "\r\n";
     const std::pair<QString, const std::string*> files[] = {
         {ProgramPaths::editorSettingsPath(), &settings},
         {ProgramPaths::programFolder() + QStringLiteral("/HelpList.dat"), &phrases}};
@@ -112,6 +112,16 @@ void BM_OptionsOkWithMillionPhrases(benchmark::State& state) {
     }
     state.counters["phrases"] = listed;
 }
+
+void BM_OptionsOkWithMillionPhrases(benchmark::State& state) {
+    optionsOkWithPhrases(state, 1000000);
+}
 BENCHMARK(BM_OptionsOkWithMillionPhrases)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A tenth of the lines: the time is linear in the list when it is a tenth too.
+void BM_OptionsOkWith100kPhrases(benchmark::State& state) {
+    optionsOkWithPhrases(state, 100000);
+}
+BENCHMARK(BM_OptionsOkWith100kPhrases)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "RetEdit.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -18,7 +19,7 @@ bool isCarriageReturn(const QKeyEvent* event) {
     return (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0;
 }
 
-bool showClippedItemHint(QListWidget* list, QEvent* event) {
+bool showClippedItemHint(QAbstractItemView* list, QEvent* event) {
     const auto* help = static_cast<QHelpEvent*>(event);
     QWidget* viewport = list->viewport();
     const QModelIndex index = list->indexAt(help->pos());

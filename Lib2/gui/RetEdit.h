@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 
+class QAbstractItemView;
 class QEvent;
 class QKeyEvent;
 class QWidget;
@@ -29,7 +30,7 @@ template <typename MoveOn> bool takeReturn(QKeyEvent* event, bool returnNext, Mo
 // For a tooltip event on `list`'s viewport: shows the whole text of the item under the mouse
 // when it is wider than the viewport, placed at the item, and hides any hint otherwise.
 // Returns whether a hint shows.
-bool showClippedItemHint(QListWidget* list, QEvent* event);
+bool showClippedItemHint(QAbstractItemView* list, QEvent* event);
 
 } // namespace RetControls
 

@@ -352,11 +352,12 @@ private:
     void writeDisplayOptions(IniDocument& doc) const;
     void writeDefaultTitles(IniDocument& doc) const;
     void SaveCustomColors(IniDocument& doc) const;
-    void saveHelpList();
+    QStringList phraseTexts() const;
+    void saveHelpList(const QStringList& phrases);
     // Writes what differs from FIniFile, and the erased sections, in one locked update.
     bool writeBack(IniDocument edited, const std::vector<std::string_view>& erased = {});
     void applyLooksToMain();
-    void applyOptionsToMain();
+    void applyOptionsToMain(QStringList phrases);
     void emptyFindLists();
     // The settings file as read at creation and, after each write-back, as written.
     IniDocument FIniFile;

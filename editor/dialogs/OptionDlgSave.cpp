@@ -7,6 +7,7 @@
 #include "FileNameEdit.h"
 #include "FindForm.h"
 #include "HotKeyEx.h"
+#include "HugePages.h"
 #include "IniFile.h"
 #include "MainUnit1.h"
 #include "MessageBox.h"
@@ -25,11 +26,11 @@
 #include <QListWidgetItem>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSize>
 #include <QSpinBox>
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -252,10 +253,38 @@ void TOptionDialog::SaveCustomColors(IniDocument& doc) const {
     SettingsSchema::writeCustomColors(doc, SettingsSchema::customColorsFrom(lines));
 }
 
-void TOptionDialog::saveHelpList() {
-    std::string text;
+QStringList TOptionDialog::phraseTexts() const {
+    QStringList texts;
+    texts.reserve(HelperStringList->count());
+    adviseHugePages(texts.data(), sizeof(QString) * static_cast<size_t>(texts.capacity()));
     for (int row = 0; row < HelperStringList->count(); ++row)
-        text += bytes(HelperStringList->item(row)->text()) + "\r\n";
+        texts.append(HelperStringList->item(row)->text());
+    return texts;
+}
+
+void TOptionDialog::saveHelpList(const QStringList& phrases) {
+    // Encoded run by run into one buffer of the largest size it can take (two bytes a unit),
+    // so that a long list costs neither a string per phrase nor a buffer grown page by page.
+    // The codec reads each unit by itself, a pair of surrogates aside, so the runs give the
+    // bytes the phrases give one by one.
+    constexpr qsizetype RunUnitCount = 8192;
+    size_t unitCount = 0;
+    for (const QString& phrase : phrases)
+        unitCount += static_cast<size_t>(phrase.size()) + 2;
+    std::string text;
+    text.reserve(unitCount * 2);
+    adviseHugePages(text.data(), text.capacity());
+    QString run;
+    run.reserve(2 * RunUnitCount);
+    for (const QString& phrase : phrases) {
+        run += phrase;
+        run += QLatin1String("\r\n");
+        if (run.size() >= RunUnitCount) {
+            text += bytes(run);
+            run.resize(0); // keeps its buffer
+        }
+    }
+    text += bytes(run);
     const QString path = QDir(FAppDir).filePath(QStringLiteral("HelpList.dat"));
     const Result<void> written = DataFileAccess::writeFileSafely(path, text);
     if (!written)
@@ -289,7 +318,7 @@ void TOptionDialog::applyLooksToMain() {
     m_main.applyPaneLooks(); // refits the title band and takes the tab width too
 }
 
-void TOptionDialog::applyOptionsToMain() {
+void TOptionDialog::applyOptionsToMain(QStringList phrases) {
     MainFormState& state = m_main.state();
     m_main.m_openFolder = DefaultFolder->text();
     state.FDefaultFolder = DefaultFolder->text();
@@ -316,24 +345,10 @@ void TOptionDialog::applyOptionsToMain() {
     state.FPrintByEditorEnabled = !PrintTool->fileName().isEmpty();
     m_main.commands().setEnabled("PrintByEditor", state.FPrintByEditorEnabled);
 
-    QStringList texts;
-    for (int row = 0; row < HelperStringList->count(); ++row)
-        texts << HelperStringList->item(row)->text();
-    // Sorted as the dialog sorts, also a phrase edited in place after its sort: Qt's sort
-    // flag orders only later insertions, and puts every capital first.
+    // Sorted as the dialog sorts, also a phrase edited in place after its sort.
     if (cbSortList->isChecked())
-        sortPhrases(texts);
-    TRetListBox* phrases = m_main.helperList();
-    phrases->setSortingEnabled(false);
-    phrases->clear();
-    for (const QString& text : texts) {
-        // Made whole before it joins the list: each change to an item in the list is told
-        // to the view.
-        auto* item = new QListWidgetItem(text);
-        item->setData(Qt::UserRole, QByteArray::fromStdString(bytes(text)));
-        item->setSizeHint(QSize(0, 16));
-        phrases->addItem(item);
-    }
+        sortPhrases(phrases);
+    m_main.setHelperPhrases(std::move(phrases));
     m_main.setImeColors(FImeColors);
 
     state.FEnDateStyle = rbDateEn->isChecked();
@@ -352,10 +367,11 @@ void TOptionDialog::OKButtonClick() {
         writeDefaultTitles(edited);
         if (!FCustomColors.isEmpty())
             SaveCustomColors(edited);
-        saveHelpList();
+        QStringList phrases = phraseTexts();
+        saveHelpList(phrases);
         if (!writeBack(std::move(edited)))
             return;
-        applyOptionsToMain();
+        applyOptionsToMain(std::move(phrases));
         applyLooksToMain();
         // Last: a box it may show then sits over a window already changed.
         LoaderControl();

@@ -5,7 +5,9 @@
 #include "NodeIcons.h"
 #include "OutlineModel.h"
 #include "OutlineTreeView.h"
+#include "PhraseListModel.h"
 #include "RetEdit.h"
+#include "RetListView.h"
 #include "SeekDlg.h"
 #include "WaitCursor.h"
 
@@ -115,12 +117,14 @@ void TMainForm1::buildLayout() {
     panel2Layout->addWidget(MemoPane, 1);
 
     // The stock-phrase list floats over the memo and is shown by its command.
-    HelperList = new TRetListBox(Panel2);
+    HelperList = new RetListView(Panel2);
     HelperList->setObjectName(QStringLiteral("HelperList"));
     HelperList->resize(257, 97);
     HelperList->setFocusPolicy(Qt::ClickFocus);
     HelperList->setFrameShape(QFrame::Box);
     HelperList->setUniformItemSizes(true);
+    m_phrases = new PhraseListModel(HelperList);
+    HelperList->setModel(m_phrases);
     HelperList->hide();
 
     Splitter1->addWidget(TreePane);

@@ -10,6 +10,7 @@
 #include "MessageBox.h"
 #include "OutlineTree.h"
 #include "RetEdit.h"
+#include "RetListView.h"
 #include "HTSearch.h"
 #include "TempEdit.h"
 
@@ -19,6 +20,7 @@
 #include <QMetaObject>
 #include <QPalette>
 #include <QPointer>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -38,7 +40,7 @@ class QKeyEvent;
 class QLabel;
 class QMenu;
 class QLineEdit;
-class QListWidgetItem;
+class QModelIndex;
 class QTimer;
 class QToolBar;
 class QWheelEvent;
@@ -55,6 +57,7 @@ struct PaneLooks;
 class QSplitter;
 class QWidget;
 class OutlineTreeView;
+class PhraseListModel;
 
 // The editor's main window: the outline on the left, the selected node's title and
 // text on the right. Split by area over MainUnit1*.cpp.
@@ -236,7 +239,7 @@ public:
     void EraseCRLF1Click();
     void HelperList1Click();
     bool HelperListKeyDown(QKeyEvent* event);
-    void HelperListDblClick(QListWidgetItem* item);
+    void HelperListDblClick(const QModelIndex& index);
     void HelperListExit();
     // True when the key is swallowed before menus and controls see it.
     bool FormShortCut(QKeyEvent* event);
@@ -247,7 +250,9 @@ public:
     void TitleEditMouseUp();
     // The moment the date and time insertion formats (tests fix it).
     void setClock(std::function<DateTimeParts()> clock) { m_clock = std::move(clock); }
-    TRetListBox* helperList() const { return HelperList; }
+    RetListView* helperList() const { return HelperList; }
+    // One reset of the phrase list, as the options dialog's OK gives it.
+    void setHelperPhrases(QStringList texts);
     // Gives the main-menu item with that name the shortcut (0 for none).
     void SetMenuShortCut(const std::string& name, uint16_t shortCut);
     void KeyCustomizeClick();
@@ -435,7 +440,7 @@ private:
     void tearDownMemoAids();
     DateTimeParts currentDateTime() const;
     void insertAtFocus(const std::string& bytes);
-    void insertPhrase(const QListWidgetItem* item);
+    void insertPhrase(int row);
     bool unindentAtCaret();
     int memoLineHeight() const;
     void buildMemoClipboard();
@@ -505,7 +510,8 @@ private:
     QLabel* TitleLabel = nullptr;
     TRetEdit* TitleEdit = nullptr;
     TExtMemo* MemoPane = nullptr;
-    TRetListBox* HelperList = nullptr;
+    RetListView* HelperList = nullptr;
+    PhraseListModel* m_phrases = nullptr;
     QWidget* Panel1 = nullptr; // the 2-pixel spacers beside the docks
     QWidget* Panel4 = nullptr;
     QWidget* Panel5 = nullptr;

@@ -8,22 +8,27 @@
 #include "ExtMemo.h"
 #include "FormatDateTime.h"
 #include "MemoAids.h"
+#include "PhraseListModel.h"
 #include "ProgramPaths.h"
-#include "RetEdit.h"
+#include "RetListView.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QModelIndex>
 #include <QScrollBar>
+#include <QStringList>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -94,7 +99,7 @@ void TMainForm1::setUpMemoAids() {
     listFont.setPixelSize(12);
     HelperList->setFont(listFont);
     HelperList->setProperty("helpContext", 169);
-    connect(HelperList, &QListWidget::itemDoubleClicked, this, &TMainForm1::HelperListDblClick);
+    connect(HelperList, &QAbstractItemView::doubleClicked, this, &TMainForm1::HelperListDblClick);
     // On the application, which sees every event of every control first.
     m_memoAidsFilter = new MemoAidsFilter(this);
     qApp->installEventFilter(m_memoAidsFilter);
@@ -170,11 +175,12 @@ void TMainForm1::HelperList1Click() {
     if (HelperList->count() == 0) {
         const Result<std::string> read = DataFileAccess::readRegularFile(path);
         if (read) {
-            for (const std::string& phrase : MemoAids::parseHelpList(*read)) {
-                auto* item = new QListWidgetItem(Cp932Codec::decode(phrase), HelperList);
-                item->setData(Qt::UserRole, QByteArray::fromStdString(phrase));
-                item->setSizeHint(QSize(0, 16));
-            }
+            const std::vector<std::string> phrases = MemoAids::parseHelpList(*read);
+            QStringList texts;
+            texts.reserve(static_cast<qsizetype>(phrases.size()));
+            for (const std::string& phrase : phrases)
+                texts.append(Cp932Codec::decode(phrase));
+            m_phrases->setPhrases(std::move(texts));
         }
     }
     if (HelperList->count() == 0) {
@@ -209,21 +215,25 @@ void TMainForm1::HelperList1Click() {
     HelperList->setFocus(Qt::OtherFocusReason);
 }
 
-void TMainForm1::insertPhrase(const QListWidgetItem* item) {
-    MemoPane->setSelText(item->data(Qt::UserRole).toByteArray().toStdString());
+void TMainForm1::setHelperPhrases(QStringList texts) {
+    m_phrases->setPhrases(std::move(texts));
+}
+
+void TMainForm1::insertPhrase(int row) {
+    MemoPane->setSelText(m_phrases->bytesAt(row));
 }
 
 bool TMainForm1::HelperListKeyDown(QKeyEvent* event) {
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (plain && isEnterKey(event->key())) {
-        const QList<QListWidgetItem*> chosen = HelperList->selectedItems();
+        const QModelIndexList chosen = HelperList->selectionModel()->selectedIndexes();
         if (!chosen.isEmpty())
-            insertPhrase(chosen.first());
+            insertPhrase(chosen.first().row());
         return false; // the list moves the focus on, and losing it closes the list
     }
     // With no item chosen the first arrow key chooses the first item, not the one after it.
     if (plain && (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) &&
-        HelperList->selectedItems().isEmpty()) {
+        !HelperList->selectionModel()->hasSelection()) {
         HelperList->setCurrentRow(0);
         return true;
     }
@@ -234,10 +244,10 @@ bool TMainForm1::HelperListKeyDown(QKeyEvent* event) {
     return false;
 }
 
-void TMainForm1::HelperListDblClick(QListWidgetItem* item) {
-    if (!item)
+void TMainForm1::HelperListDblClick(const QModelIndex& index) {
+    if (!index.isValid())
         return;
-    insertPhrase(item);
+    insertPhrase(index.row());
     HelperListExit();
 }
 

@@ -3,6 +3,7 @@
 #include "HotKeyEx.h"
 #include "RetCheckListBox.h"
 #include "RetEdit.h"
+#include "RetListView.h"
 
 #include "Application.h"
 #include "TestEnvironment.h"
@@ -12,9 +13,11 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QHelpEvent>
+#include <QListView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStringListModel>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -24,7 +27,7 @@
 
 namespace {
 
-enum class RetKind { Edit, ListBox, RadioButton, CheckListBox };
+enum class RetKind { Edit, ListBox, RadioButton, CheckListBox, ListView };
 
 // A dialog with a line edit before and after the control under test and a default button
 // last, so an Enter that is not taken would press the button.
@@ -65,6 +68,15 @@ struct RetDialog {
             auto* list = new TRetCheckListBox(dialog.get());
             list->addCheckItem(QStringLiteral("one"));
             list->addCheckItem(QStringLiteral("two"));
+            list->setCurrentRow(0);
+            list->setReturnNext(returnNext);
+            control = list;
+            break;
+        }
+        case RetKind::ListView: {
+            auto* list = new RetListView(dialog.get());
+            list->setModel(new QStringListModel({QStringLiteral("one"), QStringLiteral("two")},
+                                                list));
             list->setCurrentRow(0);
             list->setReturnNext(returnNext);
             control = list;
@@ -126,6 +138,8 @@ private Q_SLOTS:
         QTest::newRow("radio button, off") << RetKind::RadioButton << false;
         QTest::newRow("check list box, on") << RetKind::CheckListBox << true;
         QTest::newRow("check list box, off") << RetKind::CheckListBox << false;
+        QTest::newRow("list view, on") << RetKind::ListView << true;
+        QTest::newRow("list view, off") << RetKind::ListView << false;
     }
 
     // On: the focus goes to the next control and the dialog's default button stays up.
@@ -156,6 +170,8 @@ private Q_SLOTS:
             QCOMPARE(edit->text(), QStringLiteral("abc"));
         if (auto* radio = qobject_cast<TRetRadioButton*>(ret.control))
             QVERIFY(!radio->isChecked());
+        if (auto* view = qobject_cast<RetListView*>(ret.control))
+            QCOMPARE(view->currentRow(), 0);
     }
 
     void padEnterMovesOnAndCtrlEnterDoesNot() {
@@ -184,26 +200,32 @@ private Q_SLOTS:
     }
 
     void clippedItemShowsWholeTextAsHint_data() {
-        QTest::addColumn<bool>("checkList");
-        QTest::newRow("list box") << false;
-        QTest::newRow("check list box") << true;
+        QTest::addColumn<RetKind>("kind");
+        QTest::newRow("list box") << RetKind::ListBox;
+        QTest::newRow("check list box") << RetKind::CheckListBox;
+        QTest::newRow("list view") << RetKind::ListView;
     }
 
     void clippedItemShowsWholeTextAsHint() {
-        QFETCH(bool, checkList);
+        QFETCH(RetKind, kind);
         QWidget window;
-        QListWidget* list = nullptr;
-        if (checkList) {
-            auto* checks = new TRetCheckListBox(&window);
-            checks->addCheckItem(QStringLiteral("short"));
-            list = checks;
-        } else {
-            list = new TRetListBox(&window);
-            list->addItem(QStringLiteral("short"));
-        }
+        QListView* list = nullptr;
         const QString longText =
             QStringLiteral("a text far wider than the list can show").repeated(3);
-        list->addItem(longText);
+        if (kind == RetKind::CheckListBox) {
+            auto* checks = new TRetCheckListBox(&window);
+            checks->addCheckItem(QStringLiteral("short"));
+            checks->addItem(longText);
+            list = checks;
+        } else if (kind == RetKind::ListBox) {
+            auto* items = new TRetListBox(&window);
+            items->addItems({QStringLiteral("short"), longText});
+            list = items;
+        } else {
+            auto* view = new RetListView(&window);
+            view->setModel(new QStringListModel({QStringLiteral("short"), longText}, view));
+            list = view;
+        }
         list->setGeometry(0, 0, 120, 200);
         window.resize(120, 200);
         window.show();

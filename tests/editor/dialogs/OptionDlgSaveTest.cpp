@@ -10,9 +10,12 @@
 #include "OutlineTreeView.h"
 #include "ProgramPaths.h"
 #include "RetCheckListBox.h"
+#include "RetListView.h"
 #include "SeekDlg.h"
 #include "SettingsSchema.h"
 
+#include <QAbstractItemModel>
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +24,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QModelIndex>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -615,9 +619,45 @@ private Q_SLOTS:
         QTest::mouseClick(d.OKButton, Qt::LeftButton);
         QCOMPARE(bytesOf(helpListPath()), cp932(QStringLiteral("ご確認ください\r\n\r\nb\r\n")));
         QCOMPARE(m_window->helperList()->count(), 3);
-        QCOMPARE(m_window->helperList()->item(0)->text(), QStringLiteral("ご確認ください"));
-        QCOMPARE(m_window->helperList()->item(0)->data(Qt::UserRole).toByteArray(),
-                 cp932(QStringLiteral("ご確認ください")));
+        const QModelIndex first = m_window->helperList()->model()->index(0, 0);
+        QCOMPARE(first.data().toString(), QStringLiteral("ご確認ください"));
+        QCOMPARE(first.data(Qt::UserRole).toByteArray(), cp932(QStringLiteral("ご確認ください")));
+    }
+
+    // A long list, of phrases of every width and with surrogates at their ends: each line
+    // holds the bytes of its phrase alone, and the window lists every phrase.
+    void aLongPhraseListIsWrittenPhraseByPhrase() {
+        TOptionDialog& d = open();
+        d.HelperStringList->clear();
+        const QString wide = QStringLiteral("ご確認ください");
+        const QString pair = QString::fromUtf16(u"\U0001F600");
+        const QString high(QChar(0xD83D));
+        const QString low(QChar(0xDE00));
+        QStringList phrases;
+        QByteArray expected;
+        for (int i = 0; i < 20000; ++i) {
+            QString phrase = QString::number(i);
+            switch (i % 5) {
+            case 1: phrase = wide + phrase; break;
+            case 2: phrase += pair; break;
+            case 3: phrase += high; break;
+            case 4: phrase = low + phrase; break;
+            default: break;
+            }
+            if (i % 997 == 0)
+                phrase += wide.repeated(900);
+            phrases << phrase;
+            expected += cp932(phrase) + "\r\n";
+        }
+        d.HelperStringList->addItems(phrases);
+        QAbstractItemModelTester tester(m_window->helperList()->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QTest::mouseClick(d.OKButton, Qt::LeftButton);
+        QCOMPARE(bytesOf(helpListPath()), expected);
+        RetListView* list = m_window->helperList();
+        QCOMPARE(list->count(), static_cast<int>(phrases.size()));
+        for (const int row : {0, 3, 4, 9999, 19999})
+            QCOMPARE(list->model()->index(row, 0).data().toString(), phrases[row]);
     }
 
     void aSortedPhraseListReachesTheWindowInTheDialogsOrder() {
@@ -632,7 +672,7 @@ private Q_SLOTS:
         QCOMPARE(bytesOf(helpListPath()), QByteArray("apple\r\nBanana\r\naardvark\r\n"));
         QStringList shown;
         for (int row = 0; row < m_window->helperList()->count(); ++row)
-            shown << m_window->helperList()->item(row)->text();
+            shown << m_window->helperList()->model()->index(row, 0).data().toString();
         QCOMPARE(shown, QStringList({"aardvark", "apple", "Banana"}));
     }
 

@@ -8,6 +8,7 @@
 #include "OutlineTreeView.h"
 #include "ProgramPaths.h"
 #include "RetEdit.h"
+#include "RetListView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -226,15 +227,16 @@ private Q_SLOTS:
         TMainForm1& w = startOnMemo("xy");
         w.memoPane()->setSelection(1, 0);
         QTest::keyClick(w.memoPane(), Qt::Key_Space, Qt::ControlModifier);
-        TRetListBox* list = w.helperList();
+        RetListView* list = w.helperList();
+        const auto row = [&](int r) { return list->model()->index(r, 0); };
         QTRY_VERIFY(list->isVisible());
         QVERIFY(list->hasFocus());
         QCOMPARE(list->count(), 4);
-        QCOMPARE(list->item(1)->text(), QString());
-        QCOMPARE(list->item(3)->text(), QStringLiteral("last"));
-        QVERIFY(list->selectedItems().isEmpty());
+        QCOMPARE(row(1).data().toString(), QString());
+        QCOMPARE(row(3).data().toString(), QStringLiteral("last"));
+        QVERIFY(list->selectionModel()->selectedIndexes().isEmpty());
         QCOMPARE(list->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
-        QCOMPARE(list->visualItemRect(list->item(0)).height(), 16);
+        QCOMPARE(list->visualRect(row(0)).height(), 16);
 
         // Keys other than the list's own are swallowed: nothing typed, nothing run.
         QTest::keyClick(list, Qt::Key_Down);
@@ -254,7 +256,7 @@ private Q_SLOTS:
         QCOMPARE(w.tree().count(), 3);
         QCOMPARE(w.memoPane()->text(), std::string("xy"));
 
-        QVERIFY(list->item(0)->isSelected());
+        QVERIFY(list->selectionModel()->isSelected(row(0)));
         QTest::keyClick(list, Qt::Key_Return);
         QCOMPARE(w.memoPane()->text(), "x" + sj("おはよう") + "y");
         QTRY_VERIFY(!list->isVisible());
@@ -272,7 +274,7 @@ private Q_SLOTS:
         QVERIFY(w.memoPane()->hasFocus());
         w.memoPane()->setSelection(0, 1);
         w.runHandler("HelperList1Click");
-        const QRect third = list->visualItemRect(list->item(2));
+        const QRect third = list->visualRect(row(2));
         // As a mouse gives it: a click, then a press that is a double-click.
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, third.center());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, third.center());
@@ -286,12 +288,33 @@ private Q_SLOTS:
         QVERIFY(!list->isVisible());
     }
 
+    // Characters with two codes in CP932 (NEC's and IBM's rows): the memo holds text, so the
+    // phrase comes out in the codes the codec gives, as the file's bytes would put it there.
+    void aPhraseOfCharactersWithTwoCodesInsertsAsItsBytesWould() {
+        QDir().mkpath(ProgramPaths::programFolder());
+        const std::string phrase = "\x87\x90\xED\x40";
+        writeFile(phraseFile(), QByteArray::fromStdString(phrase + "\r\n"));
+        TMainForm1& w = startOnMemo("xy");
+        w.memoPane()->setSelection(1, 0);
+        w.memoPane()->setSelText(phrase);
+        const std::string expected = w.memoPane()->text();
+        QCOMPARE(expected, std::string("x\x81\xE0\xFA\x5Cy"));
+        w.memoPane()->setText("xy");
+        w.memoPane()->setSelection(1, 0);
+        QTest::keyClick(w.memoPane(), Qt::Key_Space, Qt::ControlModifier);
+        RetListView* list = w.helperList();
+        QTRY_VERIFY(list->isVisible());
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(w.memoPane()->text(), expected);
+    }
+
     void phraseListOpensInsideTheMemo() {
         QDir().mkpath(ProgramPaths::programFolder());
         writeFile(phraseFile(), "one\r\ntwo\r\n");
         TMainForm1& w = startOnMemo(std::string(400, 'M') + "\r\n" + manyLines(200));
         TExtMemo* memo = w.memoPane();
-        TRetListBox* list = w.helperList();
+        RetListView* list = w.helperList();
         const auto inside = [&] {
             const QRect memoRect = memo->geometry();
             return memoRect.contains(list->geometry());
