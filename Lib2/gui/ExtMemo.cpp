@@ -316,23 +316,26 @@ void TExtMemo::setText(std::string_view bytes) {
 }
 
 void TExtMemo::loadText(std::string_view bytes) {
+    if (bytes.empty()) {
+        // Nothing put in leaves no step of its own: the undo state is then that of the removal.
+        setText(bytes);
+        ClearUndo();
+        return;
+    }
     m_keptLines.clear();
     m_lineOrigins.clear();
     QTextDocument* doc = document();
-    const bool undoEnabled = doc->isUndoRedoEnabled();
-    // Off, the old text is dropped whole instead of kept for undo, block by block.
-    doc->setUndoRedoEnabled(false);
     std::vector<TextByteIndex::Block> blocks;
     {
         const QScopedValueRollback<bool> loading(m_loadingText, true);
+        // The old text is dropped whole instead of removed block by block for undo.
+        doc->clear();
         QTextCursor cursor(doc);
         cursor.beginEditBlock();
-        doc->clear();
         TextLoader loader(cursor, m_keptLines, &blocks);
         addLines(loader, bytes);
         cursor.endEditBlock();
     }
-    doc->setUndoRedoEnabled(undoEnabled);
     // The document's blocks are the loader's unless the text held a character Qt breaks at.
     if (std::ssize(blocks) == doc->blockCount())
         m_byteIndex.reset(std::move(blocks));
@@ -342,6 +345,9 @@ void TExtMemo::loadText(std::string_view bytes) {
     noteLinesSharingKeptOnes();
     setTextCursor(QTextCursor(doc));
     setModified(false);
+    // After the load's own undo step, as ClearUndo after setText: an undo back to this text
+    // then leaves it modified.
+    ClearUndo();
 }
 
 // Loaded lines with the same characters as a kept line are noted too, so each of them takes

@@ -58,8 +58,8 @@ public:
     // Lines split at CR LF, lone CR or lone LF. A load: one undo step, modified flag cleared.
     // A long line is shown as several blocks, joined without a line break.
     void setText(std::string_view bytes);
-    // setText with the undo emptied: the old text is dropped instead of kept for undo, and
-    // the new one goes in unrecorded, which a large text loads much quicker for.
+    // setText and ClearUndo: the old text is dropped whole instead of removed for undo,
+    // which a large text loads much quicker for.
     void loadText(std::string_view bytes);
     int GetTextLength() const { return m_byteIndex.totalByteCount(); }
 
