@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -60,5 +61,24 @@ BENCHMARK(BM_SwitchNodesTopOfText)->Unit(benchmark::kMillisecond)->Iterations(10
 
 void BM_SwitchNodesEndOfText(benchmark::State& state) { switchNodes(state, true); }
 BENCHMARK(BM_SwitchNodesEndOfText)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The floor of the switch: a bare QPlainTextEdit of the window's memo size given the same two
+// texts, already decoded, by setPlainText, each until it is painted.
+void BM_BarePlainTextSwitch(benchmark::State& state) {
+    QPlainTextEdit edit;
+    edit.resize(560, 480);
+    edit.show();
+    const QString texts[2] = {Cp932Codec::decode(megabyteText(" first ")), Cp932Codec::decode(megabyteText(" second "))};
+    int next = 0;
+    for (auto _ : state) {
+        edit.setPlainText(texts[next]);
+        PaintWatcher watcher;
+        edit.viewport()->installEventFilter(&watcher);
+        waitForPaint(watcher, 2000);
+        edit.viewport()->removeEventFilter(&watcher);
+        next = 1 - next;
+    }
+}
+BENCHMARK(BM_BarePlainTextSwitch)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

@@ -79,7 +79,9 @@ TextByteIndex::Block indexBlockOf(const QTextBlock& block) {
 // with LF breaks, a long line goes in block by block, joined.
 class TextLoader {
 public:
-    TextLoader(QTextCursor& cursor, KeptLineBytes& kept) : m_cursor(cursor), m_kept(kept) {}
+    // With `blocks`, each block made is noted there as the byte index takes it.
+    TextLoader(QTextCursor& cursor, KeptLineBytes& kept, std::vector<TextByteIndex::Block>* blocks = nullptr)
+        : m_cursor(cursor), m_kept(kept), m_blocks(blocks) {}
 
     void addLine(std::string_view bytes) {
         if (m_line > 0)
@@ -93,6 +95,7 @@ public:
             if (!KeptLineBytes::encodesBack(bytes))
                 m_kept.keep(m_line, bytes, text);
             m_piece += text;
+            noteBlock(text, false);
         } else {
             bool encodesBack = true;
             size_t start = 0;
@@ -106,6 +109,7 @@ public:
                     m_cursor.insertBlock(joinFormat());
                 }
                 m_piece += text;
+                noteBlock(text, i > 0);
                 start = end;
             }
             if (!encodesBack)
@@ -124,6 +128,12 @@ public:
     }
 
 private:
+    // Every line and every part of a cut line starts a block of its own.
+    void noteBlock(const QString& text, bool joined) {
+        if (m_blocks)
+            m_blocks->push_back({TextByteIndex::byteCountOf(text), joined});
+    }
+
     void addBreak() {
         // A break typed into the text takes the format of the block it is made in.
         if (m_inJoinedBlock) {
@@ -137,10 +147,24 @@ private:
 
     QTextCursor& m_cursor;
     KeptLineBytes& m_kept;
+    std::vector<TextByteIndex::Block>* m_blocks;
     QString m_piece;
     int m_line = 0;
     bool m_inJoinedBlock = false;
 };
+
+void addLines(TextLoader& loader, std::string_view bytes) {
+    size_t lineStart = 0;
+    for (;;) {
+        const size_t lineEnd = bytes.find_first_of("\r\n", lineStart);
+        loader.addLine(bytes.substr(lineStart, lineEnd == std::string_view::npos ? std::string_view::npos
+                                                                                   : lineEnd - lineStart));
+        if (lineEnd == std::string_view::npos)
+            break;
+        lineStart = lineEnd + (bytes.compare(lineEnd, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    loader.flush();
+}
 
 // Every line end as LF, which the document takes as a block break.
 QString withLfBreaks(QString text) {
@@ -284,20 +308,46 @@ void TExtMemo::setText(std::string_view bytes) {
     cursor.select(QTextCursor::Document);
     cursor.removeSelectedText();
     TextLoader loader(cursor, m_keptLines);
-    size_t lineStart = 0;
-    for (;;) {
-        const size_t lineEnd = bytes.find_first_of("\r\n", lineStart);
-        loader.addLine(bytes.substr(lineStart, lineEnd == std::string_view::npos ? std::string_view::npos
-                                                                                   : lineEnd - lineStart));
-        if (lineEnd == std::string_view::npos)
-            break;
-        lineStart = lineEnd + (bytes.compare(lineEnd, 2, "\r\n") == 0 ? 2 : 1);
-    }
-    loader.flush();
+    addLines(loader, bytes);
     cursor.endEditBlock();
     noteLinesSharingKeptOnes();
     setTextCursor(QTextCursor(document()));
     setModified(false);
+}
+
+void TExtMemo::loadText(std::string_view bytes) {
+    if (bytes.empty()) {
+        // Nothing put in leaves no step of its own: the undo state is then that of the removal.
+        setText(bytes);
+        ClearUndo();
+        return;
+    }
+    m_keptLines.clear();
+    m_lineOrigins.clear();
+    QTextDocument* doc = document();
+    std::vector<TextByteIndex::Block> blocks;
+    {
+        const QScopedValueRollback<bool> loading(m_loadingText, true);
+        // The old text is dropped whole instead of removed block by block for undo.
+        doc->clear();
+        QTextCursor cursor(doc);
+        cursor.beginEditBlock();
+        TextLoader loader(cursor, m_keptLines, &blocks);
+        addLines(loader, bytes);
+        cursor.endEditBlock();
+    }
+    // The document's blocks are the loader's unless the text held a character Qt breaks at.
+    if (std::ssize(blocks) == doc->blockCount())
+        m_byteIndex.reset(std::move(blocks));
+    else
+        rebuildByteIndex();
+    forgetLayout();
+    noteLinesSharingKeptOnes();
+    setTextCursor(QTextCursor(doc));
+    setModified(false);
+    // After the load's own undo step, as ClearUndo after setText: an undo back to this text
+    // then leaves it modified.
+    ClearUndo();
 }
 
 // Loaded lines with the same characters as a kept line are noted too, so each of them takes
@@ -338,6 +388,8 @@ void TExtMemo::onContentsChange(int position, int charsRemoved, int charsAdded) 
 
     const bool fresh = std::exchange(m_freshEdit, false);
     const bool makingJoins = std::exchange(m_makingJoins, false);
+    if (m_loadingText)
+        return; // the load indexes its blocks itself
     std::vector<TextByteIndex::Block> blocks;
     blocks.reserve(static_cast<size_t>(lastNumber - firstNumber + 1));
     for (QTextBlock block = first; block.isValid(); block = block.next()) {

@@ -58,6 +58,9 @@ public:
     // Lines split at CR LF, lone CR or lone LF. A load: one undo step, modified flag cleared.
     // A long line is shown as several blocks, joined without a line break.
     void setText(std::string_view bytes);
+    // setText and ClearUndo: the old text is dropped whole instead of removed for undo,
+    // which a large text loads much quicker for.
+    void loadText(std::string_view bytes);
     int GetTextLength() const { return m_byteIndex.totalByteCount(); }
 
     // Offsets are clamped to the text; one inside a double-byte character or a line break
@@ -309,6 +312,7 @@ private:
     std::vector<JoinRepair> m_joinRepairs;
     bool m_freshEdit = false; // the change under way is a new edit, not an undo or redo
     bool m_makingJoins = false; // the edit under way makes its blocks' formats itself
+    bool m_loadingText = false; // loadText indexes the blocks it makes
     TEditArea m_editArea{this};
     TEditMarks m_editMarks;
     TImeColors m_imeColors{this};

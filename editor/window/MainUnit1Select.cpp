@@ -124,7 +124,7 @@ void TMainForm1::loadMemoOf(OutlineNode* node) {
         return;
     }
     const TNodeData& data = *node->data();
-    MemoPane->setText(data.MemoStr);
+    MemoPane->loadText(data.MemoStr); // the load empties the undo anyway
     m_memoEditedSinceLoad = false;
     MemoPane->setModified(data.Modify);
     // A replace may have shortened the text since: the memo clamps and snaps these.

@@ -169,6 +169,75 @@ private Q_SLOTS:
         QVERIFY(m_memo->isModified()); // emptying the undo buffer leaves the flag alone
     }
 
+    // A load leaves the memo as setText and an emptied undo do: the same blocks, joins, bytes
+    // and lines, not modified, nothing to undo; an edit afterwards and its undo agree too.
+    void loadTextMatchesSetTextWithTheUndoEmptied_data() {
+        QTest::addColumn<QByteArray>("input");
+        QFile duplicates(QStringLiteral(QUILLBOX_FIXTURES "/duplicate-forms.txt"));
+        QVERIFY(duplicates.open(QIODevice::ReadOnly));
+        const auto bytes = [](const std::string& s) { return QByteArray::fromStdString(s); };
+        std::string kana;
+        for (int i = 0; i < 3000; ++i)
+            kana += sjis("あ");
+        QTest::newRow("mixed CP932") << bytes(sjis("日本語ｱｲｳ ASCII\r\n\r\n２行目\tタブ\r\n最後"));
+        QTest::newRow("bytes CP932 cannot decode") << QByteArray("\x80\xA0 \xFD\xFF\r\n\x85\x40");
+        QTest::newRow("lone CR and lone LF") << QByteArray("a\rb\nc\r\n\r\n");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("lines longer than a block, joined")
+            << bytes(letters(5000) + "\r\nshort\r\n" + kana + "\r\n" + letters(2049));
+        QTest::newRow("a long line with bytes kept") << bytes(letters(3000) + "\x80" + letters(1000) + "\r\nx");
+        QTest::newRow("duplicate forms of one character") << duplicates.readAll();
+    }
+
+    void loadTextMatchesSetTextWithTheUndoEmptied() {
+        QFETCH(QByteArray, input);
+        const std::string text = input.toStdString();
+        TExtMemo set;
+        for (TExtMemo* memo : {&set, m_memo.get()}) {
+            memo->resize(300, 200);
+            memo->show();
+            QVERIFY(QTest::qWaitForWindowExposed(memo));
+            // A text edited before the load, with an undo step and the modified flag.
+            memo->setText(sjis("前の\r\n本文"));
+            memo->setSelStart(2);
+            memo->setSelText("typed");
+        }
+        set.setText(text);
+        set.ClearUndo();
+        m_memo->loadText(text);
+
+        QVERIFY(!m_memo->CanUndo());
+        QVERIFY(!m_memo->isModified());
+        QCOMPARE(m_memo->selStart(), 0);
+        QCOMPARE(m_memo->text(), set.text());
+        QCOMPARE(m_memo->GetTextLength(), set.GetTextLength());
+        QCOMPARE(m_memo->document()->toRawText(), set.document()->toRawText());
+        QCOMPARE(m_memo->document()->blockCount(), set.document()->blockCount());
+        for (QTextBlock block = m_memo->document()->begin(), other = set.document()->begin(); block.isValid();
+             block = block.next(), other = other.next()) {
+            QCOMPARE(block.blockFormat(), other.blockFormat()); // the joins
+            QCOMPARE(m_memo->byteOffsetOfPosition(block.position()), set.byteOffsetOfPosition(other.position()));
+            const int end = block.position() + block.length() - 1;
+            QCOMPARE(m_memo->byteOffsetOfPosition(end), set.byteOffsetOfPosition(end));
+        }
+        QCOMPARE(m_memo->GetLineCount(), set.GetLineCount());
+        const int last = m_memo->GetTextLength();
+        QCOMPARE(m_memo->LineFromChar(last), set.LineFromChar(last));
+
+        // Typed into the middle, and taken back.
+        for (TExtMemo* memo : {&set, m_memo.get()}) {
+            memo->setSelStart(last / 2);
+            memo->setSelText(sjis("挿入"));
+        }
+        QCOMPARE(m_memo->text(), set.text());
+        QVERIFY(m_memo->isModified());
+        m_memo->Undo();
+        set.Undo();
+        QCOMPARE(m_memo->text(), set.text());
+        QCOMPARE(m_memo->CanUndo(), set.CanUndo());
+        QCOMPARE(m_memo->isModified(), set.isModified());
+    }
+
     void selectionIsInBytes_data() {
         QTest::addColumn<int>("byteOffset");
         QTest::addColumn<int>("byteCount");
