@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace DataFile {
 namespace {
@@ -118,10 +119,10 @@ int userKind(int32_t value) { return value >= nkCategory && value <= nkResult ? 
 struct PageRead {
     enum Status { Complete, Cut, Damaged } status = Complete;
     int32_t level = 0;
-    std::string_view title;
+    std::string title;
     int32_t image = 0;
     int32_t selected = 0;
-    std::string_view expanded;
+    bool expanded = false;
 };
 
 PageRead readPageHeader(LineReader& reader, bool oldFormat, int previousLevel, int topLevelPages) {
@@ -149,15 +150,25 @@ PageRead readPageHeader(LineReader& reader, bool oldFormat, int previousLevel, i
         page.status = PageRead::Damaged;
         return page;
     }
-    if (!next(page.title)) {
+    std::string_view title;
+    if (!next(title)) {
         page.status = PageRead::Cut;
         return page;
     }
+    page.title = title; // the line goes with the next one read
     if ((page.status = number(page.image)) != PageRead::Complete ||
         (page.status = number(page.selected)) != PageRead::Complete)
         return page;
+    std::string_view expanded;
+    if (!oldFormat) {
+        if (!next(expanded)) {
+            page.status = PageRead::Cut;
+            return page;
+        }
+        page.expanded = expanded == "TRUE";
+    }
     std::string_view begin;
-    if ((!oldFormat && !next(page.expanded)) || !next(begin)) {
+    if (!next(begin)) {
         page.status = PageRead::Cut;
         return page;
     }
@@ -259,9 +270,10 @@ std::string write(const OutlineTree& tree, const std::vector<OutlineNode*>* book
     return out;
 }
 
-ReadResult read(std::string_view bytes, OutlineTree& tree, const std::function<void(size_t)>& progress) {
+namespace {
+
+ReadResult readLines(LineReader& reader, OutlineTree& tree, const std::function<void(size_t)>& progress) {
     ReadResult result;
-    LineReader reader(bytes);
     const auto report = [&] {
         if (progress)
             progress(reader.consumed());
@@ -325,7 +337,7 @@ ReadResult read(std::string_view bytes, OutlineTree& tree, const std::function<v
             truncated = true;
             break;
         }
-        const PageRead header = readPageHeader(reader, result.oldFormat, previousLevel, topLevelPages);
+        PageRead header = readPageHeader(reader, result.oldFormat, previousLevel, topLevelPages);
         if (header.status == PageRead::Damaged)
             return damaged();
         if (header.status == PageRead::Cut) {
@@ -336,12 +348,12 @@ ReadResult read(std::string_view bytes, OutlineTree& tree, const std::function<v
         OutlineNode* node = nullptr;
         if (level == 0) {
             ++topLevelPages;
-            node = tree.add(nullptr, std::string(header.title));
+            node = tree.add(nullptr, std::move(header.title));
             tree.setImageIndex(node, header.image);
             tree.setSelectedIndex(node, header.selected);
         } else {
-            node = tree.addChildWithRecord(recent[static_cast<size_t>(level - 1)], std::string(header.title));
-            node->data()->TrOpen = !result.oldFormat && header.expanded == "TRUE";
+            node = tree.addChildWithRecord(recent[static_cast<size_t>(level - 1)], std::move(header.title));
+            node->data()->TrOpen = header.expanded;
             tree.setImageIndex(node, userKind(header.image));
             tree.setSelectedIndex(node, userKind(header.selected));
         }
@@ -381,6 +393,20 @@ ReadResult read(std::string_view bytes, OutlineTree& tree, const std::function<v
         result.bookmarks = slots;
     }
     return result;
+}
+
+} // namespace
+
+ReadResult read(std::string_view bytes, OutlineTree& tree, const std::function<void(size_t)>& progress) {
+    LineReader reader(bytes);
+    return readLines(reader, tree, progress);
+}
+
+ReadResult read(const LineReader::Fill& fill, OutlineTree& tree, const std::function<void(size_t)>& progress) {
+    // Small enough to stay in the processor's cache and to need no fresh memory.
+    constexpr size_t BufferByteCount = size_t(256) << 10;
+    LineReader reader(fill, BufferByteCount);
+    return readLines(reader, tree, progress);
 }
 
 } // namespace DataFile

@@ -41,6 +41,10 @@ struct ReadResult {
 // Fills an empty tree from the file's bytes. `progress` hears the bytes taken so far;
 // the reader looks at none of them again, so the caller may let their memory go.
 ReadResult read(std::string_view bytes, OutlineTree& tree, const std::function<void(size_t)>& progress = {});
+// The same with the file's bytes coming piece by piece from fill, which gives 0 at the
+// end, so the file is never held whole; read as from all of its bytes at once.
+ReadResult read(const std::function<size_t(char* into, size_t byteCount)>& fill, OutlineTree& tree,
+                const std::function<void(size_t)>& progress = {});
 
 // The whole tree as file bytes. `bookmarks`: ten slots (null for an empty one), or
 // none at all. `progress` hears each page's absolute index once it is written.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,17 +10,41 @@
 // the line.
 class LineReader {
 public:
-    explicit LineReader(std::string_view bytes);
+    // Puts up to byteCount bytes at into and says how many; 0 at the end.
+    using Fill = std::function<size_t(char* into, size_t byteCount)>;
 
-    bool atEnd() const { return m_next >= m_bytes.size(); }
-    size_t consumed() const { return m_next; }
+    explicit LineReader(std::string_view bytes);
+    // The bytes come piece by piece from fill through a buffer of about bufferByteCount,
+    // so a large file is never held whole. A line read then stays valid only until the
+    // next readLine; atEnd leaves it valid.
+    LineReader(Fill fill, size_t bufferByteCount);
+
+    bool atEnd() { return m_next >= m_bytes.size() && !fillMore(m_lineStart); }
+    size_t consumed() const { return m_base + m_next; }
 
     // An empty line at the end, as a text file's reader gives.
     std::string_view readLine();
 
+    // See the free readPageText below.
+    bool readPageText(std::string* text);
+
 private:
+    // The text lines kept as they stand since m_runStart go into m_run up to end.
+    void appendRun(size_t end);
+
+    // Keeps the bytes from keepFrom on at the buffer's start and adds what fill gives.
+    // False when nothing more came.
+    bool fillMore(size_t keepFrom);
+
     std::string_view m_bytes;
     size_t m_next = 0;
+    size_t m_lineStart = 0; // where the last line read begins in m_bytes
+    size_t m_base = 0;      // the file offset of m_bytes' first byte
+    Fill m_fill;
+    std::string m_buffer;
+    bool m_drained = true;
+    std::string* m_run = nullptr;
+    size_t m_runStart = 0;
 };
 
 // "}}end" followed by nothing but backslashes; such a line carries one more when stored.

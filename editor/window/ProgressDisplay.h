@@ -42,9 +42,14 @@ public:
     void setPosition(int64_t position) {
         const int percent =
             static_cast<int>(std::clamp<int64_t>(position * 100 / m_maximum, 0, 100));
-        // The bar paints itself on every value it takes.
-        if (percent == m_bar->value() || m_sinceRepaint.elapsed() < RepaintMs)
+        // The bar paints itself on every value it takes. The clock is asked again only a
+        // thousandth further on: a reader reports after every line, and asking costs.
+        if (percent == m_bar->value() || position < m_nextClockCheck)
             return;
+        if (m_sinceRepaint.elapsed() < RepaintMs) {
+            m_nextClockCheck = position + m_maximum / 1000;
+            return;
+        }
         m_bar->setValue(percent);
         m_bar->repaint();
         m_sinceRepaint.start();
@@ -54,6 +59,7 @@ private:
     QLabel* m_panel;
     QProgressBar* m_bar = nullptr;
     int64_t m_maximum;
+    int64_t m_nextClockCheck = 0;
     QElapsedTimer m_sinceRepaint;
     WaitCursor m_wait;
 };

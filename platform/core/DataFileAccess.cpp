@@ -1,5 +1,6 @@
 #include "DataFileAccess.h"
 
+#include "HugePages.h"
 #include "PosixFile.h"
 #include "ReplacementFile.h"
 
@@ -103,7 +104,10 @@ Result<std::string> readOpened(int fd, const struct stat& st, const std::functio
         // is a hint only: /proc files say 0, a growing file says too little, so the buffer
         // grows when it fills; a file that shrank meanwhile ends where the reading did.
         // A full buffer is not grown to learn that the file ends there: a small read asks.
-        bytes.resize(st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0);
+        const size_t expected = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+        bytes.reserve(expected);
+        adviseHugePages(bytes.data(), bytes.capacity());
+        bytes.resize(expected);
         size_t byteCount = 0;
         char beyond[4096];
         for (;;) {
@@ -320,6 +324,49 @@ Result<void> replaceFile(const QString& path, const std::string& bytes, const Re
 Result<std::string> readRegularFile(const QString& path, std::function<void(size_t bytesRead)> progress) {
     struct stat st {};
     return readRegular(QFile::encodeName(path), progress, st);
+}
+
+Result<FileReader> FileReader::open(const QString& path) {
+    Descriptor fd(openReadOnly(QFile::encodeName(path)));
+    if (fd.get() < 0)
+        return Error{errno == ENOENT ? ErrorCode::NotFound : ErrorCode::CannotOpen, errnoDetail(errno)};
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        return Error{ErrorCode::CannotOpen, errnoDetail(errno)};
+    if (!S_ISREG(st.st_mode))
+        return Error{ErrorCode::NotRegularFile, "not a regular file"};
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return Error{ErrorCode::ReadFailed, errnoDetail(errno)};
+    return FileReader(fd.release(), st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0);
+}
+
+FileReader::~FileReader() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+FileReader::FileReader(FileReader&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_sizeHint(other.m_sizeHint) {}
+
+FileReader& FileReader::operator=(FileReader&& other) noexcept {
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+        m_sizeHint = other.m_sizeHint;
+    }
+    return *this;
+}
+
+Result<size_t> FileReader::read(char* into, size_t byteCount) {
+    for (;;) {
+        const ssize_t n = ::read(m_fd, into, byteCount);
+        if (n >= 0)
+            return static_cast<size_t>(n);
+        if (errno != EINTR)
+            return Error{ErrorCode::ReadFailed, errnoDetail(errno)};
+    }
 }
 
 FileLock::~FileLock() { release(); }

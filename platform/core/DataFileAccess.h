@@ -17,6 +17,29 @@ namespace DataFileAccess {
 // after each chunk.
 Result<std::string> readRegularFile(const QString& path, std::function<void(size_t bytesRead)> progress = {});
 
+// A regular file opened to be read piece by piece, so that a large one is never held
+// whole. Refused as readRegularFile refuses it: NotFound, CannotOpen, NotRegularFile.
+class FileReader {
+public:
+    static Result<FileReader> open(const QString& path);
+    ~FileReader();
+    FileReader(FileReader&& other) noexcept;
+    FileReader& operator=(FileReader&& other) noexcept;
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    // The size the file had when opened: a hint only, as for readRegularFile.
+    size_t sizeHint() const { return m_sizeHint; }
+    // Up to byteCount bytes at into; 0 at the end. ReadFailed on an error.
+    Result<size_t> read(char* into, size_t byteCount);
+
+private:
+    FileReader(int fd, size_t sizeHint) : m_fd(fd), m_sizeHint(sizeHint) {}
+
+    int m_fd = -1;
+    size_t m_sizeHint = 0;
+};
+
 // The "document open in this window" lock: a shared flock, so other instances may
 // still read the file but cannot take it exclusively to save over it.
 class FileLock {
