@@ -1,6 +1,7 @@
 #include "DataFile.h"
 
 #include "Cp932Codec.h"
+#include "LargeBuffer.h"
 #include "LineReader.h"
 #include "OutlineTree.h"
 
@@ -217,7 +218,7 @@ std::string write(const OutlineTree& tree, const std::vector<OutlineNode*>* book
     for (OutlineNode* node = tree.getFirstNode(); node; node = node->getNext())
         estimate += 64 + node->text().size() + (node->data() ? node->data()->MemoStr.size() + 2 : 0);
     std::string out;
-    out.reserve(estimate + estimate / 32);
+    reserveLarge(out, estimate + estimate / 32);
 
     appendLine(out, Signature);
     appendLine(out, Version);
@@ -241,6 +242,11 @@ std::string write(const OutlineTree& tree, const std::vector<OutlineNode*>* book
     int index = 0;
     int level = 0;
     for (OutlineNode* node = tree.getFirstNode(); node; node = nextWithLevel(node, level), ++index) {
+        // The most a page can take: a text grows at most to twice its size (a lone break
+        // becomes CR LF) plus a final break, the lines around it stay under 96 bytes. So
+        // the buffer never grows by itself into memory that was not advised.
+        const TNodeData* data = level > 0 ? node->data() : nullptr;
+        reserveLarge(out, out.size() + 96 + node->text().size() + (data ? 2 * data->MemoStr.size() + 3 : 0));
         appendLine(out, {});
         appendLine(out, PageMarker);
         appendNumber(out, level);
@@ -250,8 +256,8 @@ std::string write(const OutlineTree& tree, const std::vector<OutlineNode*>* book
         appendNumber(out, node->selectedIndex());
         appendLine(out, node->expanded() ? "TRUE" : "FALSE");
         appendLine(out, TextBegin);
-        if (level > 0 && node->data())
-            appendEncodedText(out, node->data()->MemoStr);
+        if (data)
+            appendEncodedText(out, data->MemoStr);
         appendLine(out, TextEnd);
         if (progress)
             progress(index);
