@@ -9,6 +9,10 @@
 #include <cstring>
 #include <memory>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace DataFile {
 namespace {
 
@@ -35,10 +39,23 @@ void appendLine(std::string& out, std::string_view line) {
     out += "\r\n";
 }
 
-// The first CR, LF or 0x1A from `from` on, or `end`; eight bytes a step. Lead bytes need no
-// look: a byte that can follow one is never CR, LF or 0x1A, so those three keep their
-// meaning wherever they stand and every other byte is copied as it is.
+// The first CR, LF or 0x1A from `from` on, or `end`; sixteen bytes a step where the
+// processor compares them at once, else eight. Lead bytes need no look: a byte that can
+// follow one is never CR, LF or 0x1A, so those three keep their meaning wherever they
+// stand and every other byte is copied as it is.
 const char* nextBreakOrEnd(const char* from, const char* end) {
+#ifdef __SSE2__
+    const __m128i returns = _mm_set1_epi8(CarriageReturn);
+    const __m128i feeds = _mm_set1_epi8(LineFeed);
+    const __m128i ends = _mm_set1_epi8(EndOfFile);
+    for (; end - from >= 16; from += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, returns), _mm_cmpeq_epi8(block, feeds)),
+                                           _mm_cmpeq_epi8(block, ends));
+        if (const int mask = _mm_movemask_epi8(found))
+            return from + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
     constexpr uint64_t Ones = 0x0101010101010101u;
     constexpr uint64_t Highs = 0x8080808080808080u;
     const auto holds = [](uint64_t word, unsigned char byte) {
