@@ -1,6 +1,7 @@
 #include "Cp932Codec.h"
 #include "DataFile.h"
 #include "ExtMemo.h"
+#include "HugePages.h"
 #include "MainUnit1.h"
 #include "OutlineTreeView.h"
 #include "NodeData.h"
@@ -57,11 +58,29 @@ double memcpySeconds(size_t byteCount) {
     return best;
 }
 
-// Our rate and the floor's in the same unit, side by side.
+// The same copy into fresh memory advised for huge pages first, as the writers' buffers are.
+double advisedMemcpySeconds(size_t byteCount) {
+    const std::string source(byteCount, 'x');
+    double best = std::numeric_limits<double>::infinity();
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const std::unique_ptr<char[]> fresh(new char[byteCount]);
+        adviseHugePages(fresh.get(), byteCount);
+        std::memcpy(fresh.get(), source.data(), byteCount);
+        benchmark::DoNotOptimize(fresh.get());
+        benchmark::ClobberMemory();
+        best = std::min(best, static_cast<double>(timer.nsecsElapsed()) / 1e9);
+    }
+    return best;
+}
+
+// Our rate and the floors' in the same unit, side by side.
 void reportRate(benchmark::State& state, size_t byteCount, double totalSeconds) {
     const double perRun = totalSeconds / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["GBps"] = perRun > 0 ? static_cast<double>(byteCount) / perRun / 1e9 : 0;
     state.counters["memcpy_GBps"] = static_cast<double>(byteCount) / memcpySeconds(byteCount) / 1e9;
+    state.counters["memcpy_advised_GBps"] = static_cast<double>(byteCount) / advisedMemcpySeconds(byteCount) / 1e9;
 }
 
 void BM_WriteDocument(benchmark::State& state) {

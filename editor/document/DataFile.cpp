@@ -1,6 +1,7 @@
 #include "DataFile.h"
 
 #include "Cp932Codec.h"
+#include "LargeBuffer.h"
 #include "LineReader.h"
 #include "OutlineTree.h"
 
@@ -8,6 +9,10 @@
 #include <cstring>
 #include <memory>
 #include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace DataFile {
 namespace {
@@ -35,10 +40,23 @@ void appendLine(std::string& out, std::string_view line) {
     out += "\r\n";
 }
 
-// The first CR, LF or 0x1A from `from` on, or `end`; eight bytes a step. Lead bytes need no
-// look: a byte that can follow one is never CR, LF or 0x1A, so those three keep their
-// meaning wherever they stand and every other byte is copied as it is.
+// The first CR, LF or 0x1A from `from` on, or `end`; sixteen bytes a step where the
+// processor compares them at once, else eight. Lead bytes need no look: a byte that can
+// follow one is never CR, LF or 0x1A, so those three keep their meaning wherever they
+// stand and every other byte is copied as it is.
 const char* nextBreakOrEnd(const char* from, const char* end) {
+#ifdef __SSE2__
+    const __m128i returns = _mm_set1_epi8(CarriageReturn);
+    const __m128i feeds = _mm_set1_epi8(LineFeed);
+    const __m128i ends = _mm_set1_epi8(EndOfFile);
+    for (; end - from >= 16; from += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, returns), _mm_cmpeq_epi8(block, feeds)),
+                                           _mm_cmpeq_epi8(block, ends));
+        if (const int mask = _mm_movemask_epi8(found))
+            return from + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
     constexpr uint64_t Ones = 0x0101010101010101u;
     constexpr uint64_t Highs = 0x8080808080808080u;
     const auto holds = [](uint64_t word, unsigned char byte) {
@@ -228,7 +246,7 @@ std::string write(const OutlineTree& tree, const std::vector<OutlineNode*>* book
     for (OutlineNode* node = tree.getFirstNode(); node; node = node->getNext())
         estimate += 64 + node->text().size() + (node->data() ? node->data()->MemoStr.size() + 2 : 0);
     std::string out;
-    out.reserve(estimate + estimate / 32);
+    reserveLarge(out, estimate + estimate / 32);
 
     appendLine(out, Signature);
     appendLine(out, Version);
@@ -252,6 +270,11 @@ std::string write(const OutlineTree& tree, const std::vector<OutlineNode*>* book
     int index = 0;
     int level = 0;
     for (OutlineNode* node = tree.getFirstNode(); node; node = nextWithLevel(node, level), ++index) {
+        // The most a page can take: a text grows at most to twice its size (a lone break
+        // becomes CR LF) plus a final break, the lines around it stay under 96 bytes. So
+        // the buffer never grows by itself into memory that was not advised.
+        const TNodeData* data = level > 0 ? node->data() : nullptr;
+        reserveLarge(out, out.size() + 96 + node->text().size() + (data ? 2 * data->MemoStr.size() + 3 : 0));
         appendLine(out, {});
         appendLine(out, PageMarker);
         appendNumber(out, level);
@@ -261,8 +284,8 @@ std::string write(const OutlineTree& tree, const std::vector<OutlineNode*>* book
         appendNumber(out, node->selectedIndex());
         appendLine(out, node->expanded() ? "TRUE" : "FALSE");
         appendLine(out, TextBegin);
-        if (level > 0 && node->data())
-            appendEncodedText(out, node->data()->MemoStr);
+        if (data)
+            appendEncodedText(out, data->MemoStr);
         appendLine(out, TextEnd);
         if (progress)
             progress(index);

@@ -1,6 +1,7 @@
 #include "TextExport.h"
 
 #include "Cp932Codec.h"
+#include "LargeBuffer.h"
 #include "NodeData.h"
 #include "OutlineTree.h"
 
@@ -155,11 +156,15 @@ void appendContents(std::string& out, const OutlineTree& tree, Range range, cons
     for (int index = range.first; node && index <= range.last; ++index, node = node->getNext()) {
         if (marks.outlineNumber)
             numbers.enter(*node);
+        const bool hasTitleLine = node->imageIndex() != nkPaperFolder && titleLine(*node, marks, numbers, line);
+        // Room for this line and the list's last two, in advised memory where the estimate fell short.
+        reserveLarge(out, out.size() + 16 + static_cast<size_t>(std::max(node->level(), 0)) +
+                              (hasTitleLine ? line.size() : 0));
         if (node->imageIndex() == nkPaperFolder) {
             if (layout.ignorePaperFolder)
                 break;
             out += "\t====\r\n";
-        } else if (titleLine(*node, marks, numbers, line)) {
+        } else if (hasTitleLine) {
             out.append(static_cast<size_t>(std::max(node->level(), 0)), '\t');
             out += line;
             out += CrLf;
@@ -184,7 +189,7 @@ std::string write(const OutlineTree& tree, Range range, const TitleMarks& marks,
             estimate += 2 * at->text().size() + 32 +
                         4 * static_cast<size_t>(std::max(at->level(), 0)) +
                         (at->data() ? at->data()->MemoStr.size() : 0);
-        out.reserve(estimate);
+        reserveLarge(out, estimate);
     }
     if (layout.contents)
         appendContents(out, tree, range, marks, layout);
@@ -195,14 +200,17 @@ std::string write(const OutlineTree& tree, Range range, const TitleMarks& marks,
         const int level = node->level();
         if (marks.outlineNumber)
             numbers.enter(*node);
+        const TNodeData* data = node->data();
+        const bool hasTitleLine = node->imageIndex() != nkPaperFolder && titleLine(*node, marks, numbers, line);
+        // Where the estimate fell short the buffer still grows into advised memory.
+        reserveLarge(out, out.size() + 32 + (hasTitleLine ? line.size() : 0) + (data ? data->MemoStr.size() : 0));
         if (layout.newPage && level == 1 && previousLevel > 0)
             out += FormFeedLine;
-        const TNodeData* data = node->data();
         if (node->imageIndex() == nkPaperFolder) {
             if (layout.ignorePaperFolder)
                 break;
             out += layout.newPage ? FormFeedLine : std::string_view("========\r\n");
-        } else if (titleLine(*node, marks, numbers, line)) {
+        } else if (hasTitleLine) {
             out += line;
             out += CrLf;
         }

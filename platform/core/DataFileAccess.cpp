@@ -5,6 +5,7 @@
 #include "ReplacementFile.h"
 
 #include "FileAccess.h"
+#include "LargeBuffer.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -149,10 +150,11 @@ Result<std::string> readRegular(const QByteArray& path, const std::function<void
 }
 
 bool preadAll(int fd, std::string& bytes, size_t byteCount) {
+    reserveLarge(bytes, byteCount);
     bytes.resize(byteCount);
     size_t byteOffset = 0;
     while (byteOffset < byteCount) {
-        const ssize_t n = ::pread(fd, bytes.data() + byteOffset, byteCount - byteOffset,
+        const ssize_t n = ::pread(fd, bytes.data() + byteOffset, std::min(ChunkByteCount, byteCount - byteOffset),
                                   static_cast<off_t>(byteOffset));
         if (n < 0 && errno == EINTR)
             continue;
@@ -170,7 +172,7 @@ bool preadAll(int fd, std::string& bytes, size_t byteCount) {
 bool pwriteAll(int fd, std::string_view bytes, size_t& written) {
     written = 0;
     while (written < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.data() + written, bytes.size() - written,
+        const ssize_t n = ::pwrite(fd, bytes.data() + written, std::min(ChunkByteCount, bytes.size() - written),
                                    static_cast<off_t>(written));
         if (n < 0 && errno == EINTR)
             continue;

@@ -1,5 +1,6 @@
 #include "PosixFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -28,9 +29,13 @@ Descriptor::~Descriptor() {
 }
 
 bool writeAll(int fd, const std::string& bytes) {
+    // A megabyte a call: one call over a large buffer was several times slower and
+    // less even, the kernel walking the whole source at once.
+    constexpr size_t ChunkByteCount = size_t(1) << 20;
     size_t byteOffset = 0;
     while (byteOffset < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + byteOffset, bytes.size() - byteOffset);
+        const ssize_t n =
+            ::write(fd, bytes.data() + byteOffset, std::min(ChunkByteCount, bytes.size() - byteOffset));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)

@@ -1,10 +1,12 @@
 #include "Cp932Codec.h"
 #include "DataFile.h"
+#include "MappingFlags.h"
 #include "OutlineTree.h"
 #include "TreeShape.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <pthread.h>
 #include <initializer_list>
@@ -53,6 +55,12 @@ std::string page(std::string_view level, std::string_view title, std::string_vie
 }
 
 const std::string Document = page("0", "doc", "4");
+
+// Where two long byte strings first differ, or the length of the shorter.
+size_t firstDifference(std::string_view a, std::string_view b) {
+    const size_t common = std::min(a.size(), b.size());
+    return static_cast<size_t>(std::mismatch(a.begin(), a.begin() + common, b.begin()).first - a.begin());
+}
 const std::string PaperFolder = page("0", "Paper Folder", "0");
 
 } // namespace
@@ -521,4 +529,59 @@ TEST(DataFile, ADeepChainIsReadWrittenAndFreedWithoutRecursion) {
     EXPECT_EQ(count, Depth + 2);
     EXPECT_EQ(written.size(), bytes.size()); // only the current node differs: 0 for 1
     EXPECT_NE(written.find("\r\n20000\r\nn\r\n2\r\n2\r\n"), std::string::npos);
+}
+
+// A large file's bytes are made in memory advised for huge pages, where filling fresh
+// memory page by page would cost more than the encoding, also when the texts grow in
+// the encoding beyond what was set aside for them; and they stay the file's bytes.
+TEST(DataFile, ALargeFileIsMadeInAdvisedMemory) {
+    if (!systemTakesHugePageAdvice())
+        GTEST_SKIP() << "this system has no huge pages";
+    struct Case {
+        const char* name;
+        std::string memoLine; // as the memo holds it
+        std::string fileLine; // as the file stores it
+        int linesPerMemo;
+    };
+    const Case cases[] = {
+        {"texts on CR LF lines", std::string(70, 'x') + "\r\n", std::string(70, 'x') + "\r\n", 2000},
+        {"texts of lone line feeds, a third longer in the file", "ab\n", "ab\r\n", 40000},
+    };
+    constexpr int Memos = 64;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OutlineTree tree;
+        OutlineNode* document = tree.add(nullptr, "doc");
+        tree.setImageIndex(document, 4);
+        tree.setSelectedIndex(document, 4);
+        std::string memo;
+        std::string fileText;
+        for (int line = 0; line < c.linesPerMemo; ++line) {
+            memo += c.memoLine;
+            fileText += c.fileLine;
+        }
+        std::string pages;
+        for (int index = 0; index < Memos; ++index) {
+            OutlineNode* node = tree.addChildWithRecord(document, "m");
+            tree.setImageIndex(node, 2);
+            tree.setSelectedIndex(node, 2);
+            node->data()->MemoStr = memo;
+            pages += linesOf({"", "::Page::", "1", "m", "2", "2", "FALSE", "begin{{"}) + fileText +
+                     linesOf({"}}end"});
+        }
+        OutlineNode* paperFolder = tree.add(nullptr, "Paper Folder");
+        tree.setImageIndex(paperFolder, 0);
+        tree.setSelectedIndex(paperFolder, 0);
+        tree.select(document->getFirstChild());
+        const std::string expected =
+            Header +
+            linesOf({"", "::Page::", "0", "doc", "4", "4", "TRUE", "begin{{", "}}end"}) + // opened to show the memo
+            pages + PaperFolder;
+
+        const std::string written = DataFile::write(tree, nullptr);
+        EXPECT_TRUE(isAdvisedForHugePages(written.data() + written.size() / 2));
+        EXPECT_TRUE(isAdvisedForHugePages(written.data() + written.size() - 8192)); // near its end
+        EXPECT_EQ(written.size(), expected.size());
+        EXPECT_EQ(firstDifference(written, expected), expected.size());
+    }
 }

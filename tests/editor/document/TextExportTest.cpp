@@ -1,6 +1,7 @@
 #include "TextExport.h"
 
 #include "Cp932Codec.h"
+#include "MappingFlags.h"
 #include "NodeData.h"
 #include "OutlineTree.h"
 
@@ -409,6 +410,53 @@ TEST(TextExportTest, theTextFileNameReplacesTheLastExtension) {
     for (const NameCase& c : nameCases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(TextExport::textPathFor(QString::fromUtf8(c.document)).toStdString(), c.expected);
+    }
+}
+
+// A large export is made in memory advised for huge pages, where filling fresh memory
+// page by page would cost more than the writing, also when its title lines run beyond
+// what was set aside for them; and it stays the file's bytes.
+TEST(TextExportTest, aLargeExportIsMadeInAdvisedMemory) {
+    if (!systemTakesHugePageAdvice())
+        GTEST_SKIP() << "this system has no huge pages";
+    struct LargeCase {
+        const char* name;
+        std::string mark; // the level-1 mark; none when empty
+        std::string text;
+        int memos;
+    };
+    const LargeCase largeCases[] = {
+        {"long texts under plain titles", "", std::string(100000, 'x') + "\r\n", 64},
+        {"long level marks over short texts", std::string(300, '#'), "t\r\n", 20000},
+    };
+    for (const LargeCase& c : largeCases) {
+        SCOPED_TRACE(c.name);
+        OutlineTree tree;
+        OutlineNode* document = tree.add(nullptr, "doc");
+        tree.setImageIndex(document, nkDocument);
+        TitleMarks marks;
+        marks.levelMark = !c.mark.empty();
+        marks.levelMarks[0] = c.mark;
+        std::string contents = lines({"目次", "====", ""});
+        std::string body;
+        for (int index = 0; index < c.memos; ++index) {
+            auto data = std::make_unique<TNodeData>();
+            data->MemoStr = c.text;
+            OutlineNode* node = tree.addChild(document, "m", std::move(data));
+            tree.setImageIndex(node, nkMemo);
+            contents += "\t" + c.mark + "m\r\n";
+            body += c.mark + "m\r\n" + c.text + "\r\n";
+        }
+        tree.setImageIndex(tree.add(nullptr, "Paper Folder"), nkPaperFolder);
+        const std::string expected = contents + "\t====\r\n\r\n\r\n" + body + "========\r\n\r\n";
+
+        const std::string bytes =
+            TextExport::write(tree, TextExport::wholeRange(tree), marks, layoutOf(true, false, false, false));
+        EXPECT_TRUE(isAdvisedForHugePages(bytes.data() + bytes.size() / 2));
+        EXPECT_TRUE(isAdvisedForHugePages(bytes.data() + bytes.size() - 8192)); // near its end
+        ASSERT_EQ(bytes.size(), expected.size());
+        EXPECT_EQ(visible(bytes.substr(0, 2000)), visible(expected.substr(0, 2000)));
+        EXPECT_EQ(bytes.compare(expected), 0);
     }
 }
 
