@@ -233,10 +233,11 @@ Result<void> rewriteInPlace(int lockedFd, const QByteArray& target, const struct
         errno != EOPNOTSUPP && errno != ENOSYS)
         return Error{ErrorCode::WriteFailed, errnoDetail(errno)};
     size_t written = 0;
-    if (!pwriteAll(out.get(), bytes, written) || !ftruncateRetrying(out.get(), bytes.size()) ||
-        !fsyncRetrying(out.get())) {
+    const bool wroteAll = pwriteAll(out.get(), bytes, written);
+    if (!wroteAll || !ftruncateRetrying(out.get(), bytes.size()) || !fsyncRetrying(out.get())) {
         const int error = errno;
-        if (!putBack(out.get(), old, written))
+        // Once the file may have been cut, its old tail has to be written back as well.
+        if (!putBack(out.get(), old, wroteAll ? old.size() : written))
             return Error{ErrorCode::WriteFailed,
                          errnoDetail(error) +
                              "; the old contents could not be put back: " + errnoDetail(errno)};

@@ -13,17 +13,22 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
+#include <iterator>
 #include <linux/capability.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <memory>
 #include <random>
 #include <signal.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -140,10 +145,25 @@ struct ChildOutcome {
     std::string message;
 };
 
+// Makes every later fsync of this process fail with EIO, as a disk that drops its writes.
+bool failEverySync() {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsync, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fdatasync, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EIO & SECCOMP_RET_DATA)),
+    };
+    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
 // Runs the save in a child that may make files of at most limitBytes and, as root,
 // cannot create files in a folder it has no write permission for; so this process
-// keeps its own limits and rights.
-ChildOutcome saveInLimitedChild(rlim_t limitBytes, const std::function<Result<void>()>& save) {
+// keeps its own limits and rights. With syncsFail every fsync of the child fails.
+ChildOutcome saveInLimitedChild(rlim_t limitBytes, const std::function<Result<void>()>& save,
+                                bool syncsFail = false) {
     int report[2];
     if (::pipe(report) != 0)
         return {};
@@ -154,7 +174,8 @@ ChildOutcome saveInLimitedChild(rlim_t limitBytes, const std::function<Result<vo
         ::close(report[0]);
         ::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{limitBytes, limitBytes};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || (isRoot() && !dropFolderOverride()))
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || (isRoot() && !dropFolderOverride()) ||
+            (syncsFail && !failEverySync()))
             ::_exit(2);
         const Result<void> saved = save();
         const std::string message = saved ? std::string("saved") : saved.error().detail;
@@ -641,6 +662,39 @@ TEST_F(DataFileAccessTest, AnInPlaceSaveThatFailsHalfWayLeavesTheOldFileWhole) {
         EXPECT_EQ(outcome.code, static_cast<int>(ErrorCode::WriteFailed));
         EXPECT_EQ(outcome.message, std::strerror(EFBIG));
         EXPECT_TRUE(sameBytes(bytesOf(file), oldBytes));
+    }
+}
+
+// The last step of an in-place save, the sync, can fail after the file was already cut
+// to a shorter new length: the old bytes past that length must come back too.
+TEST_F(DataFileAccessTest, AnInPlaceSaveWhoseSyncFailsLeavesTheOldFileWhole) {
+    const QString closedFolder = path(QStringLiteral("closed"));
+    ASSERT_TRUE(QDir().mkdir(closedFolder));
+    const QString file = closedFolder + QStringLiteral("/memo.qxd");
+    struct Case {
+        const char* name;
+        size_t oldByteCount;
+        size_t newByteCount;
+    };
+    const Case cases[] = {
+        {"shorter", 96 * 1024, 10 * 1024},
+        {"as long", 32 * 1024, 32 * 1024},
+        {"longer", 10 * 1024, 96 * 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::chmod(native(closedFolder).constData(), 0755);
+        const std::string oldBytes = offsetPattern(c.oldByteCount);
+        writeBytes(file, oldBytes);
+        ASSERT_EQ(::chmod(native(closedFolder).constData(), 0555), 0);
+        const std::string newBytes(c.newByteCount, 'n');
+        const ChildOutcome outcome = saveInLimitedChild(
+            RLIM_INFINITY, [&] { return writeFileSafely(file, newBytes); }, true);
+        ::chmod(native(closedFolder).constData(), 0755);
+
+        EXPECT_EQ(outcome.code, static_cast<int>(ErrorCode::WriteFailed)) << outcome.message;
+        EXPECT_TRUE(sameBytes(bytesOf(file), oldBytes));
+        EXPECT_EQ(leftovers(closedFolder), QStringList());
     }
 }
 
