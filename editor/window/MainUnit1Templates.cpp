@@ -2,6 +2,7 @@
 
 #include "Beep.h"
 #include "Cp932Codec.h"
+#include "DataFileAccess.h"
 #include "IniFile.h"
 #include "KeyCodes.h"
 #include "NodeIcons.h"
@@ -168,13 +169,16 @@ void TMainForm1::InsertTemplate(int kind, const QString& path) {
         beep();
         return;
     }
-    const Result<std::string> text = TemplateFile::loadText(path);
-    if (!text) {
-        MessageBox::show(this, QString::fromStdString(text.error().detail),
-                         QStringLiteral("Quillbox"), MessageBox::Icon::Error);
-        return;
+    {
+        // The file's bytes go into the memo as they are read, with no copy made of them.
+        const Result<std::string> bytes = DataFileAccess::readRegularFile(path);
+        if (!bytes) {
+            MessageBox::show(this, QString::fromStdString(bytes.error().detail),
+                             QStringLiteral("Quillbox"), MessageBox::Icon::Error);
+            return;
+        }
+        MemoPane->setSelLines(TemplateFile::textLines(*bytes));
     }
-    MemoPane->setSelText(*text);
     MemoPaneSelectionChange();
 }
 
