@@ -18,7 +18,13 @@
 void TMainForm1::AddTemplateMenuItem(const QString& name, const QString& path, int kind) {
     QMenu* templates = menu("Template1");
     // Owned by the menu: a rebuild deletes it, and so does the window's end.
-    auto* item = new QAction(templateKindIcon(kind), name, templates);
+    QIcon icon;
+    if (kind == 0 || kind == 1) {
+        if (m_templateIcons[kind].isNull())
+            m_templateIcons[kind] = templateKindIcon(kind);
+        icon = m_templateIcons[kind];
+    }
+    auto* item = new QAction(icon, name, templates);
     item->setProperty("caption", name);
     item->setProperty("handler", QByteArray("TemplateMenuItemClick"));
     item->setProperty("templateKind", kind);
