@@ -125,6 +125,30 @@ void BM_FirstOpenOfTheTemplateMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstOpenOfTheTemplateMenu)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The first popup of the filled Template menu: Qt lays its 100,000 items out in columns.
+void BM_FirstPopupOfTheTemplateMenu(benchmark::State& state) {
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    if (!writeManyTemplates())
+        return state.SkipWithError("cannot write Template.ini");
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<TMainForm1>(CommandLine{});
+        showStarted(*window);
+        QMenu* templates = window->menu("Template1");
+        Q_EMIT templates->aboutToShow();
+        state.ResumeTiming();
+        templates->popup(window->geometry().center());
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        templates->hide();
+        window.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstPopupOfTheTemplateMenu)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 // The list dialog opened on 100,000 entries and closed without a change.
 void BM_TemplateDialogOpenAndClose(benchmark::State& state) {
     QTemporaryDir home;

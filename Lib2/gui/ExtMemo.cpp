@@ -166,6 +166,146 @@ void addLines(TextLoader& loader, std::string_view bytes) {
     loader.flush();
 }
 
+// Puts bytes in at a cursor in one pass, leaving the blocks that inserting them whole and then
+// cutting every long block would leave: each line break a block of its own line, a block cut
+// into joined ones where cutsInText cuts it from the block's start, so the text before the
+// cursor in its block and the text after it count in. The bytes are decoded piece by piece, so
+// a huge text is never held decoded whole.
+class SelectionLoader {
+public:
+    explicit SelectionLoader(QTextCursor& cursor) : m_cursor(cursor) {
+        const QTextBlock block = cursor.block();
+        m_block = block.text().left(cursor.positionInBlock());
+        m_before = m_block.size();
+        m_lineBlock = block.blockFormat() == lineFormat();
+    }
+
+    void addLine(std::string_view bytes) {
+        size_t start = 0;
+        while (start < bytes.size()) {
+            const size_t end = pieceEnd(bytes, start);
+            m_block += Cp932Codec::decode(bytes.substr(start, end - start));
+            start = end;
+            while (m_block.size() - m_start >= CutWindowChars)
+                cutAt(DisplayBlocks::cutsInText(QStringView(m_block).mid(m_start, CutWindowChars), DisplayBlockChars)
+                          .front());
+            m_block.remove(0, std::exchange(m_start, 0));
+        }
+    }
+
+    void addBreak() {
+        endBlock();
+        // A break made in a joined block would take its format.
+        if (m_lineBlock) {
+            m_piece += QLatin1Char('\n');
+        } else {
+            flush();
+            m_cursor.insertBlock(lineFormat());
+            m_lineBlock = true;
+        }
+        if (m_piece.size() >= LoadPieceChars)
+            flush();
+    }
+
+    // The rest of the cursor's block, after it in the document, ends the last block.
+    void finish() {
+        const QTextBlock block = m_cursor.block();
+        const QString after = block.text().mid(m_cursor.positionInBlock());
+        m_block.remove(0, std::exchange(m_start, 0));
+        m_block += after;
+        for (;;) {
+            const std::vector<int> cuts = DisplayBlocks::cutsInText(m_block, DisplayBlockChars);
+            if (cuts.empty())
+                break;
+            if (cuts.front() <= m_block.size() - after.size()) {
+                cutAt(cuts.front());
+                m_block.remove(0, std::exchange(m_start, 0));
+                continue;
+            }
+            // The cuts inside the text after the cursor, from the last back.
+            m_piece += QStringView(m_block).mid(m_before, m_block.size() - after.size() - m_before);
+            flush();
+            QTextCursor at(m_cursor.document());
+            const int blockStart = m_cursor.position() - static_cast<int>(m_block.size() - after.size());
+            for (auto cut = cuts.rbegin(); cut != cuts.rend(); ++cut) {
+                at.setPosition(blockStart + *cut);
+                at.insertBlock(joinFormat());
+            }
+            return;
+        }
+        m_piece += QStringView(m_block).mid(m_before, m_block.size() - after.size() - m_before);
+        flush();
+    }
+
+private:
+    // Enough characters to tell where the block's first cut goes.
+    static constexpr qsizetype CutWindowChars = DisplayBlockChars + 8;
+    static constexpr size_t PieceBytes = 1 << 16;
+
+    // About PieceBytes on, never inside a character as the codec reads it.
+    static size_t pieceEnd(std::string_view bytes, size_t start) {
+        if (bytes.size() - start <= PieceBytes)
+            return bytes.size();
+        size_t at = start;
+        const size_t target = start + PieceBytes;
+        while (at < target) {
+            const auto byte = static_cast<unsigned char>(bytes[at]);
+            const bool twoBytes = Cp932Codec::isLeadByte(byte) && at + 1 < bytes.size() &&
+                                  (Cp932Codec::isPair(byte, static_cast<unsigned char>(bytes[at + 1])) ||
+                                   Cp932Codec::isTrailByte(static_cast<unsigned char>(bytes[at + 1])));
+            at += twoBytes ? 2 : 1;
+        }
+        return at;
+    }
+
+    // Cuts the block `charIndex` characters after its start; the part before the cursor is
+    // already in the document.
+    void cutAt(qsizetype charIndex) {
+        if (charIndex <= m_before) {
+            flush();
+            QTextCursor at(m_cursor.document());
+            at.setPosition(m_cursor.position() - static_cast<int>(m_before - charIndex));
+            at.insertBlock(joinFormat());
+            m_lineBlock = false;
+            m_before -= charIndex;
+        } else {
+            m_piece += QStringView(m_block).mid(m_start + m_before, charIndex - m_before);
+            flush();
+            m_cursor.insertBlock(joinFormat());
+            m_lineBlock = false;
+            m_before = 0;
+        }
+        m_start += charIndex;
+    }
+
+    void endBlock() {
+        m_block.remove(0, std::exchange(m_start, 0));
+        for (;;) {
+            const std::vector<int> cuts = DisplayBlocks::cutsInText(m_block, DisplayBlockChars);
+            if (cuts.empty())
+                break;
+            cutAt(cuts.front());
+            m_block.remove(0, std::exchange(m_start, 0));
+        }
+        m_piece += QStringView(m_block).mid(m_before);
+        m_block.clear();
+        m_before = 0;
+    }
+
+    void flush() {
+        if (!m_piece.isEmpty())
+            m_cursor.insertText(m_piece);
+        m_piece.clear();
+    }
+
+    QTextCursor& m_cursor;
+    QString m_block;        // the current block from m_start on, as far as it is known
+    qsizetype m_start = 0;
+    qsizetype m_before = 0; // how much of it was in the document before the cursor
+    bool m_lineBlock = true;
+    QString m_piece;        // decided text not yet inserted
+};
+
 // Every line end as LF, which the document takes as a block break.
 QString withLfBreaks(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -558,13 +698,38 @@ std::string TExtMemo::textBetween(int first, int end) const {
 }
 
 void TExtMemo::setSelText(std::string_view bytes) {
+    replaceSelectionWithBytes(bytes, false);
+}
+
+void TExtMemo::setSelLines(std::string_view bytes) {
+    replaceSelectionWithBytes(bytes, true);
+}
+
+void TExtMemo::replaceSelectionWithBytes(std::string_view bytes, bool breakAfterLastLine) {
     if (isReadOnly())
         return;
     // Undecodable bytes come in as the codec's raw-byte characters and go out as themselves.
-    const QString text = withLfBreaks(Cp932Codec::decode(bytes));
     const QScopedValueRollback<bool> makingJoins(m_makingJoins, true);
     QTextCursor cursor = textCursor();
-    replaceSelection(cursor, text);
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    SelectionLoader loader(cursor);
+    size_t lineStart = 0;
+    for (;;) {
+        const size_t lineEnd = bytes.find_first_of("\r\n", lineStart);
+        loader.addLine(bytes.substr(lineStart, lineEnd == std::string_view::npos ? std::string_view::npos
+                                                                                   : lineEnd - lineStart));
+        if (lineEnd == std::string_view::npos) {
+            if (breakAfterLastLine && lineStart < bytes.size())
+                loader.addBreak();
+            break;
+        }
+        loader.addBreak();
+        lineStart = lineEnd + (bytes.compare(lineEnd, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    loader.finish();
+    cursor.endEditBlock();
+    applyJoinRepairs();
     setTextCursor(cursor);
     ensureCursorVisible();
 }

@@ -77,6 +77,8 @@ public:
     // Replaces the selection with CP932 bytes, line breaks made as setText makes them, in one
     // undo step; the caret then stands after them. A read-only memo is left alone.
     void setSelText(std::string_view bytes);
+    // As setSelText, with a line break after the last line too when that line is not empty.
+    void setSelLines(std::string_view bytes);
 
     // A byte offset into the text as it was given to setText (lone CR or lone LF allowed) as
     // an offset into the memo, which shows every line break as two bytes.
@@ -226,6 +228,7 @@ private:
     void cutLongBlocks(int firstBlock, int lastBlock, int limitChars, bool joinPreviousEdit);
     bool linesMayKeepBytes(int fromPosition, int toPosition) const;
     std::string textBetween(int firstPosition, int endPosition) const;
+    void replaceSelectionWithBytes(std::string_view bytes, bool breakAfterLastLine);
     // Text with LF breaks in place of the cursor's selection, one edit.
     void replaceSelection(QTextCursor& cursor, const QString& text);
     // Keys that would step over or delete a join alone act on the character beyond it.

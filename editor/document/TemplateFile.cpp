@@ -156,10 +156,14 @@ std::string writeText(std::string_view text) {
     return out;
 }
 
-std::string readText(std::string_view bytes) {
+std::string_view textLines(std::string_view bytes) {
     if (const void* end = std::memchr(bytes.data(), '\x1A', bytes.size()))
-        bytes = bytes.substr(0, static_cast<size_t>(static_cast<const char*>(end) - bytes.data()));
-    return writeText(bytes);
+        return bytes.substr(0, static_cast<size_t>(static_cast<const char*>(end) - bytes.data()));
+    return bytes;
+}
+
+std::string readText(std::string_view bytes) {
+    return writeText(textLines(bytes));
 }
 
 Result<int> loadTree(const QString& path, OutlineTree& tree, OutlineNode* anchor) {

@@ -40,6 +40,9 @@ std::string writeTree(const OutlineNode& root);
 std::string writeText(std::string_view text);
 // A text form file's bytes as inserted: up to the first 0x1A, each line followed by CR LF.
 std::string readText(std::string_view bytes);
+// The part of a text form file's bytes that is inserted: up to the first 0x1A. readText is
+// these lines, each followed by CR LF.
+std::string_view textLines(std::string_view bytes);
 
 // Whole files: reads refuse what is no regular file; writes replace the old file only
 // once the new one is complete.

@@ -16,6 +16,7 @@
 
 #include <QElapsedTimer>
 #include <QFont>
+#include <QIcon>
 #include <QMainWindow>
 #include <QMetaObject>
 #include <QPalette>
@@ -538,6 +539,7 @@ private:
     QFont m_memoAdjustedFont;
     std::optional<bool> m_menuIconsShown; // drawing every menu's pictures again costs
     std::vector<TemplateMenuEntry> m_templateEntries;
+    QIcon m_templateIcons[2]; // shared by every item: each picture read anew costs a parse
     bool m_templateMenuBuilt = true;
     bool m_templateCopyStale = true;
     // What the last selection allows text templates; none since a rebuild of the menu,

@@ -2,6 +2,7 @@
 
 #include "Beep.h"
 #include "Cp932Codec.h"
+#include "DataFileAccess.h"
 #include "IniFile.h"
 #include "KeyCodes.h"
 #include "NodeIcons.h"
@@ -17,7 +18,13 @@
 void TMainForm1::AddTemplateMenuItem(const QString& name, const QString& path, int kind) {
     QMenu* templates = menu("Template1");
     // Owned by the menu: a rebuild deletes it, and so does the window's end.
-    auto* item = new QAction(templateKindIcon(kind), name, templates);
+    QIcon icon;
+    if (kind == 0 || kind == 1) {
+        if (m_templateIcons[kind].isNull())
+            m_templateIcons[kind] = templateKindIcon(kind);
+        icon = m_templateIcons[kind];
+    }
+    auto* item = new QAction(icon, name, templates);
     item->setProperty("caption", name);
     item->setProperty("handler", QByteArray("TemplateMenuItemClick"));
     item->setProperty("templateKind", kind);
@@ -168,13 +175,16 @@ void TMainForm1::InsertTemplate(int kind, const QString& path) {
         beep();
         return;
     }
-    const Result<std::string> text = TemplateFile::loadText(path);
-    if (!text) {
-        MessageBox::show(this, QString::fromStdString(text.error().detail),
-                         QStringLiteral("Quillbox"), MessageBox::Icon::Error);
-        return;
+    {
+        // The file's bytes go into the memo as they are read, with no copy made of them.
+        const Result<std::string> bytes = DataFileAccess::readRegularFile(path);
+        if (!bytes) {
+            MessageBox::show(this, QString::fromStdString(bytes.error().detail),
+                             QStringLiteral("Quillbox"), MessageBox::Icon::Error);
+            return;
+        }
+        MemoPane->setSelLines(TemplateFile::textLines(*bytes));
     }
-    MemoPane->setSelText(*text);
     MemoPaneSelectionChange();
 }
 

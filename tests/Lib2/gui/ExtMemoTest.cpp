@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Cp932Codec.h"
+#include "DisplayBlocks.h"
 #include "TestEnvironment.h"
 
 #include <QApplication>
@@ -23,6 +24,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -55,6 +58,53 @@ std::string letters(int byteCount) {
 int expectedWrappedLines(int charCount, qreal charAdvance, int textWidth) {
     const int perLine = std::max(1, static_cast<int>(std::floor(textWidth / charAdvance)));
     return (charCount + perLine - 1) / perLine;
+}
+
+// A memo's blocks as text and whether each continues the line of the one before.
+struct BlockShape {
+    QString text;
+    bool joined;
+    bool operator==(const BlockShape&) const = default;
+};
+
+// The blocks that inserting `inserted` (LF breaks) whole over the characters between
+// (firstBlock, firstChar) and (lastBlock, lastChar) and then cutting every block it made or
+// touched where DisplayBlocks cuts it gives: each line break a block of its own line.
+std::vector<BlockShape> insertedWhole(std::vector<BlockShape> blocks, int firstBlock, int firstChar, int lastBlock,
+                                      int lastChar, const QString& inserted) {
+    const QString before = blocks[static_cast<size_t>(firstBlock)].text.left(firstChar);
+    const QString after = blocks[static_cast<size_t>(lastBlock)].text.mid(lastChar);
+    const bool firstJoined = blocks[static_cast<size_t>(firstBlock)].joined;
+    const QStringList lines = inserted.split(QLatin1Char('\n'));
+    std::vector<BlockShape> made;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString text = (i == 0 ? before : QString()) + lines[i] + (i == lines.size() - 1 ? after : QString());
+        int start = 0;
+        bool joined = i == 0 && firstJoined;
+        for (const int cut : DisplayBlocks::cutsInText(text, 2048)) {
+            made.push_back({text.mid(start, cut - start), joined});
+            start = cut;
+            joined = true;
+        }
+        made.push_back({text.mid(start), joined});
+    }
+    blocks.erase(blocks.begin() + firstBlock, blocks.begin() + lastBlock + 1);
+    blocks.insert(blocks.begin() + firstBlock, made.begin(), made.end());
+    return blocks;
+}
+
+std::string withCrLf(std::string_view bytes) {
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' || bytes[i] == '\n') {
+            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+            out += "\r\n";
+        } else {
+            out += bytes[i];
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -91,6 +141,16 @@ private:
     int endOfBlockBefore(int block) const {
         const QTextBlock before = m_memo->document()->findBlockByNumber(block - 1);
         return before.position() + before.length() - 1;
+    }
+
+    std::vector<BlockShape> blockShape() {
+        std::vector<BlockShape> shape;
+        for (QTextBlock block = m_memo->document()->begin(); block.isValid(); block = block.next()) {
+            const bool joined = block.blockNumber() > 0 && m_memo->byteOffsetOfPosition(block.position()) ==
+                                                               m_memo->byteOffsetOfPosition(block.position() - 1);
+            shape.push_back({block.text(), joined});
+        }
+        return shape;
     }
 
     void expectSoundBlocks(const char* name) {
@@ -1016,6 +1076,105 @@ private Q_SLOTS:
             QVERIFY2(!m_memo->CanUndo(), c.name);
             m_memo->redo();
             QVERIFY2(m_memo->text() == c.expected, c.name);
+        }
+    }
+
+    // Large and long insertions go in piece by piece; the blocks come out as inserting the text
+    // whole and cutting it afterwards makes them, also where the cuts fall in the text before
+    // or after the caret, across pieces and at double-byte characters and blanks near a cut.
+    void setSelTextCutsBlocksAsAWholeInsertion() {
+        const std::string kanji = sjis("漢字かな");
+        std::string wide; // double-byte characters, with a blank now and then
+        for (int i = 0; wide.size() < 300000; ++i)
+            wide += i % 997 == 0 ? std::string(" ") : kanji;
+        std::string odd; // raw lead bytes before CR, LF and ASCII, and an unassigned pair
+        for (int i = 0; odd.size() < 140000; ++i)
+            odd += i % 5 == 0 ? "\x81 x\x85\x40" : "ab\xfc";
+        const std::string blanks = letters(2000) + "    " + letters(3000) + " " + letters(70000);
+        struct Case {
+            const char* name;
+            std::string text;
+            int selStart;
+            int selLength;
+            std::string inserted;
+        };
+        const Case cases[] = {
+            {"a long line into an empty memo", "", 0, 0, letters(200000)},
+            {"a long line into an empty memo, ended", "", 0, 0, letters(200000) + "\r\n"},
+            {"double-byte characters across pieces", "ab", 1, 0, wide},
+            {"raw bytes across pieces", "ab", 1, 0, odd + "\r" + odd + "\n" + odd},
+            {"blanks near the cuts", "", 0, 0, blanks + "\r\n" + blanks},
+            {"cuts in the text before the caret", letters(3000), 3000, 0, letters(5000)},
+            {"cuts in the text after the caret", letters(3000), 0, 0, letters(1500)},
+            {"cuts on both sides of a short text", letters(4000), 2000, 0, "x"},
+            {"nothing between two halves", letters(3500), 1700, 0, ""},
+            {"long lines around short ones", letters(3000), 1000, 10,
+             letters(9000) + "\r\nshort\nlines\r" + letters(7000) + "\r\n" + letters(5000)},
+            {"many short lines", "head\r\ntail", 6, 0, [] {
+                 std::string lines;
+                 for (int i = 0; i < 30000; ++i)
+                     lines += "line " + std::to_string(i) + "\r\n";
+                 return lines;
+             }()},
+            {"at a join, in a joined block", letters(6000), 2048, 0, "p\r\nq" + letters(3000)},
+            {"inside a joined block", letters(6000), 3000, 1000, letters(2500) + "\nr"},
+        };
+        for (const Case& c : cases) {
+            init();
+            m_memo->setText(c.text);
+            m_memo->ClearUndo();
+            showMemo();
+            m_memo->setSelection(c.selStart, c.selLength);
+            const QTextCursor selection = m_memo->textCursor();
+            const QTextBlock firstBlock = m_memo->document()->findBlock(selection.selectionStart());
+            const QTextBlock lastBlock = m_memo->document()->findBlock(selection.selectionEnd());
+            QString inserted = Cp932Codec::decode(withCrLf(c.inserted));
+            inserted.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            const std::vector<BlockShape> expected =
+                insertedWhole(blockShape(), firstBlock.blockNumber(), selection.selectionStart() - firstBlock.position(),
+                              lastBlock.blockNumber(), selection.selectionEnd() - lastBlock.position(), inserted);
+            const std::vector<BlockShape> old = blockShape();
+            m_memo->setSelText(c.inserted);
+            QVERIFY2(blockShape() == expected, c.name);
+            QVERIFY2(m_memo->selStart() == c.selStart + static_cast<int>(withCrLf(c.inserted).size()), c.name);
+            QVERIFY2(m_memo->selLength() == 0, c.name);
+            QCoreApplication::processEvents();
+            QVERIFY2(blockShape() == expected, c.name);
+            m_memo->Undo();
+            QVERIFY2(blockShape() == old, c.name);
+            QVERIFY2(!m_memo->CanUndo(), c.name);
+        }
+    }
+
+    // A text template's lines: each line followed by a line break, the last one too when it is
+    // not empty, as setSelText of the text form read whole puts them.
+    void setSelLinesEndsTheLastLine() {
+        struct Case {
+            const char* name;
+            std::string bytes;
+            std::string expected;
+            int caret;
+        };
+        const Case cases[] = {
+            {"nothing", "", "ab", 1},
+            {"one word", "x", "ax\r\nb", 4},
+            {"one ended line", "x\r\n", "ax\r\nb", 4},
+            {"lone CR and lone LF", "x\ry\nz", "ax\r\ny\r\nz\r\nb", 10},
+            {"an empty line at the end", "x\r\n\r\n", "ax\r\n\r\nb", 6},
+            {"a long line", letters(5000), "a" + letters(5000) + "\r\nb", 5003},
+        };
+        for (const Case& c : cases) {
+            init();
+            m_memo->setText("ab");
+            m_memo->ClearUndo();
+            showMemo();
+            m_memo->setSelStart(1);
+            m_memo->setSelLines(c.bytes);
+            QVERIFY2(m_memo->text() == c.expected, c.name);
+            QVERIFY2(m_memo->selStart() == c.caret, c.name);
+            expectSoundBlocks(c.name);
+            m_memo->Undo();
+            QVERIFY2(m_memo->text() == "ab", c.name);
         }
     }
 

@@ -124,7 +124,11 @@ private Q_SLOTS:
             QCOMPARE(item->property("templatePath").toString(), QLatin1String(e.path));
             QCOMPARE(item->statusTip(), QLatin1String(e.path));
             QVERIFY(!item->icon().isNull());
+            // One picture per kind, read once however many items show it.
+            const QAction* first = itemNamed(templates, e.kind == 0 ? "Tiny" : "Memo");
+            QCOMPARE(item->icon().cacheKey(), first->icon().cacheKey());
         }
+        QVERIFY(itemNamed(templates, "Tiny")->icon().cacheKey() != itemNamed(templates, "Memo")->icon().cacheKey());
         // Text templates need a memo; tree templates go anywhere.
         w.tree().select(w.tree().topLevel(0));
         QVERIFY(itemNamed(templates, "Memo")->isEnabled());
