@@ -38,13 +38,13 @@ OutlineNode* nextSiblingOfSelfOrAncestor(const OutlineNode* node) {
 
 static_assert(sizeof(void*) != 8 || sizeof(OutlineNode) <= 80, "a node grew past its heap block");
 
-OutlineNode::OutlineNode(Key, OutlineTree* tree, std::string text, std::unique_ptr<TNodeData> data)
-    : m_tree(tree), m_text(std::move(text)) {
+OutlineNode::OutlineNode(Key, OutlineTree* tree, std::string_view text, std::unique_ptr<TNodeData> data)
+    : m_tree(tree), m_text(text) {
     new (blockTail()) TNodeData*(data.release());
 }
 
-OutlineNode::OutlineNode(Key, WithRecord, OutlineTree* tree, std::string text)
-    : m_tree(tree), m_text(std::move(text)) {
+OutlineNode::OutlineNode(Key, WithRecord, OutlineTree* tree, std::string_view text)
+    : m_tree(tree), m_text(text) {
     new (blockTail()) TNodeData();
     m_dataInBlock = true;
 }
@@ -175,47 +175,47 @@ OutlineTree::~OutlineTree() {
 
 namespace {
 
-std::unique_ptr<OutlineNode> makeNode(OutlineNode::Key key, OutlineTree* tree, std::string text,
+std::unique_ptr<OutlineNode> makeNode(OutlineNode::Key key, OutlineTree* tree, std::string_view text,
                                       std::unique_ptr<TNodeData> data) {
-    return std::make_unique<OutlineNode>(key, tree, std::move(text), std::move(data));
+    return std::make_unique<OutlineNode>(key, tree, text, std::move(data));
 }
 
 } // namespace
 
-OutlineNode* OutlineTree::add(OutlineNode* sibling, std::string text,
+OutlineNode* OutlineTree::add(OutlineNode* sibling, std::string_view text,
                               std::unique_ptr<TNodeData> data) {
     OutlineNode* parent = sibling ? sibling->m_parent : nullptr;
     return insertAt(parent, static_cast<int>(childrenOf(parent).size()),
-                    makeNode(OutlineNode::Key{}, this, std::move(text), std::move(data)));
+                    makeNode(OutlineNode::Key{}, this, text, std::move(data)));
 }
 
-OutlineNode* OutlineTree::addFirst(OutlineNode* sibling, std::string text,
+OutlineNode* OutlineTree::addFirst(OutlineNode* sibling, std::string_view text,
                                    std::unique_ptr<TNodeData> data) {
     return insertAt(sibling ? sibling->m_parent : nullptr, 0,
-                    makeNode(OutlineNode::Key{}, this, std::move(text), std::move(data)));
+                    makeNode(OutlineNode::Key{}, this, text, std::move(data)));
 }
 
-OutlineNode* OutlineTree::addChild(OutlineNode* parent, std::string text,
+OutlineNode* OutlineTree::addChild(OutlineNode* parent, std::string_view text,
                                    std::unique_ptr<TNodeData> data) {
     return insertAt(parent, static_cast<int>(childrenOf(parent).size()),
-                    makeNode(OutlineNode::Key{}, this, std::move(text), std::move(data)));
+                    makeNode(OutlineNode::Key{}, this, text, std::move(data)));
 }
 
-OutlineNode* OutlineTree::addChildWithRecord(OutlineNode* parent, std::string text) {
+OutlineNode* OutlineTree::addChildWithRecord(OutlineNode* parent, std::string_view text) {
     std::unique_ptr<OutlineNode> node(new (OutlineNode::WithRecord{})
                                           OutlineNode(OutlineNode::Key{}, OutlineNode::WithRecord{}, this,
-                                                      std::move(text)));
+                                                      text));
     return insertAt(parent, static_cast<int>(childrenOf(parent).size()), std::move(node));
 }
 
-OutlineNode* OutlineTree::addChildFirst(OutlineNode* parent, std::string text,
+OutlineNode* OutlineTree::addChildFirst(OutlineNode* parent, std::string_view text,
                                         std::unique_ptr<TNodeData> data) {
-    return insertAt(parent, 0, makeNode(OutlineNode::Key{}, this, std::move(text), std::move(data)));
+    return insertAt(parent, 0, makeNode(OutlineNode::Key{}, this, text, std::move(data)));
 }
 
-OutlineNode* OutlineTree::insert(OutlineNode* before, std::string text,
+OutlineNode* OutlineTree::insert(OutlineNode* before, std::string_view text,
                                  std::unique_ptr<TNodeData> data) {
-    auto node = makeNode(OutlineNode::Key{}, this, std::move(text), std::move(data));
+    auto node = makeNode(OutlineNode::Key{}, this, text, std::move(data));
     if (!before)
         return insertAt(nullptr, topLevelCount(), std::move(node));
     return insertAt(before->m_parent, before->m_row, std::move(node));
@@ -443,10 +443,10 @@ OutlineNode* OutlineTree::topLevel(int row) const {
 
 // ---- OutlineTree: node state ----
 
-void OutlineTree::setText(OutlineNode* node, std::string text) {
+void OutlineTree::setText(OutlineNode* node, std::string_view text) {
     if (!node || node->m_text == text)
         return;
-    node->m_text = std::move(text);
+    node->m_text = text;
     notify([node](OutlineTreeObserver& o) { o.nodeChanged(node); });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CompactString.h"
 #include "NodeData.h"
 #include "OutlineNodeList.h"
 
@@ -27,9 +28,9 @@ public:
     // A node made with its record in its own heap block.
     struct WithRecord {};
 
-    OutlineNode(Key, OutlineTree* tree, std::string text, std::unique_ptr<TNodeData> data);
+    OutlineNode(Key, OutlineTree* tree, std::string_view text, std::unique_ptr<TNodeData> data);
     // Only in a block from operator new(size, WithRecord): a new, empty record in it.
-    OutlineNode(Key, WithRecord, OutlineTree* tree, std::string text);
+    OutlineNode(Key, WithRecord, OutlineTree* tree, std::string_view text);
     ~OutlineNode();
     // Behind the node in its block: its record, or the pointer to a record of its own.
     static void* operator new(std::size_t byteCount) { return ::operator new(byteCount + sizeof(TNodeData*)); }
@@ -42,7 +43,7 @@ public:
     OutlineNode(const OutlineNode&) = delete;
     OutlineNode& operator=(const OutlineNode&) = delete;
 
-    const std::string& text() const { return m_text; } // CP932 bytes
+    const CompactString<16>& text() const { return m_text; } // CP932 bytes
     int imageIndex() const { return m_imageIndex; }
     int selectedIndex() const { return m_selectedIndex; }
     int stateIndex() const { return m_stateIndex; } // -1: none
@@ -92,7 +93,7 @@ private:
     OutlineTree* m_tree;
     OutlineNode* m_parent = nullptr;
     OutlineNodeList m_children;
-    std::string m_text;
+    CompactString<16> m_text; // most titles fit in place
     int m_row = 0;
     // Kept, not counted up the ancestors: a deep outline asks for it on every node.
     int m_level = 0;
@@ -177,18 +178,18 @@ public:
     OutlineTree& operator=(const OutlineTree&) = delete;
 
     // A null sibling, parent or `before` means the top level.
-    OutlineNode* add(OutlineNode* sibling, std::string text,
+    OutlineNode* add(OutlineNode* sibling, std::string_view text,
                      std::unique_ptr<TNodeData> data = nullptr);
-    OutlineNode* addFirst(OutlineNode* sibling, std::string text,
+    OutlineNode* addFirst(OutlineNode* sibling, std::string_view text,
                           std::unique_ptr<TNodeData> data = nullptr);
-    OutlineNode* addChild(OutlineNode* parent, std::string text,
+    OutlineNode* addChild(OutlineNode* parent, std::string_view text,
                           std::unique_ptr<TNodeData> data = nullptr);
-    OutlineNode* addChildFirst(OutlineNode* parent, std::string text,
+    OutlineNode* addChildFirst(OutlineNode* parent, std::string_view text,
                                std::unique_ptr<TNodeData> data = nullptr);
-    OutlineNode* insert(OutlineNode* before, std::string text,
+    OutlineNode* insert(OutlineNode* before, std::string_view text,
                         std::unique_ptr<TNodeData> data = nullptr);
     // As addChild with a new, empty record, made in the node's own heap block.
-    OutlineNode* addChildWithRecord(OutlineNode* parent, std::string text);
+    OutlineNode* addChildWithRecord(OutlineNode* parent, std::string_view text);
 
     // Moves the node with its subtree. Nothing happens for a null node or a
     // destination inside the node's own subtree (the node itself included).
@@ -204,7 +205,7 @@ public:
     // onDeletion for every node; no selection handler runs.
     void clear();
 
-    void setText(OutlineNode* node, std::string text);
+    void setText(OutlineNode* node, std::string_view text);
     void setImageIndex(OutlineNode* node, int index);
     void setSelectedIndex(OutlineNode* node, int index);
     void setStateIndex(OutlineNode* node, int index);
