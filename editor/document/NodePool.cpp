@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <iterator>
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -39,11 +40,16 @@ std::align_val_t slabAlignment(std::size_t byteCount) {
 
 } // namespace
 
-NodePool::~NodePool() {
+NodePool::~NodePool() { freeSlabs(); }
+
+void NodePool::freeSlabs() noexcept {
     for (const auto& [start, byteCount] : m_slabs) {
         NODE_POOL_UNPOISON(start, byteCount);
         ::operator delete(start, slabAlignment(byteCount));
     }
+    m_slabs.clear();
+    std::fill(std::begin(m_free), std::end(m_free), nullptr);
+    m_next = m_sectionEnd = m_slabNext = m_slabEnd = nullptr;
 }
 
 void* NodePool::allocate(std::size_t byteCount) {
@@ -52,6 +58,7 @@ void* NodePool::allocate(std::size_t byteCount) {
     if (FreeBlock* block = m_free[size]) {
         NODE_POOL_UNPOISON(block, (size + 1) * Granule);
         m_free[size] = block->next;
+        ++m_blocksInUse;
         return block;
     }
     const std::size_t blockBytes = (size + 1) * Granule;
@@ -60,12 +67,16 @@ void* NodePool::allocate(std::size_t byteCount) {
     void* block = m_next;
     m_next += blockBytes;
     NODE_POOL_UNPOISON(block, blockBytes);
+    ++m_blocksInUse;
     return block;
 }
 
 void NodePool::release(void* block, std::size_t byteCount) noexcept {
     if (!block)
         return;
+    // An emptied outline, as after closing a large document, holds no memory.
+    if (--m_blocksInUse == 0)
+        return freeSlabs();
     const std::size_t size = sizeClass(byteCount);
     m_free[size] = new (block) FreeBlock{m_free[size]};
     NODE_POOL_POISON(block, (size + 1) * Granule);

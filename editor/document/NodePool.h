@@ -6,8 +6,8 @@
 
 // Small blocks of a few sizes for the nodes of one outline, cut from large slabs: a
 // million nodes pay no heap overhead per block, and the first touch of a large slab
-// can be backed by huge pages. A block knows the owner of its pool. Every slab is
-// freed with the pool, so the blocks must be given back or dead by then.
+// can be backed by huge pages. A block knows the owner of its pool. The slabs go
+// back to the system once every block is given back, and with the pool.
 class NodePool {
 public:
     static constexpr std::size_t Granule = 16; // block sizes and alignment
@@ -37,8 +37,10 @@ private:
 
     static std::size_t sizeClass(std::size_t byteCount) { return (byteCount + Granule - 1) / Granule - 1; }
     void openSection();
+    void freeSlabs() noexcept;
 
     void* m_owner;
+    std::size_t m_blocksInUse = 0;
     FreeBlock* m_free[LargestBlock / Granule] = {};
     char* m_next = nullptr; // the unused rest of the current section
     char* m_sectionEnd = nullptr;

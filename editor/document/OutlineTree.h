@@ -2,12 +2,14 @@
 
 #include "CompactString.h"
 #include "NodeData.h"
+#include "NodePool.h"
 #include "OutlineNodeList.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -28,18 +30,18 @@ public:
     // A node made with its record in its own heap block.
     struct WithRecord {};
 
-    OutlineNode(Key, OutlineTree* tree, std::string_view text, std::unique_ptr<TNodeData> data);
-    // Only in a block from operator new(size, WithRecord): a new, empty record in it.
-    OutlineNode(Key, WithRecord, OutlineTree* tree, std::string_view text);
+    OutlineNode(Key, std::string_view text, std::unique_ptr<TNodeData> data);
+    // Only in a block from operator new(size, tree, WithRecord): a new, empty record in it.
+    OutlineNode(Key, WithRecord, std::string_view text);
     ~OutlineNode();
-    // Behind the node in its block: its record, or the pointer to a record of its own.
-    static void* operator new(std::size_t byteCount) { return ::operator new(byteCount + sizeof(TNodeData*)); }
-    static void* operator new(std::size_t byteCount, WithRecord) {
-        return ::operator new(byteCount + sizeof(TNodeData));
-    }
-    // Unsized: the block is larger than the node.
-    static void operator delete(void* block) { ::operator delete(block); }
-    static void operator delete(void* block, WithRecord) { ::operator delete(block); }
+    // A block of the tree's pool; behind the node in it, its record or the pointer to a
+    // record of its own.
+    static void* operator new(std::size_t byteCount, OutlineTree& tree);
+    static void* operator new(std::size_t byteCount, OutlineTree& tree, WithRecord);
+    static void operator delete(void* block, OutlineTree& tree);
+    static void operator delete(void* block, OutlineTree& tree, WithRecord);
+    // Back into the pool it came from, whose tree the block knows.
+    static void operator delete(OutlineNode* node, std::destroying_delete_t);
     OutlineNode(const OutlineNode&) = delete;
     OutlineNode& operator=(const OutlineNode&) = delete;
 
@@ -79,6 +81,10 @@ public:
 
 private:
     friend class OutlineTree;
+    OutlineTree* tree() const { return static_cast<OutlineTree*>(NodePool::ownerOf(this)); }
+    std::size_t blockBytes() const {
+        return sizeof(OutlineNode) + (m_recordRoom ? sizeof(TNodeData) : sizeof(TNodeData*));
+    }
     const OutlineNodeList& siblings() const;
     void* blockTail() const {
         return const_cast<char*>(reinterpret_cast<const char*>(this)) + sizeof(OutlineNode);
@@ -88,9 +94,8 @@ private:
     // Frees the record; none is left.
     void releaseData();
 
-    // An outline may hold a million nodes: the fields pack into 80 bytes, so a node with
-    // its record behind it takes one heap block of 192.
-    OutlineTree* m_tree;
+    // An outline may hold a million nodes: the fields pack into 56 bytes, so a node with
+    // its record behind it takes 112 bytes of a slab. The tree is known from the block.
     OutlineNode* m_parent = nullptr;
     OutlineNodeList m_children;
     CompactString<16> m_text; // most titles fit in place
@@ -105,6 +110,7 @@ private:
     bool m_cut : 1 = false;
     bool m_expanded : 1 = false; // only ever true while the node has children
     bool m_dataInBlock : 1 = false; // else the block holds an owning pointer, maybe null
+    bool m_recordRoom : 1 = false;  // the block was made with room for a record
 };
 
 // What an adapter hears from the tree. Rows are positions among the parent's
@@ -276,6 +282,7 @@ private:
         --m_notifyDepth;
     }
 
+    NodePool m_pool{this}; // outlives the nodes
     NodeList m_topLevel;
     std::vector<OutlineTreeObserver*> m_observers;
     OutlineNode* m_selected = nullptr;
