@@ -8,6 +8,8 @@
 #include <iterator>
 #include <new>
 
+#include <sys/mman.h>
+
 #if defined(__SANITIZE_ADDRESS__)
 #define NODE_POOL_ASAN 1
 #elif defined(__has_feature)
@@ -34,8 +36,30 @@ constexpr std::size_t HugePageBytes = std::size_t(2) << 20;
 // gets slabs that huge pages can back.
 constexpr std::size_t LargestSlabShift = 6;
 
-std::align_val_t slabAlignment(std::size_t byteCount) {
-    return std::align_val_t(std::min(byteCount, HugePageBytes));
+// Large slabs are mapped on their own, aligned to huge pages, so that all of one goes
+// back to the system when it is freed; small ones come from the heap.
+void* newSlab(std::size_t byteCount) {
+    if (byteCount < HugePageBytes)
+        return ::operator new(byteCount, std::align_val_t(byteCount));
+    void* mapped = ::mmap(nullptr, byteCount + HugePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    char* start = static_cast<char*>(mapped);
+    char* aligned = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(start) + HugePageBytes - 1) &
+                                            ~(std::uintptr_t(HugePageBytes) - 1));
+    if (aligned > start)
+        ::munmap(start, static_cast<std::size_t>(aligned - start));
+    if (char* tail = aligned + byteCount; tail < start + byteCount + HugePageBytes)
+        ::munmap(tail, static_cast<std::size_t>(start + byteCount + HugePageBytes - tail));
+    adviseHugePages(aligned, byteCount);
+    return aligned;
+}
+
+void deleteSlab(void* slab, std::size_t byteCount) noexcept {
+    if (byteCount < HugePageBytes)
+        ::operator delete(slab, std::align_val_t(byteCount));
+    else
+        ::munmap(slab, byteCount);
 }
 
 } // namespace
@@ -45,7 +69,7 @@ NodePool::~NodePool() { freeSlabs(); }
 void NodePool::freeSlabs() noexcept {
     for (const auto& [start, byteCount] : m_slabs) {
         NODE_POOL_UNPOISON(start, byteCount);
-        ::operator delete(start, slabAlignment(byteCount));
+        deleteSlab(start, byteCount);
     }
     m_slabs.clear();
     std::fill(std::begin(m_free), std::end(m_free), nullptr);
@@ -91,9 +115,8 @@ void NodePool::openSection() {
     if (m_slabNext == m_slabEnd) {
         const std::size_t byteCount = SectionBytes << std::min(m_slabs.size(), LargestSlabShift);
         m_slabs.reserve(m_slabs.size() + 1);
-        auto* slab = static_cast<char*>(::operator new(byteCount, slabAlignment(byteCount)));
+        auto* slab = static_cast<char*>(newSlab(byteCount));
         m_slabs.emplace_back(slab, byteCount);
-        adviseHugePages(slab, byteCount);
         NODE_POOL_POISON(slab, byteCount);
         m_slabNext = slab;
         m_slabEnd = slab + byteCount;
