@@ -124,7 +124,7 @@ void BM_CountHitsOverTheTree(benchmark::State& state) {
         for (OutlineNode* node = doc.window->tree().getFirstNode(); node; node = node->getNext()) {
             if (!node->data())
                 continue;
-            const std::string& text = node->data()->MemoStr;
+            const std::string_view text = node->data()->MemoStr;
             for (SearchHit hit = pattern.find(text, 0, 0); hit.found; hit = pattern.find(text, hit.start + hit.length, 0))
                 ++hits;
         }

@@ -108,7 +108,7 @@ void TBookmarkForm::FormShow() {
     for (int row = 0; row < Rows; ++row) {
         if (OutlineNode* node = m_main.bookmarkOf(row))
             showSlot(row, node->imageIndex(), Cp932Codec::decode(node->text()),
-                     node->data() ? node->data()->MemoStr : std::string());
+                     node->data() ? node->data()->MemoStr.str() : std::string());
     }
     BookListView->setCurrentItem(BookListView->topLevelItem(0));
     BookListView->setFocus();

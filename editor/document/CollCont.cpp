@@ -39,7 +39,7 @@ constexpr uint8_t FlagChildPos = 0x02;
 // One record property; exactly one member pointer is set.
 struct Field {
     std::string_view name;
-    std::string TNodeData::*text = nullptr;
+    CompactString<> TNodeData::*text = nullptr;
     int32_t TNodeData::*number = nullptr;
     bool TNodeData::*flag = nullptr;
 };

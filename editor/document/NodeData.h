@@ -1,13 +1,15 @@
 #pragma once
 
+#include "CompactString.h"
+
 #include <cstdint>
-#include <string>
 
 // The record of one user node: its body text and the memo view state it was left in.
+// An outline holds a million of them, mostly with empty or short texts.
 class TNodeData {
 public:
-    std::string MemoStr;
-    std::string Caption;
+    CompactString<> MemoStr;
+    CompactString<> Caption;
     int32_t Level = 0;
     bool Modify = false;
     int32_t TopLin = 0;

@@ -17,7 +17,7 @@ namespace {
 // A record shown in the memo: positions within the memo's form of its text, which shows
 // each lone CR or LF as two bytes, on character starts.
 void clampView(TNodeData& data) {
-    const std::string& text = data.MemoStr;
+    const std::string_view text = data.MemoStr;
     const int length = StoredText::memoByteOffset(
         text, static_cast<int>(std::min<size_t>(text.size(), INT32_MAX)));
     const auto characterStart = [&text](int64_t memoOffset) {

@@ -36,17 +36,40 @@ OutlineNode* nextSiblingOfSelfOrAncestor(const OutlineNode* node) {
 
 // ---- OutlineNode ----
 
-static_assert(sizeof(void*) != 8 || sizeof(OutlineNode) <= 80, "a node grew past its heap block");
+static_assert(sizeof(void*) != 8 || sizeof(OutlineNode) + sizeof(TNodeData) <= 112,
+              "a node grew past its block");
 
-OutlineNode::OutlineNode(Key, OutlineTree* tree, std::string text, std::unique_ptr<TNodeData> data)
-    : m_tree(tree), m_text(std::move(text)) {
+OutlineNode::OutlineNode(Key, std::string_view text, std::unique_ptr<TNodeData> data) : m_text(text) {
     new (blockTail()) TNodeData*(data.release());
 }
 
-OutlineNode::OutlineNode(Key, WithRecord, OutlineTree* tree, std::string text)
-    : m_tree(tree), m_text(std::move(text)) {
+OutlineNode::OutlineNode(Key, WithRecord, std::string_view text) : m_text(text) {
     new (blockTail()) TNodeData();
     m_dataInBlock = true;
+    m_recordRoom = true;
+}
+
+void* OutlineNode::operator new(std::size_t byteCount, OutlineTree& tree) {
+    return tree.m_pool.allocate(byteCount + sizeof(TNodeData*));
+}
+
+void* OutlineNode::operator new(std::size_t byteCount, OutlineTree& tree, WithRecord) {
+    return tree.m_pool.allocate(byteCount + sizeof(TNodeData));
+}
+
+void OutlineNode::operator delete(void* block, OutlineTree& tree) {
+    tree.m_pool.release(block, sizeof(OutlineNode) + sizeof(TNodeData*));
+}
+
+void OutlineNode::operator delete(void* block, OutlineTree& tree, WithRecord) {
+    tree.m_pool.release(block, sizeof(OutlineNode) + sizeof(TNodeData));
+}
+
+void OutlineNode::operator delete(OutlineNode* node, std::destroying_delete_t) {
+    NodePool& pool = node->tree()->m_pool;
+    const std::size_t byteCount = node->blockBytes();
+    node->~OutlineNode();
+    pool.release(node, byteCount);
 }
 
 OutlineNode::~OutlineNode() {
@@ -77,7 +100,7 @@ void OutlineNode::releaseData() {
 }
 
 const OutlineNodeList& OutlineNode::siblings() const {
-    return m_parent ? m_parent->m_children : m_tree->m_topLevel;
+    return m_parent ? m_parent->m_children : tree()->m_topLevel;
 }
 
 OutlineNode* OutlineNode::child(int row) const {
@@ -90,9 +113,10 @@ bool OutlineNode::hasAsParent(const OutlineNode* ancestor) const {
     if (!ancestor || ancestor->m_level >= m_level)
         return false;
     // While the tree is numbered, a subtree is a range of absolute indexes.
-    if (ancestor->m_tree == m_tree && m_tree->m_numbered)
+    const OutlineTree* own = tree();
+    if (ancestor->tree() == own && own->m_numbered)
         return ancestor->m_absoluteIndex < m_absoluteIndex &&
-               m_absoluteIndex < m_tree->m_subtreeEnds[static_cast<size_t>(ancestor->m_absoluteIndex)];
+               m_absoluteIndex < own->m_subtreeEnds[static_cast<size_t>(ancestor->m_absoluteIndex)];
     // Only the ancestor on the other node's level can be it.
     const OutlineNode* walk = m_parent;
     while (walk->m_level > ancestor->m_level)
@@ -161,7 +185,7 @@ OutlineNode* OutlineNode::getPrevVisible() const {
 }
 
 int OutlineNode::absoluteIndex() const {
-    m_tree->ensureNumbered();
+    tree()->ensureNumbered();
     return m_absoluteIndex;
 }
 
@@ -175,54 +199,53 @@ OutlineTree::~OutlineTree() {
 
 namespace {
 
-std::unique_ptr<OutlineNode> makeNode(OutlineNode::Key key, OutlineTree* tree, std::string text,
+std::unique_ptr<OutlineNode> makeNode(OutlineNode::Key key, OutlineTree* tree, std::string_view text,
                                       std::unique_ptr<TNodeData> data) {
-    return std::make_unique<OutlineNode>(key, tree, std::move(text), std::move(data));
+    return std::unique_ptr<OutlineNode>(new (*tree) OutlineNode(key, text, std::move(data)));
 }
 
 } // namespace
 
-OutlineNode* OutlineTree::add(OutlineNode* sibling, std::string text,
+OutlineNode* OutlineTree::add(OutlineNode* sibling, std::string_view text,
                               std::unique_ptr<TNodeData> data) {
     OutlineNode* parent = sibling ? sibling->m_parent : nullptr;
     return insertAt(parent, static_cast<int>(childrenOf(parent).size()),
-                    makeNode(OutlineNode::Key{}, this, std::move(text), std::move(data)));
+                    makeNode(OutlineNode::Key{}, this, text, std::move(data)));
 }
 
-OutlineNode* OutlineTree::addFirst(OutlineNode* sibling, std::string text,
+OutlineNode* OutlineTree::addFirst(OutlineNode* sibling, std::string_view text,
                                    std::unique_ptr<TNodeData> data) {
     return insertAt(sibling ? sibling->m_parent : nullptr, 0,
-                    makeNode(OutlineNode::Key{}, this, std::move(text), std::move(data)));
+                    makeNode(OutlineNode::Key{}, this, text, std::move(data)));
 }
 
-OutlineNode* OutlineTree::addChild(OutlineNode* parent, std::string text,
+OutlineNode* OutlineTree::addChild(OutlineNode* parent, std::string_view text,
                                    std::unique_ptr<TNodeData> data) {
     return insertAt(parent, static_cast<int>(childrenOf(parent).size()),
-                    makeNode(OutlineNode::Key{}, this, std::move(text), std::move(data)));
+                    makeNode(OutlineNode::Key{}, this, text, std::move(data)));
 }
 
-OutlineNode* OutlineTree::addChildWithRecord(OutlineNode* parent, std::string text) {
-    std::unique_ptr<OutlineNode> node(new (OutlineNode::WithRecord{})
-                                          OutlineNode(OutlineNode::Key{}, OutlineNode::WithRecord{}, this,
-                                                      std::move(text)));
+OutlineNode* OutlineTree::addChildWithRecord(OutlineNode* parent, std::string_view text) {
+    std::unique_ptr<OutlineNode> node(new (*this, OutlineNode::WithRecord{})
+                                          OutlineNode(OutlineNode::Key{}, OutlineNode::WithRecord{}, text));
     return insertAt(parent, static_cast<int>(childrenOf(parent).size()), std::move(node));
 }
 
-OutlineNode* OutlineTree::addChildFirst(OutlineNode* parent, std::string text,
+OutlineNode* OutlineTree::addChildFirst(OutlineNode* parent, std::string_view text,
                                         std::unique_ptr<TNodeData> data) {
-    return insertAt(parent, 0, makeNode(OutlineNode::Key{}, this, std::move(text), std::move(data)));
+    return insertAt(parent, 0, makeNode(OutlineNode::Key{}, this, text, std::move(data)));
 }
 
-OutlineNode* OutlineTree::insert(OutlineNode* before, std::string text,
+OutlineNode* OutlineTree::insert(OutlineNode* before, std::string_view text,
                                  std::unique_ptr<TNodeData> data) {
-    auto node = makeNode(OutlineNode::Key{}, this, std::move(text), std::move(data));
+    auto node = makeNode(OutlineNode::Key{}, this, text, std::move(data));
     if (!before)
         return insertAt(nullptr, topLevelCount(), std::move(node));
     return insertAt(before->m_parent, before->m_row, std::move(node));
 }
 
 OutlineNode* OutlineTree::insertAt(OutlineNode* parent, int row, std::unique_ptr<OutlineNode> node) {
-    assert(!parent || parent->m_tree == this);
+    assert(!parent || parent->tree() == this);
     notify([&](OutlineTreeObserver& o) { o.nodesAboutToBeInserted(parent, row, row); });
     OutlineNode* created = node.get();
     attach(std::move(node), parent, row);
@@ -292,7 +315,7 @@ void OutlineTree::ensureNumbered() const {
 void OutlineTree::move(OutlineNode* node, OutlineNode* destination, AttachMode mode) {
     if (!node || (destination && (destination == node || destination->hasAsParent(node))))
         return;
-    assert(node->m_tree == this && (!destination || destination->m_tree == this));
+    assert(node->tree() == this && (!destination || destination->tree() == this));
 
     OutlineNode* newParent = nullptr;
     int rowBefore = 0; // counted while the node is still in its place
@@ -358,7 +381,7 @@ void OutlineTree::fireDeletion(OutlineNode* root) {
 void OutlineTree::deleteNode(OutlineNode* node) {
     if (!node)
         return;
-    assert(node->m_tree == this && !m_deleting);
+    assert(node->tree() == this && !m_deleting);
     m_deleting = true;
     fireDeletion(node);
     m_deleting = false;
@@ -443,10 +466,10 @@ OutlineNode* OutlineTree::topLevel(int row) const {
 
 // ---- OutlineTree: node state ----
 
-void OutlineTree::setText(OutlineNode* node, std::string text) {
+void OutlineTree::setText(OutlineNode* node, std::string_view text) {
     if (!node || node->m_text == text)
         return;
-    node->m_text = std::move(text);
+    node->m_text = text;
     notify([node](OutlineTreeObserver& o) { o.nodeChanged(node); });
 }
 

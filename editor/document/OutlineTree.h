@@ -1,12 +1,15 @@
 #pragma once
 
+#include "CompactString.h"
 #include "NodeData.h"
+#include "NodePool.h"
 #include "OutlineNodeList.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -27,22 +30,22 @@ public:
     // A node made with its record in its own heap block.
     struct WithRecord {};
 
-    OutlineNode(Key, OutlineTree* tree, std::string text, std::unique_ptr<TNodeData> data);
-    // Only in a block from operator new(size, WithRecord): a new, empty record in it.
-    OutlineNode(Key, WithRecord, OutlineTree* tree, std::string text);
+    OutlineNode(Key, std::string_view text, std::unique_ptr<TNodeData> data);
+    // Only in a block from operator new(size, tree, WithRecord): a new, empty record in it.
+    OutlineNode(Key, WithRecord, std::string_view text);
     ~OutlineNode();
-    // Behind the node in its block: its record, or the pointer to a record of its own.
-    static void* operator new(std::size_t byteCount) { return ::operator new(byteCount + sizeof(TNodeData*)); }
-    static void* operator new(std::size_t byteCount, WithRecord) {
-        return ::operator new(byteCount + sizeof(TNodeData));
-    }
-    // Unsized: the block is larger than the node.
-    static void operator delete(void* block) { ::operator delete(block); }
-    static void operator delete(void* block, WithRecord) { ::operator delete(block); }
+    // A block of the tree's pool; behind the node in it, its record or the pointer to a
+    // record of its own.
+    static void* operator new(std::size_t byteCount, OutlineTree& tree);
+    static void* operator new(std::size_t byteCount, OutlineTree& tree, WithRecord);
+    static void operator delete(void* block, OutlineTree& tree);
+    static void operator delete(void* block, OutlineTree& tree, WithRecord);
+    // Back into the pool it came from, whose tree the block knows.
+    static void operator delete(OutlineNode* node, std::destroying_delete_t);
     OutlineNode(const OutlineNode&) = delete;
     OutlineNode& operator=(const OutlineNode&) = delete;
 
-    const std::string& text() const { return m_text; } // CP932 bytes
+    const CompactString<16>& text() const { return m_text; } // CP932 bytes
     int imageIndex() const { return m_imageIndex; }
     int selectedIndex() const { return m_selectedIndex; }
     int stateIndex() const { return m_stateIndex; } // -1: none
@@ -78,6 +81,10 @@ public:
 
 private:
     friend class OutlineTree;
+    OutlineTree* tree() const { return static_cast<OutlineTree*>(NodePool::ownerOf(this)); }
+    std::size_t blockBytes() const {
+        return sizeof(OutlineNode) + (m_recordRoom ? sizeof(TNodeData) : sizeof(TNodeData*));
+    }
     const OutlineNodeList& siblings() const;
     void* blockTail() const {
         return const_cast<char*>(reinterpret_cast<const char*>(this)) + sizeof(OutlineNode);
@@ -87,12 +94,11 @@ private:
     // Frees the record; none is left.
     void releaseData();
 
-    // An outline may hold a million nodes: the fields pack into 80 bytes, so a node with
-    // its record behind it takes one heap block of 192.
-    OutlineTree* m_tree;
+    // An outline may hold a million nodes: the fields pack into 56 bytes, so a node with
+    // its record behind it takes 112 bytes of a slab. The tree is known from the block.
     OutlineNode* m_parent = nullptr;
     OutlineNodeList m_children;
-    std::string m_text;
+    CompactString<16> m_text; // most titles fit in place
     int m_row = 0;
     // Kept, not counted up the ancestors: a deep outline asks for it on every node.
     int m_level = 0;
@@ -104,6 +110,7 @@ private:
     bool m_cut : 1 = false;
     bool m_expanded : 1 = false; // only ever true while the node has children
     bool m_dataInBlock : 1 = false; // else the block holds an owning pointer, maybe null
+    bool m_recordRoom : 1 = false;  // the block was made with room for a record
 };
 
 // What an adapter hears from the tree. Rows are positions among the parent's
@@ -177,18 +184,18 @@ public:
     OutlineTree& operator=(const OutlineTree&) = delete;
 
     // A null sibling, parent or `before` means the top level.
-    OutlineNode* add(OutlineNode* sibling, std::string text,
+    OutlineNode* add(OutlineNode* sibling, std::string_view text,
                      std::unique_ptr<TNodeData> data = nullptr);
-    OutlineNode* addFirst(OutlineNode* sibling, std::string text,
+    OutlineNode* addFirst(OutlineNode* sibling, std::string_view text,
                           std::unique_ptr<TNodeData> data = nullptr);
-    OutlineNode* addChild(OutlineNode* parent, std::string text,
+    OutlineNode* addChild(OutlineNode* parent, std::string_view text,
                           std::unique_ptr<TNodeData> data = nullptr);
-    OutlineNode* addChildFirst(OutlineNode* parent, std::string text,
+    OutlineNode* addChildFirst(OutlineNode* parent, std::string_view text,
                                std::unique_ptr<TNodeData> data = nullptr);
-    OutlineNode* insert(OutlineNode* before, std::string text,
+    OutlineNode* insert(OutlineNode* before, std::string_view text,
                         std::unique_ptr<TNodeData> data = nullptr);
     // As addChild with a new, empty record, made in the node's own heap block.
-    OutlineNode* addChildWithRecord(OutlineNode* parent, std::string text);
+    OutlineNode* addChildWithRecord(OutlineNode* parent, std::string_view text);
 
     // Moves the node with its subtree. Nothing happens for a null node or a
     // destination inside the node's own subtree (the node itself included).
@@ -204,7 +211,7 @@ public:
     // onDeletion for every node; no selection handler runs.
     void clear();
 
-    void setText(OutlineNode* node, std::string text);
+    void setText(OutlineNode* node, std::string_view text);
     void setImageIndex(OutlineNode* node, int index);
     void setSelectedIndex(OutlineNode* node, int index);
     void setStateIndex(OutlineNode* node, int index);
@@ -275,6 +282,7 @@ private:
         --m_notifyDepth;
     }
 
+    NodePool m_pool{this}; // outlives the nodes
     NodeList m_topLevel;
     std::vector<OutlineTreeObserver*> m_observers;
     OutlineNode* m_selected = nullptr;

@@ -73,6 +73,7 @@ Result<int> readTree(std::string_view bytes, OutlineTree& tree, OutlineNode* anc
         return Error{ErrorCode::Unsupported, std::string(VersionMessage)};
 
     std::vector<OutlineNode*> recent{anchor}; // the last node read at each level
+    std::string text; // one buffer for every page
     int pages = 0;
     std::string_view line = reader.readLine();
     while (true) {
@@ -95,7 +96,9 @@ Result<int> readTree(std::string_view bytes, OutlineTree& tree, OutlineNode* anc
         // Each level-1 subtree shows whole; only the new node's parent can have gained a child.
         if (level >= 2 && !recent[level - 1]->expanded())
             tree.setExpanded(recent[level - 1], true);
-        const bool ended = readPageText(reader, &node->data()->MemoStr);
+        text.clear();
+        const bool ended = readPageText(reader, &text);
+        node->data()->MemoStr = text;
         if (!ended)
             break;
         line = reader.readLine();

@@ -427,7 +427,7 @@ private:
     // Search and replace: the dialog's search, its hits checked before they are used.
     bool collectHits(TSeekDialog& dialog, bool again = false);
     OutlineNode* hitNode(const TSeekDialog& dialog, int row) const;
-    static bool hitHolds(const SearchPattern& pattern, const std::string& text, const TSeekResultRec& hit);
+    static bool hitHolds(const SearchPattern& pattern, std::string_view text, const TSeekResultRec& hit);
     void replaceHits(TSeekDialog& dialog, const std::vector<int>& rows, const std::string& replacement);
     void viewHit(TSeekDialog& dialog, int row);
     bool waitForEditor(const Process::Watched& editor, const std::string& written);

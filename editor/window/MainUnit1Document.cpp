@@ -91,7 +91,7 @@ bool TMainForm1::saveUnderNewName(const QString& proposed) {
     // The file carries the document node's title: it takes the new name for the write,
     // and a failed save leaves the old name everywhere.
     OutlineNode* document = m_tree.getFirstNode();
-    const std::string oldTitle = document ? document->text() : std::string();
+    const std::string oldTitle = document ? document->text().str() : std::string();
     if (document)
         m_tree.setText(document, Cp932Codec::encode(QFileInfo(path).completeBaseName()));
     if (!SaveDataFile(path)) {

@@ -180,7 +180,7 @@ void TMainForm1::FindDialog1Find(FindSender sender) {
                     continue;
                 }
             }
-            const std::string& text = node->data()->MemoStr;
+            const std::string_view text = node->data()->MemoStr;
             const int length = static_cast<int>(text.size());
             if (pattern.find(text, forward ? 0 : length, 0).found) {
                 m_state.FBodyMatch = true;
@@ -269,7 +269,7 @@ void TMainForm1::ShowTitleMatch() {
         TitleEdit->setFocus();
     }
     // Byte positions into the title, as characters of the box.
-    const std::string& title = selected->text();
+    const std::string_view title = selected->text();
     const auto at = static_cast<size_t>(m_titleHit.start);
     const int from = static_cast<int>(Cp932Codec::decode(title.substr(0, at)).size());
     const int count =

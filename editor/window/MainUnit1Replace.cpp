@@ -62,8 +62,8 @@ namespace {
 
 // The hit in context: from 11 bytes before it to 49 after, in whole characters, never
 // before `from` (the end of the hit before it).
-QString contextOf(const std::string& text, size_t from, int offset, int length) {
-    const std::string rest = text.substr(from);
+QString contextOf(std::string_view text, size_t from, int offset, int length) {
+    const std::string rest(text.substr(from));
     return Cp932Codec::decode(AppUtilities::MbCopy(rest, offset - static_cast<int>(from) - 10, length + 60));
 }
 
@@ -77,7 +77,7 @@ bool TMainForm1::collectHits(TSeekDialog& dialog, bool again) {
     int count = 0;
     bool closed = false;
     // Hits of one text follow each other; whole words are judged in the full text.
-    const auto collect = [&](OutlineNode* node, int32_t index, const std::string& text) {
+    const auto collect = [&](OutlineNode* node, int32_t index, std::string_view text) {
         int from = 0;
         for (;;) {
             const SearchHit hit = pattern.find(text, from, 0);
@@ -145,7 +145,7 @@ OutlineNode* TMainForm1::hitNode(const TSeekDialog& dialog, int row) const {
     return node && node->data() ? node : nullptr;
 }
 
-bool TMainForm1::hitHolds(const SearchPattern& pattern, const std::string& text, const TSeekResultRec& hit) {
+bool TMainForm1::hitHolds(const SearchPattern& pattern, std::string_view text, const TSeekResultRec& hit) {
     if (hit.Offset < 0 || hit.Length <= 0 ||
         static_cast<size_t>(hit.Offset) + static_cast<size_t>(hit.Length) > text.size())
         return false;
@@ -157,8 +157,9 @@ void TMainForm1::ReplaceSeekHit(const TSeekResultRec& hit, const std::string& re
     OutlineNode* node = m_tree.item(hit.NodeIndex);
     if (!node || !node->data())
         return;
-    std::string& text = node->data()->MemoStr;
+    std::string text = node->data()->MemoStr.str();
     text.replace(static_cast<size_t>(hit.Offset), static_cast<size_t>(hit.Length), replacement);
+    node->data()->MemoStr = text;
     m_state.FModified = true;
 }
 
@@ -180,7 +181,7 @@ void TMainForm1::replaceHits(TSeekDialog& dialog, const std::vector<int>& rows, 
     const SearchPattern pattern(dialog.m_pattern, dialog.m_options);
     for (auto& [node, hits] : byNode) {
         std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.Offset < b.Offset; });
-        std::string& text = node->data()->MemoStr;
+        const std::string_view text = node->data()->MemoStr;
         std::string rebuilt;
         rebuilt.reserve(text.size() + hits.size() * replacement.size());
         size_t at = 0;
@@ -199,7 +200,7 @@ void TMainForm1::replaceHits(TSeekDialog& dialog, const std::vector<int>& rows, 
         if (!replaced)
             continue;
         rebuilt.append(text, at, std::string::npos);
-        text = std::move(rebuilt);
+        node->data()->MemoStr = rebuilt;
         m_state.FModified = true;
     }
     if (stale)
@@ -225,7 +226,7 @@ void TMainForm1::viewHit(TSeekDialog& dialog, int row) {
     m_commands.setEnabled("RestoreTreeState", true);
     m_tree.select(node);
     // The hit was found in the stored text, whose lone line breaks the memo shows as two bytes.
-    const std::string& stored = node->data()->MemoStr;
+    const std::string_view stored = node->data()->MemoStr;
     MemoPane->setStoredSelection(stored, hit.Offset, 0);
     MemoPane->ScrollCaret();
     MemoPane->setStoredSelection(stored, hit.Offset, hit.Length);

@@ -27,6 +27,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 void TMainForm1::connectBindings() {
     TreePane->onEditing = [this](OutlineNode* node) { return TreePaneEditing(node); };
@@ -80,7 +81,7 @@ void TMainForm1::storeMemoInto(OutlineNode* node) {
     LineCount& known = m_lineCounts[node];
     if (m_memoEditedSinceLoad || !(known.layout == layout)) {
         known = LineCount{};
-        known.textHash = std::hash<std::string>{}(data.MemoStr);
+        known.textHash = std::hash<std::string_view>{}(data.MemoStr);
         known.layout = layout;
     }
     const TExtMemo::TopOfView top = MemoPane->topOfView();
@@ -129,7 +130,7 @@ void TMainForm1::loadMemoOf(OutlineNode* node) {
     MemoPane->setModified(data.Modify);
     // A replace may have shortened the text since: the memo clamps and snaps these.
     LineCount& known = m_lineCounts[node];
-    const size_t textHash = std::hash<std::string>{}(data.MemoStr);
+    const size_t textHash = std::hash<std::string_view>{}(data.MemoStr);
     const TExtMemo::LayoutKey layout = MemoPane->layoutKey();
     if (known.textHash != textHash || !(known.layout == layout)) {
         known = LineCount{};

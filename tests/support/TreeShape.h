@@ -12,7 +12,7 @@ struct ShapeParts {
 
 // "doc(A(B),C)": titles with their children in parentheses.
 inline std::string shapeOf(const OutlineNode* node, ShapeParts parts = {}) {
-    std::string out = node->text();
+    std::string out = node->text().str();
     if (parts.kinds && node->imageIndex() != nkMemo)
         out += std::to_string(node->imageIndex());
     if (parts.kinds && node->selectedIndex() != node->imageIndex())

@@ -70,7 +70,7 @@ OutlineNode* find(const OutlineTree& tree, const std::string& name) {
 }
 
 std::string nameOf(const OutlineNode* node) {
-    return node ? node->text() : "-";
+    return node ? node->text().str() : "-";
 }
 
 // Writes down what the adapter would hear.
@@ -610,7 +610,7 @@ TEST_F(OutlineTreeTest, ClearDeletesEverythingWithoutSelectionHandlers) {
     tree.setTopItem(node("R"));
     recordHandlers();
     std::vector<std::string> deleted;
-    tree.onDeletion = [&](OutlineNode* n) { deleted.push_back(n->text()); };
+    tree.onDeletion = [&](OutlineNode* n) { deleted.push_back(n->text().str()); };
     observe();
     tree.clear();
     EXPECT_EQ(joined(deleted), "A1, A, R, P");
@@ -628,7 +628,7 @@ TEST(OutlineTreeLifetimeTest, DestroyingTheTreeTellsObserversAndRunsNoHandler) {
     {
         OutlineTree tree;
         tree.addChild(tree.add(nullptr, "R"), "A");
-        tree.onDeletion = [&](OutlineNode* n) { deleted.push_back(n->text()); };
+        tree.onDeletion = [&](OutlineNode* n) { deleted.push_back(n->text().str()); };
         tree.addObserver(&recorder);
     }
     EXPECT_EQ(joined(recorder.events), "destroyed");

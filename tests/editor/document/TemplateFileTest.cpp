@@ -39,7 +39,7 @@ std::string page(std::string_view level, std::string_view title, std::string_vie
 std::string dumpOf(const OutlineNode* node) {
     std::string out = node->text() + "[";
     if (node->data()) {
-        const std::string& text = node->data()->MemoStr;
+        const std::string_view text = node->data()->MemoStr;
         for (size_t i = 0; i < text.size(); ++i) {
             const bool crLf = text.compare(i, 2, "\r\n") == 0;
             out += crLf ? '|' : text[i];

@@ -746,8 +746,8 @@ private Q_SLOTS:
                                           (press.button == Button::ReplaceAll && wasFound);
                     const std::string expected = replaced ? "ZZZ" + text.substr(3) : text;
                     QVERIFY2(node->data()->MemoStr == expected,
-                             name + ": " + QByteArray::fromStdString(node->text()) + " holds \"" +
-                                 QByteArray::fromStdString(node->data()->MemoStr) + "\"");
+                             name + ": " + QByteArray::fromStdString(node->text().str()) + " holds \"" +
+                                 QByteArray::fromStdString(node->data()->MemoStr.str()) + "\"");
                 }
                 for (OutlineNode* node : survivors)
                     QVERIFY2(std::find_if(before.begin(), before.end(),

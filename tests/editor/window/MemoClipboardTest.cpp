@@ -53,7 +53,7 @@ std::string memosUnder(TMainForm1& w, OutlineNode* parent) {
     for (int row = 0; row < parent->childCount(); ++row) {
         OutlineNode* node = parent->child(row);
         const std::string text =
-            node == w.tree().selected() ? w.memoPane()->text() : node->data()->MemoStr;
+            node == w.tree().selected() ? w.memoPane()->text() : node->data()->MemoStr.str();
         out += (row ? "|" : "") + node->text() + ":" + text;
     }
     return out;

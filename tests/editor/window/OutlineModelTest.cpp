@@ -79,7 +79,7 @@ private:
     QModelIndex indexOf(const char* name) const { return model()->indexOf(find(name)); }
     QPoint centreOf(const char* name) const { return m_view->labelRect(find(name)).center(); }
     QString selectedName() const {
-        return m_tree->selected() ? QString::fromStdString(m_tree->selected()->text())
+        return m_tree->selected() ? QString::fromStdString(m_tree->selected()->text().str())
                                   : QStringLiteral("-");
     }
     QString currentName() const {
@@ -115,12 +115,12 @@ private:
     void recordHandlers() {
         m_tree->onChanging = [this](OutlineNode* node) {
             m_handlerLog << QStringLiteral("changing ") +
-                                QString::fromStdString(node ? node->text() : "-");
+                                QString::fromStdString(node ? node->text().str() : "-");
             return m_allowChange;
         };
         m_tree->onChange = [this](OutlineNode* node) {
             m_handlerLog << QStringLiteral("change ") +
-                                QString::fromStdString(node ? node->text() : "-");
+                                QString::fromStdString(node ? node->text().str() : "-");
         };
     }
 
