@@ -1,14 +1,14 @@
+#include "BenchDocument.h"
 #include "Cp932Codec.h"
 #include "DataFile.h"
 #include "ExtMemo.h"
 #include "HugePages.h"
 #include "MainUnit1.h"
-#include "OutlineTreeView.h"
 #include "NodeData.h"
 #include "OutlineTree.h"
+#include "OutlineTreeView.h"
 #include "ProgramPaths.h"
 #include "TextExport.h"
-#include "BenchDocument.h"
 #include "WidgetBench.h"
 #include "WindowBench.h"
 
@@ -42,31 +42,17 @@ const std::string& documentBytes() {
 }
 
 // The floor of making `byteCount` bytes: a copy into memory never touched before, as a
-// written file's buffer is, best of a few runs.
-double memcpySeconds(size_t byteCount) {
+// written file's buffer is, best of a few runs; advised, the memory is advised for huge
+// pages first, as the writers' buffers are.
+double memcpySeconds(size_t byteCount, bool advised) {
     const std::string source(byteCount, 'x');
     double best = std::numeric_limits<double>::infinity();
     for (int run = 0; run < 5; ++run) {
         QElapsedTimer timer;
         timer.start();
         const std::unique_ptr<char[]> fresh(new char[byteCount]);
-        std::memcpy(fresh.get(), source.data(), byteCount);
-        benchmark::DoNotOptimize(fresh.get());
-        benchmark::ClobberMemory();
-        best = std::min(best, static_cast<double>(timer.nsecsElapsed()) / 1e9);
-    }
-    return best;
-}
-
-// The same copy into fresh memory advised for huge pages first, as the writers' buffers are.
-double advisedMemcpySeconds(size_t byteCount) {
-    const std::string source(byteCount, 'x');
-    double best = std::numeric_limits<double>::infinity();
-    for (int run = 0; run < 5; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        const std::unique_ptr<char[]> fresh(new char[byteCount]);
-        adviseHugePages(fresh.get(), byteCount);
+        if (advised)
+            adviseHugePages(fresh.get(), byteCount);
         std::memcpy(fresh.get(), source.data(), byteCount);
         benchmark::DoNotOptimize(fresh.get());
         benchmark::ClobberMemory();
@@ -77,10 +63,14 @@ double advisedMemcpySeconds(size_t byteCount) {
 
 // Our rate and the floors' in the same unit, side by side.
 void reportRate(benchmark::State& state, size_t byteCount, double totalSeconds) {
-    const double perRun = totalSeconds / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    const double perRun =
+        totalSeconds /
+        static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["GBps"] = perRun > 0 ? static_cast<double>(byteCount) / perRun / 1e9 : 0;
-    state.counters["memcpy_GBps"] = static_cast<double>(byteCount) / memcpySeconds(byteCount) / 1e9;
-    state.counters["memcpy_advised_GBps"] = static_cast<double>(byteCount) / advisedMemcpySeconds(byteCount) / 1e9;
+    state.counters["memcpy_GBps"] =
+        static_cast<double>(byteCount) / memcpySeconds(byteCount, false) / 1e9;
+    state.counters["memcpy_advised_GBps"] =
+        static_cast<double>(byteCount) / memcpySeconds(byteCount, true) / 1e9;
 }
 
 void BM_WriteDocument(benchmark::State& state) {
@@ -105,7 +95,8 @@ BENCHMARK(BM_WriteDocument)->Unit(benchmark::kMillisecond);
 bool writeDocumentFile(const QString& path) {
     QFile file(path);
     const qint64 byteCount = static_cast<qint64>(documentBytes().size());
-    return file.open(QIODevice::WriteOnly) && file.write(documentBytes().data(), byteCount) == byteCount;
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(documentBytes().data(), byteCount) == byteCount;
 }
 
 // A save of the 100,002 nodes through the window, as the Save command makes it: the file
@@ -170,8 +161,8 @@ void BM_ExportText(benchmark::State& state) {
         int heard = 0;
         QElapsedTimer timer;
         timer.start();
-        const std::string out =
-            TextExport::write(tree, TextExport::wholeRange(tree), marks, layout, [&heard](int) { ++heard; });
+        const std::string out = TextExport::write(tree, TextExport::wholeRange(tree), marks, layout,
+                                                  [&heard](int) { ++heard; });
         seconds += static_cast<double>(timer.nsecsElapsed()) / 1e9;
         bytes = out.size();
         benchmark::DoNotOptimize(out.data());
@@ -227,12 +218,13 @@ BENCHMARK(BM_OpenThroughWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 // A chain: every page one level below the one before, each stored open, the last
 // memo selected. Written as text, so the generator does not depend on the tree.
 std::string chainBytes(int levels) {
-    std::string out = "Quillbox Data File\r\nVersion 1.10\r\n\r\n::CurrentNode::\r\n" + std::to_string(levels) +
-                      "\r\n\r\n::Bookmarks::\r\nnil\r\n";
+    std::string out = "Quillbox Data File\r\nVersion 1.10\r\n\r\n::CurrentNode::\r\n" +
+                      std::to_string(levels) + "\r\n\r\n::Bookmarks::\r\nnil\r\n";
     out.reserve(out.size() + static_cast<size_t>(levels) * 60);
     out += "\r\n::Page::\r\n0\r\nchain\r\n4\r\n4\r\nTRUE\r\nbegin{{\r\n}}end\r\n";
     for (int level = 1; level <= levels; ++level) {
-        out += "\r\n::Page::\r\n" + std::to_string(level) + "\r\nlevel " + std::to_string(level) + "\r\n2\r\n2\r\n";
+        out += "\r\n::Page::\r\n" + std::to_string(level) + "\r\nlevel " + std::to_string(level) +
+               "\r\n2\r\n2\r\n";
         out += level < levels ? "TRUE" : "FALSE";
         out += "\r\nbegin{{\r\n}}end\r\n";
     }
@@ -259,7 +251,12 @@ void BM_ReadDeepChain(benchmark::State& state) {
     state.counters["levels"] = static_cast<double>(state.range(0));
     state.counters["heap_bytes_per_node"] = perNode;
 }
-BENCHMARK(BM_ReadDeepChain)->Arg(10000)->Arg(30000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReadDeepChain)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // A chain stored open, opened through the window with its tree state restored, painted,
 // then closed to a new document and painted again.
@@ -306,6 +303,11 @@ void BM_OpenAndCloseDeepChainThroughWindow(benchmark::State& state) {
     state.counters["open_s"] = openSeconds / runs;
     state.counters["close_s"] = closeSeconds / runs;
 }
-BENCHMARK(BM_OpenAndCloseDeepChainThroughWindow)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenAndCloseDeepChainThroughWindow)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
