@@ -111,7 +111,7 @@ public:
     }
     friend std::string operator+(std::string a, const CompactString& b) { return std::move(a.append(b.view())); }
     template <typename Stream>
-    friend auto operator<<(Stream& stream, const CompactString& text) -> decltype(stream << text.view()) {
+    friend auto operator<<(Stream& stream, const CompactString& text) -> decltype(stream << std::string_view()) {
         return stream << text.view();
     }
 
