@@ -896,19 +896,29 @@ TExtMemo::LineBlock TExtMemo::blockOfLine(int line) {
     return {block, block.isValid() ? block.firstLineNumber() : 0};
 }
 
+int TExtMemo::prefixLayOutCost(int number) const {
+    if (m_laidOutBlocks > document()->blockCount() || !layoutPrefixIntact())
+        return number;
+    int cost = std::max(0, number - m_laidOutBlocks);
+    if (m_dirtyFirst >= 0 && m_dirtyFirst < number)
+        cost += std::min(m_dirtyLast + 1, number) - m_dirtyFirst;
+    return cost;
+}
+
+int TExtMemo::layOutCostTo(int number) const {
+    if (number <= 0)
+        return 0;
+    const int prefixCost = prefixLayOutCost(number);
+    return anchorHolds() ? std::min(prefixCost, std::abs(number - m_anchor.block)) : prefixCost;
+}
+
 int TExtMemo::firstLineOfBlock(const QTextBlock& block) {
     const QTextDocument* doc = document();
     const int number = block.blockNumber();
     if (number <= 0)
         return 0;
     if (anchorHolds()) {
-        int prefixCost = number;
-        if (m_laidOutBlocks <= doc->blockCount() && layoutPrefixIntact()) {
-            prefixCost = std::max(0, number - m_laidOutBlocks);
-            if (m_dirtyFirst >= 0 && m_dirtyFirst < number)
-                prefixCost += std::min(m_dirtyLast + 1, number) - m_dirtyFirst;
-        }
-        if (std::abs(number - m_anchor.block) < prefixCost) {
+        if (std::abs(number - m_anchor.block) < prefixLayOutCost(number)) {
             // The blocks between the two, laid out, give the lines between their starts.
             const QTextBlock anchor = doc->findBlockByNumber(m_anchor.block);
             LayoutBatch batch(doc);
@@ -948,8 +958,76 @@ int TExtMemo::GetCaretColumn() {
 
 int TExtMemo::GetLineCount() {
     const QTextBlock last = document()->lastBlock();
+    // Laying out a long memo's every block only to count its lines costs more than showing it.
+    constexpr int FewBlocks = 256;
+    if (layOutCostTo(last.blockNumber()) > FewBlocks)
+        return countLinesLayingOutWrappable();
     const int firstLine = firstLineOfBlock(last);
     return firstLine + layoutOf(last)->lineCount();
+}
+
+namespace {
+
+// Characters that take their own advance whatever stands beside them: no joining, combining
+// or reordering script, no control character, line separator or surrogate.
+bool advancesAlone(char16_t c) {
+    if (c >= 0x20 && c <= 0x7E)
+        return true;
+    if (c >= 0x3000 && c <= 0x30FF)
+        return !(c >= 0x302A && c <= 0x302F) && c != 0x3099 && c != 0x309A; // combining marks
+    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xFF01 && c <= 0xFF9F);
+}
+
+} // namespace
+
+std::optional<qreal> TExtMemo::widestOneLine(const QTextBlock& block) {
+    const QFont font = document()->defaultFont();
+    if (m_advances.empty() || !(m_advanceFont == font)) {
+        m_advanceFont = font;
+        m_advances.assign(0x10000, -1.0F);
+    }
+    const QFontMetricsF metrics(font);
+    const qreal tab = document()->defaultTextOption().tabStopDistance();
+    qreal width = 0;
+    for (const QChar ch : block.text()) {
+        const char16_t c = ch.unicode();
+        if (c == u'\t') {
+            width += tab; // a tab reaches the next stop, never further
+            continue;
+        }
+        if (!advancesAlone(c))
+            return std::nullopt;
+        float& advance = m_advances[c];
+        if (advance < 0)
+            advance = static_cast<float>(metrics.horizontalAdvance(QString(ch)));
+        width += advance;
+    }
+    return width;
+}
+
+// A block is one line when its text, each character at its own advance, is well inside the
+// width the layout gives a line; the others are laid out and counted.
+int TExtMemo::countLinesLayingOutWrappable() {
+    const QTextDocument* doc = document();
+    LayoutBatch batch(doc);
+    QTextBlock block = doc->firstBlock();
+    batch.layOut(block);
+    const qreal lineWidth = block.layout()->lineCount() > 0 ? block.layout()->lineAt(0).width() : 0;
+    const qreal room = lineWidth * 0.97 - 2;
+    int lines = 0;
+    for (; block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        if (layout->lineCount() == 0 && layout->preeditAreaText().isEmpty()) {
+            const std::optional<qreal> widest = widestOneLine(block);
+            if (widest && *widest <= room) {
+                ++lines;
+                continue;
+            }
+        }
+        batch.layOut(block);
+        lines += block.layout()->lineCount();
+    }
+    return lines;
 }
 
 TExtMemo::TopOfView TExtMemo::topOfView() {

@@ -250,6 +250,14 @@ private:
     // The exact display line the block starts on, from the laid-out prefix or from the anchor,
     // whichever leaves fewer blocks to lay out.
     int firstLineOfBlock(const QTextBlock& block);
+    // How many blocks firstLineOfBlock lays out to reach block `number`.
+    int layOutCostTo(int number) const;
+    int prefixLayOutCost(int number) const;
+    // The display lines of the whole text, laying out only the blocks that may wrap.
+    int countLinesLayingOutWrappable();
+    // The widest the block's text can be, each character at its own advance; none when a
+    // character may join or change shape with its neighbours.
+    std::optional<qreal> widestOneLine(const QTextBlock& block);
     int lineOfPosition(int position);
     // The first byte of a display line of a block, from that block's layout alone.
     int lineStartByte(const QTextBlock& block, int lineInBlock) const;
@@ -357,4 +365,7 @@ private:
         LayoutKey key;
     };
     LineAnchor m_anchor;
+    // Advances of single characters in m_advanceFont, -1 until asked.
+    QFont m_advanceFont;
+    std::vector<float> m_advances;
 };

@@ -12,6 +12,7 @@
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QMimeData>
+#include <QPlainTextDocumentLayout>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
@@ -548,6 +549,40 @@ private Q_SLOTS:
         const int wideLines = expectedWrappedLines(60, advance, 240);
         QCOMPARE(m_memo->GetCaretLine(), 41 * wideLines + 360 - 1);
         QCOMPARE(m_memo->GetLineCount(), 41 * wideLines + 360);
+    }
+
+    // Counting a loaded text's lines lays out only the blocks that may wrap, and gives the
+    // count the layout of every block gives, at each width, lines just under or over it too.
+    void theLineCountAfterALoadIsTheLaidOutCount() {
+        const QString pieces[] = {QStringLiteral("あ"), QStringLiteral("AV"), QStringLiteral("W."),
+                                  QStringLiteral("\tx"), QStringLiteral("漢ｱa "), QStringLiteral("ﾊﾟ")};
+        QStringList blocks;
+        for (int length = 0; length < 60; ++length) {
+            for (const QString& piece : pieces)
+                blocks << piece.repeated(length / piece.size() + 1).left(length);
+        }
+        for (int i = 0; i < 300; ++i)
+            blocks << QStringLiteral("short %1").arg(i);
+        const std::string text = Cp932Codec::encode(blocks.join(QLatin1Char('\n')));
+        showMemo(400, 200);
+        const QTextDocument* doc = m_memo->document();
+        const auto laidOut = [doc](int block) { return doc->findBlockByNumber(block).layout()->lineCount() > 0; };
+        for (const int width : {23, 64, 101, 150, 211, 300}) {
+            useEditArea(width);
+            m_memo->setText(text);
+            const int counted = m_memo->GetLineCount();
+            if (width > 100) // "short N" fits
+                QVERIFY(!laidOut(doc->blockCount() - 150));
+            const auto* layout = qobject_cast<QPlainTextDocumentLayout*>(doc->documentLayout());
+            int lines = 0;
+            for (QTextBlock block = doc->firstBlock(); block.isValid(); block = block.next()) {
+                layout->ensureBlockLayout(block);
+                lines += block.layout()->lineCount();
+            }
+            QVERIFY(lines > doc->blockCount());
+            QCOMPARE(counted, lines);
+            QCOMPARE(m_memo->GetLineCount(), lines);
+        }
     }
 
     void typedTextPassesTheCp932Filter() {
