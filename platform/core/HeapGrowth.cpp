@@ -39,6 +39,9 @@ HeapGrowth::HeapGrowth(std::size_t stepByteCount) {
 
 HeapGrowth::~HeapGrowth() {
     poll();
+    // What the building freed on the way (the smaller copies of a list grown by doubling)
+    // lies between blocks still in use, resident until given back.
+    ::malloc_trim(0);
     ::mallopt(M_TOP_PAD, static_cast<int>(DefaultTopPadByteCount));
 }
 

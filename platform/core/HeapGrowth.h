@@ -5,6 +5,7 @@
 // While it lives, the heap grows in large steps and each step is asked for huge pages,
 // so that a structure of many small blocks built at once (a document's nodes and
 // texts) does not take its fresh memory page by page, which is slow on some machines.
+// When it ends, memory freed inside the heap while it lived goes back to the system.
 // Only a hint about memory: what is allocated, and every byte of it, is as without it.
 class HeapGrowth {
 public:
