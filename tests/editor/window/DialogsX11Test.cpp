@@ -33,6 +33,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -89,6 +90,24 @@ int stackingPlace(QWidget* window) {
         if (ids[place].trimmed().toULongLong(nullptr, 16) == window->winId())
             return static_cast<int>(place);
     return -1;
+}
+
+// Starts the window into `window` and runs `check` on the key customisation dialog
+// while it is open, modal; the test fails unless the check ran through.
+void inTheKeyDialog(std::unique_ptr<TMainForm1>& window, const std::function<void(TCustomizeForm*)>& check) {
+    window.reset(startWindow());
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    bool checked = false;
+    QTimer::singleShot(300, window.get(), [&checked, &check] {
+        auto* form = qobject_cast<TCustomizeForm*>(QApplication::activeModalWidget());
+        QVERIFY(form);
+        const auto done = qScopeGuard([form] { form->reject(); });
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        check(form);
+        checked = !QTest::currentTestFailed();
+    });
+    window->KeyCustomizeClick();
+    QVERIFY(checked);
 }
 
 } // namespace
@@ -239,14 +258,8 @@ private Q_SLOTS:
 
     // The help the modal key dialog opens takes a real click while the dialog is open.
     void helpFromTheModalKeyDialogTakesTheMouse() {
-        std::unique_ptr<TMainForm1> window(startWindow());
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        bool checked = false;
-        QTimer::singleShot(300, window.get(), [&checked] {
-            auto* form = qobject_cast<TCustomizeForm*>(QApplication::activeModalWidget());
-            QVERIFY(form);
-            const auto done = qScopeGuard([form] { form->reject(); });
-            QVERIFY(QTest::qWaitForWindowExposed(form));
+        std::unique_ptr<TMainForm1> window;
+        inTheKeyDialog(window, [](TCustomizeForm* form) {
             form->findChild<QPushButton*>(QStringLiteral("HelpButton"))->click();
             QWidget* help = Help::helpWindow();
             QVERIFY(help && QTest::qWaitForWindowExposed(help));
@@ -258,24 +271,15 @@ private Q_SLOTS:
             QTRY_VERIFY(help->isActiveWindow());
             QTRY_VERIFY(Help::browser()->hasFocus());
             QVERIFY(form->isVisible());
-            checked = true;
         });
-        window->KeyCustomizeClick();
-        QVERIFY(checked);
         QVERIFY(Help::helpWindow() && Help::helpWindow()->isVisible());
     }
 
     // F1 typed in the modal key dialog opens its help above it, in a window that takes
     // the mouse and keys while the dialog stays open; in the key box F1 is a key to assign.
     void f1InTheModalKeyDialogOpensItsHelpAboveIt() {
-        std::unique_ptr<TMainForm1> window(startWindow());
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        bool checked = false;
-        QTimer::singleShot(300, window.get(), [&checked] {
-            auto* form = qobject_cast<TCustomizeForm*>(QApplication::activeModalWidget());
-            QVERIFY(form);
-            const auto done = qScopeGuard([form] { form->reject(); });
-            QVERIFY(QTest::qWaitForWindowExposed(form));
+        std::unique_ptr<TMainForm1> window;
+        inTheKeyDialog(window, [](TCustomizeForm* form) {
             QVERIFY(activate(form));
             form->menuTree()->setFocus();
             QTRY_VERIFY(form->menuTree()->hasFocus());
@@ -308,10 +312,7 @@ private Q_SLOTS:
             typeKeys("F1");
             QTRY_COMPARE(form->newHotKey()->HotKey(), uint16_t(0x70)); // F1
             QVERIFY(!Help::helpWindow());
-            checked = true;
         });
-        window->KeyCustomizeClick();
-        QVERIFY(checked);
     }
 
     // A dialog's frame: the window asks for no minimise or maximise button and cannot be
