@@ -37,6 +37,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -705,7 +706,44 @@ void TExtMemo::setSelLines(std::string_view bytes) {
     replaceSelectionWithBytes(bytes, true);
 }
 
+void TExtMemo::setSelLinesFrom(const ByteSource& read) {
+    replaceSelectionWithPieces(read, true);
+}
+
 void TExtMemo::replaceSelectionWithBytes(std::string_view bytes, bool breakAfterLastLine) {
+    replaceSelectionWithPieces(
+        [&bytes](char* into, size_t byteCount) {
+            const size_t n = std::min(byteCount, bytes.size());
+            std::memcpy(into, bytes.data(), n);
+            bytes.remove_prefix(n);
+            return n;
+        },
+        breakAfterLastLine);
+}
+
+namespace {
+
+// Where the bytes from `start` (a character's first byte) can be cut without cutting a
+// character as the codec reads it; a lead byte last of all waits for the byte after it.
+size_t lastWholeCharacterEnd(std::string_view bytes, size_t start) {
+    size_t at = start;
+    while (at < bytes.size()) {
+        const auto byte = static_cast<unsigned char>(bytes[at]);
+        if (Cp932Codec::isLeadByte(byte)) {
+            if (at + 1 == bytes.size())
+                break;
+            const auto next = static_cast<unsigned char>(bytes[at + 1]);
+            at += Cp932Codec::isPair(byte, next) || Cp932Codec::isTrailByte(next) ? 2 : 1;
+        } else {
+            ++at;
+        }
+    }
+    return at;
+}
+
+} // namespace
+
+void TExtMemo::replaceSelectionWithPieces(const ByteSource& read, bool breakAfterLastLine) {
     if (isReadOnly())
         return;
     // Undecodable bytes come in as the codec's raw-byte characters and go out as themselves.
@@ -714,18 +752,39 @@ void TExtMemo::replaceSelectionWithBytes(std::string_view bytes, bool breakAfter
     cursor.beginEditBlock();
     cursor.removeSelectedText();
     SelectionLoader loader(cursor);
-    size_t lineStart = 0;
+    // A line may arrive over many pieces; what a piece leaves unsure (a CR that an LF may
+    // follow, a lead byte without its second byte) waits at the buffer's start for the next.
+    std::string buffer(size_t(1) << 20, '\0');
+    size_t held = 0;
+    bool lineBegun = false; // some of the unfinished line is in
     for (;;) {
-        const size_t lineEnd = bytes.find_first_of("\r\n", lineStart);
-        loader.addLine(bytes.substr(lineStart, lineEnd == std::string_view::npos ? std::string_view::npos
-                                                                                   : lineEnd - lineStart));
-        if (lineEnd == std::string_view::npos) {
-            if (breakAfterLastLine && lineStart < bytes.size())
+        const size_t got = read(buffer.data() + held, buffer.size() - held);
+        const bool atEnd = got == 0;
+        const std::string_view bytes(buffer.data(), held + got);
+        size_t lineStart = 0;
+        for (;;) {
+            const size_t lineEnd = bytes.find_first_of("\r\n", lineStart);
+            if (lineEnd == std::string_view::npos || (!atEnd && lineEnd + 1 == bytes.size() && bytes[lineEnd] == '\r'))
+                break;
+            loader.addLine(bytes.substr(lineStart, lineEnd - lineStart));
+            loader.addBreak();
+            lineBegun = false;
+            lineStart = lineEnd + (bytes.compare(lineEnd, 2, "\r\n") == 0 ? 2 : 1);
+        }
+        if (atEnd) {
+            loader.addLine(bytes.substr(lineStart));
+            if (breakAfterLastLine && (lineBegun || lineStart < bytes.size()))
                 loader.addBreak();
             break;
         }
-        loader.addBreak();
-        lineStart = lineEnd + (bytes.compare(lineEnd, 2, "\r\n") == 0 ? 2 : 1);
+        const size_t lineEnd = std::min(bytes.size(), bytes.find('\r', lineStart));
+        const size_t taken = lastWholeCharacterEnd(bytes.substr(0, lineEnd), lineStart);
+        if (taken > lineStart) {
+            loader.addLine(bytes.substr(lineStart, taken - lineStart));
+            lineBegun = true;
+        }
+        held = bytes.size() - taken;
+        std::memmove(buffer.data(), buffer.data() + taken, held);
     }
     loader.finish();
     cursor.endEditBlock();

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,6 +80,10 @@ public:
     void setSelText(std::string_view bytes);
     // As setSelText, with a line break after the last line too when that line is not empty.
     void setSelLines(std::string_view bytes);
+    // Fills up to byteCount bytes and says how many; 0 at the end.
+    using ByteSource = std::function<size_t(char* into, size_t byteCount)>;
+    // As setSelLines, the bytes coming piece by piece, so that a large file is never held whole.
+    void setSelLinesFrom(const ByteSource& read);
 
     // A byte offset into the text as it was given to setText (lone CR or lone LF allowed) as
     // an offset into the memo, which shows every line break as two bytes.
@@ -229,6 +234,7 @@ private:
     bool linesMayKeepBytes(int fromPosition, int toPosition) const;
     std::string textBetween(int firstPosition, int endPosition) const;
     void replaceSelectionWithBytes(std::string_view bytes, bool breakAfterLastLine);
+    void replaceSelectionWithPieces(const ByteSource& read, bool breakAfterLastLine);
     // Text with LF breaks in place of the cursor's selection, one edit.
     void replaceSelection(QTextCursor& cursor, const QString& text);
     // Keys that would step over or delete a join alone act on the character beyond it.

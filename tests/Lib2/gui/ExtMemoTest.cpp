@@ -21,7 +21,9 @@
 #include <QTextLayout>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -1178,6 +1180,42 @@ private Q_SLOTS:
             m_memo->Undo();
             QVERIFY2(blockShape() == old, c.name);
             QVERIFY2(!m_memo->CanUndo(), c.name);
+        }
+    }
+
+    // Lines read piece by piece go in as the same bytes given whole do, wherever the pieces
+    // cut them: inside a CR LF, a double-byte character, a raw lead byte or a long line.
+    void setSelLinesFromPiecesAsFromTheWholeBytes() {
+        std::string wide;
+        while (wide.size() < 9000)
+            wide += sjis("漢字かな") + "\x81";
+        const std::string texts[] = {"", "x", "x\r\n", "x\ry\nz\r", "\r\n\r\n", "\x81\r\n\x82", wide + "\r" + wide,
+                                     letters(9000) + "\r\nshort\nlines\r" + letters(7000) + "\x88"};
+        for (const std::string& text : texts) {
+            init();
+            m_memo->setText("ab");
+            m_memo->setSelection(1, 0);
+            m_memo->setSelLines(text);
+            const std::string expected = m_memo->text();
+            const std::vector<BlockShape> shape = blockShape();
+            const int caret = m_memo->selStart();
+            for (const size_t pieceBytes : {size_t(1), size_t(2), size_t(3), size_t(7), size_t(4097)}) {
+                init();
+                m_memo->setText("ab");
+                m_memo->setSelection(1, 0);
+                std::string_view rest = text;
+                m_memo->setSelLinesFrom([&rest, pieceBytes](char* into, size_t byteCount) {
+                    const size_t n = std::min({byteCount, pieceBytes, rest.size()});
+                    std::memcpy(into, rest.data(), n);
+                    rest.remove_prefix(n);
+                    return n;
+                });
+                const QByteArray name = QByteArray::number(text.size()) + " bytes in pieces of " +
+                                        QByteArray::number(static_cast<qulonglong>(pieceBytes));
+                QVERIFY2(m_memo->text() == expected, name.constData());
+                QVERIFY2(blockShape() == shape, name.constData());
+                QVERIFY2(m_memo->selStart() == caret, name.constData());
+            }
         }
     }
 

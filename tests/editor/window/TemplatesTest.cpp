@@ -307,6 +307,34 @@ private Q_SLOTS:
         QCOMPARE(w.memoPane()->text(), std::string());
     }
 
+    // A text template longer than a read goes in up to its first end-of-file mark, however far
+    // in; one that cannot be read leaves the memo and its selection as they were, with the reason.
+    void aLongTextTemplateEndsAtItsMarkAndAnUnreadableOneChangesNothing() {
+        const QString path = pathOf("long.txt");
+        QByteArray body;
+        while (body.size() < 200000)
+            body += "line of a long template\r\n";
+        writeFile(path, body + "tail\x1A" + "after the mark\r\n");
+        const QString folder = pathOf("folder.txt");
+        QVERIFY(QDir().mkpath(folder));
+        TMainForm1& w = startWith("Text=0^" + path.toLocal8Bit() + "\r\n");
+        OutlineNode* memo = userNode(w, "A", "abcdef");
+        clickNode(w, memo);
+        w.memoPane()->setStoredSelection(memo->data()->MemoStr, 2, 2);
+        w.InsertTemplate(0, path);
+        QCOMPARE(w.memoPane()->text(), "ab" + body.toStdString() + "tail\r\nef");
+
+        w.memoPane()->setText("abcdef");
+        w.memoPane()->setSelection(2, 2);
+        MessageBox::ScriptedResponder messages;
+        w.InsertTemplate(0, folder);
+        QCOMPARE(w.memoPane()->text(), std::string("abcdef"));
+        QCOMPARE(w.memoPane()->selStart(), 2);
+        QCOMPARE(w.memoPane()->selLength(), 2);
+        QCOMPARE(messages.requests().size(), size_t{1});
+        QCOMPARE(messages.requests()[0].icon, MessageBox::Icon::Error);
+    }
+
     void aReadOnlyDocumentTakesNoTemplateByAnyRoad() {
         const QString tree = pathOf("t.qxt");
         writeFile(tree, treeTemplate({{1, "x", 2, {}}}));
