@@ -1051,6 +1051,8 @@ std::optional<qreal> TExtMemo::widestOneLine(const QTextBlock& block) {
     for (const QChar ch : block.text()) {
         const char16_t c = ch.unicode();
         if (c == u'\t') {
+            if (tab <= 0)
+                return std::nullopt; // stops of the layout's own choosing
             width += tab; // a tab reaches the next stop, never further
             continue;
         }
