@@ -714,7 +714,8 @@ void TExtMemo::replaceSelectionWithBytes(std::string_view bytes, bool breakAfter
     replaceSelectionWithPieces(
         [&bytes](char* into, size_t byteCount) {
             const size_t n = std::min(byteCount, bytes.size());
-            std::memcpy(into, bytes.data(), n);
+            if (n > 0) // an empty view may have no data at all
+                std::memcpy(into, bytes.data(), n);
             bytes.remove_prefix(n);
             return n;
         },
