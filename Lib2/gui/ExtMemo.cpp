@@ -167,6 +167,25 @@ void addLines(TextLoader& loader, std::string_view bytes) {
     loader.flush();
 }
 
+// The end of the character that starts at `at`, as the codec reads it; a lead byte with
+// no byte after it ends there.
+size_t characterEnd(std::string_view bytes, size_t at) {
+    const auto byte = static_cast<unsigned char>(bytes[at]);
+    if (!Cp932Codec::isLeadByte(byte) || at + 1 == bytes.size())
+        return at + 1;
+    const auto next = static_cast<unsigned char>(bytes[at + 1]);
+    return at + (Cp932Codec::isPair(byte, next) || Cp932Codec::isTrailByte(next) ? 2 : 1);
+}
+
+// Where the bytes from `start` (a character's first byte) can be cut without cutting a
+// character; a lead byte last of all waits for the byte after it.
+size_t lastWholeCharacterEnd(std::string_view bytes, size_t start) {
+    size_t at = start;
+    while (at < bytes.size() && !(at + 1 == bytes.size() && Cp932Codec::isLeadByte(static_cast<unsigned char>(bytes[at]))))
+        at = characterEnd(bytes, at);
+    return at;
+}
+
 // Puts bytes in at a cursor in one pass, leaving the blocks that inserting them whole and then
 // cutting every long block would leave: each line break a block of its own line, a block cut
 // into joined ones where cutsInText cuts it from the block's start, so the text before the
@@ -249,13 +268,8 @@ private:
             return bytes.size();
         size_t at = start;
         const size_t target = start + PieceBytes;
-        while (at < target) {
-            const auto byte = static_cast<unsigned char>(bytes[at]);
-            const bool twoBytes = Cp932Codec::isLeadByte(byte) && at + 1 < bytes.size() &&
-                                  (Cp932Codec::isPair(byte, static_cast<unsigned char>(bytes[at + 1])) ||
-                                   Cp932Codec::isTrailByte(static_cast<unsigned char>(bytes[at + 1])));
-            at += twoBytes ? 2 : 1;
-        }
+        while (at < target)
+            at = characterEnd(bytes, at);
         return at;
     }
 
@@ -721,28 +735,6 @@ void TExtMemo::replaceSelectionWithBytes(std::string_view bytes, bool breakAfter
         },
         breakAfterLastLine);
 }
-
-namespace {
-
-// Where the bytes from `start` (a character's first byte) can be cut without cutting a
-// character as the codec reads it; a lead byte last of all waits for the byte after it.
-size_t lastWholeCharacterEnd(std::string_view bytes, size_t start) {
-    size_t at = start;
-    while (at < bytes.size()) {
-        const auto byte = static_cast<unsigned char>(bytes[at]);
-        if (Cp932Codec::isLeadByte(byte)) {
-            if (at + 1 == bytes.size())
-                break;
-            const auto next = static_cast<unsigned char>(bytes[at + 1]);
-            at += Cp932Codec::isPair(byte, next) || Cp932Codec::isTrailByte(next) ? 2 : 1;
-        } else {
-            ++at;
-        }
-    }
-    return at;
-}
-
-} // namespace
 
 void TExtMemo::replaceSelectionWithPieces(const ByteSource& read, bool breakAfterLastLine) {
     if (isReadOnly())

@@ -9,6 +9,7 @@
 #include "HotKeyEx.h"
 #include "HugePages.h"
 #include "IniFile.h"
+#include "LargeBuffer.h"
 #include "MainUnit1.h"
 #include "MessageBox.h"
 #include "OutlineTreeView.h"
@@ -272,8 +273,7 @@ void TOptionDialog::saveHelpList(const QStringList& phrases) {
     for (const QString& phrase : phrases)
         unitCount += static_cast<size_t>(phrase.size()) + 2;
     std::string text;
-    text.reserve(unitCount * 2);
-    adviseHugePages(text.data(), text.capacity());
+    reserveLarge(text, unitCount * 2);
     QString run;
     run.reserve(2 * RunUnitCount);
     for (const QString& phrase : phrases) {

@@ -371,11 +371,11 @@ ReadResult readLines(LineReader& reader, OutlineTree& tree, const std::function<
         OutlineNode* node = nullptr;
         if (level == 0) {
             ++topLevelPages;
-            node = tree.add(nullptr, std::move(header.title));
+            node = tree.add(nullptr, header.title);
             tree.setImageIndex(node, header.image);
             tree.setSelectedIndex(node, header.selected);
         } else {
-            node = tree.addChildWithRecord(recent[static_cast<size_t>(level - 1)], std::move(header.title));
+            node = tree.addChildWithRecord(recent[static_cast<size_t>(level - 1)], header.title);
             node->data()->TrOpen = header.expanded;
             tree.setImageIndex(node, userKind(header.image));
             tree.setSelectedIndex(node, userKind(header.selected));

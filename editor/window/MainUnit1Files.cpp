@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -89,40 +88,19 @@ bool TMainForm1::LoadDataFile(const QString& fileName) {
     m_state.FSavedSelIndex = 0;
     const QString cannotOpen =
         QStringLiteral("指定されたファイルを開けませんでした。\r\nファイルが存在しないか、ファイル名が無効です。");
-    Result<DataFileAccess::FileReader> file = DataFileAccess::FileReader::open(fileName);
-    if (!file)
-        return refuse(cannotOpen, MessageBox::Icon::Information);
-    // The tree takes about as much memory as the file: its nodes and texts come in huge pages.
-    HeapGrowth growth(file->sizeHint());
     // The file is read piece by piece as its tree is built, never held whole. Its first
     // piece tells an empty or unreadable file before anything is shown.
-    std::string first(size_t(64) << 10, '\0');
-    const Result<size_t> firstRead = file->read(first.data(), first.size());
-    if (!firstRead)
+    Result<DataFileAccess::PieceReader> file = DataFileAccess::PieceReader::open(fileName);
+    if (!file)
         return refuse(cannotOpen, MessageBox::Icon::Information);
-    if (*firstRead == 0)
+    if (file->empty())
         return refuse(QStringLiteral("ファイルにデータが含まれていません。"), MessageBox::Icon::Information);
-    first.resize(*firstRead);
-    size_t firstTaken = 0;
-    bool atEnd = false;
-    bool failed = false;
-    const auto fill = [&](char* into, size_t byteCount) -> size_t {
-        if (firstTaken < first.size()) {
-            const size_t n = std::min(byteCount, first.size() - firstTaken);
-            std::memcpy(into, first.data() + firstTaken, n);
-            firstTaken += n;
-            return n;
-        }
-        if (atEnd || failed)
-            return 0;
-        const Result<size_t> n = file->read(into, byteCount);
-        failed = !n;
-        atEnd = n && *n == 0;
-        return n ? *n : 0;
-    };
+    // The tree takes about as much memory as the file: its nodes and texts come in huge pages.
+    HeapGrowth growth(file->sizeHint());
+    const auto fill = [&file](char* into, size_t byteCount) { return file->read(into, byteCount); };
     DataFile::ReadResult read;
     {
-        ProgressDisplay progress(*this, static_cast<int64_t>(std::max(file->sizeHint(), first.size())));
+        ProgressDisplay progress(*this, static_cast<int64_t>(file->sizeHint()));
         read = DataFile::read(fill, m_tree, [&progress, &growth](size_t at) {
             progress.setPosition(static_cast<int64_t>(at));
             growth.poll();
@@ -130,12 +108,12 @@ bool TMainForm1::LoadDataFile(const QString& fileName) {
     }
     // What the reader left unread (after a 0x1A, or past damage) must still be readable,
     // as when the whole file was read first.
-    if (!failed && !atEnd) {
+    if (!file->atEnd()) {
         std::string rest(size_t(64) << 10, '\0');
-        while (fill(rest.data(), rest.size()) > 0) {
+        while (file->read(rest.data(), rest.size()) > 0) {
         }
     }
-    if (failed)
+    if (file->failure())
         return refuse(cannotOpen, MessageBox::Icon::Information);
     m_state.FOldFormat = read.oldFormat;
     m_state.FSavedSelIndex = read.savedSelIndex;

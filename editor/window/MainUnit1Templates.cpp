@@ -15,10 +15,6 @@
 #include <QMenu>
 #include <QPointer>
 
-#include <algorithm>
-#include <cstring>
-#include <optional>
-#include <string>
 #include <string_view>
 
 void TMainForm1::AddTemplateMenuItem(const QString& name, const QString& path, int kind) {
@@ -187,37 +183,21 @@ void TMainForm1::InsertTemplate(int kind, const QString& path) {
         MessageBox::show(this, QString::fromStdString(error.detail), QStringLiteral("Quillbox"),
                          MessageBox::Icon::Error);
     };
-    Result<DataFileAccess::FileReader> file = DataFileAccess::FileReader::open(path);
+    Result<DataFileAccess::PieceReader> file = DataFileAccess::PieceReader::open(path);
     if (!file)
         return report(file.error());
-    std::string first(size_t(64) << 10, '\0');
-    const Result<size_t> firstRead = file->read(first.data(), first.size());
-    if (!firstRead)
-        return report(firstRead.error());
-    first.resize(TemplateFile::textLines(std::string_view(first.data(), *firstRead)).size());
-    bool ended = first.size() < *firstRead || *firstRead == 0;
-    size_t firstTaken = 0;
-    std::optional<Error> failed;
+    bool ended = false;
     MemoPane->setSelLinesFrom([&](char* into, size_t byteCount) -> size_t {
-        if (firstTaken < first.size()) {
-            const size_t n = std::min(byteCount, first.size() - firstTaken);
-            std::memcpy(into, first.data() + firstTaken, n);
-            firstTaken += n;
-            return n;
-        }
         if (ended)
             return 0;
-        const Result<size_t> n = file->read(into, byteCount);
-        if (!n)
-            failed = n.error();
-        const size_t got = n ? *n : 0;
+        const size_t got = file->read(into, byteCount);
         const size_t kept = TemplateFile::textLines(std::string_view(into, got)).size();
         ended = got == 0 || kept < got;
         return kept;
     });
     MemoPaneSelectionChange();
-    if (failed)
-        report(*failed); // what was read before stays in, one edit to undo
+    if (file->failure())
+        report(*file->failure()); // what was read before stays in, one edit to undo
 }
 
 void TMainForm1::TemplateRegClick() {

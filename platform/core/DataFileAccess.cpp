@@ -1,6 +1,5 @@
 #include "DataFileAccess.h"
 
-#include "HugePages.h"
 #include "PosixFile.h"
 #include "ReplacementFile.h"
 
@@ -95,10 +94,23 @@ QByteArray folderOf(const QByteArray& path) {
 
 QByteArray nameOf(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
 
-Result<std::string> readOpened(int fd, const struct stat& st, const std::function<void(size_t)>& progress) {
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+// A regular file opened to be read, its reads blocking again; the descriptor is the
+// caller's. NotFound, CannotOpen, NotRegularFile, or ReadFailed.
+Result<int> openRegular(const QByteArray& path, struct stat& st) {
+    Descriptor fd(openReadOnly(path));
+    if (fd.get() < 0)
+        return Error{errno == ENOENT ? ErrorCode::NotFound : ErrorCode::CannotOpen, errnoDetail(errno)};
+    if (::fstat(fd.get(), &st) != 0)
+        return Error{ErrorCode::CannotOpen, errnoDetail(errno)};
+    if (!S_ISREG(st.st_mode))
+        return Error{ErrorCode::NotRegularFile, "not a regular file"};
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         return Error{ErrorCode::ReadFailed, errnoDetail(errno)};
+    return fd.release();
+}
+
+Result<std::string> readOpened(int fd, const struct stat& st, const std::function<void(size_t)>& progress) {
     std::string bytes;
     try {
         // Read straight into a buffer of the file's size, each byte copied once. The size
@@ -106,8 +118,7 @@ Result<std::string> readOpened(int fd, const struct stat& st, const std::functio
         // grows when it fills; a file that shrank meanwhile ends where the reading did.
         // A full buffer is not grown to learn that the file ends there: a small read asks.
         const size_t expected = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-        bytes.reserve(expected);
-        adviseHugePages(bytes.data(), bytes.capacity());
+        reserveLarge(bytes, expected);
         bytes.resize(expected);
         size_t byteCount = 0;
         char beyond[4096];
@@ -139,13 +150,10 @@ Result<std::string> readOpened(int fd, const struct stat& st, const std::functio
 
 Result<std::string> readRegular(const QByteArray& path, const std::function<void(size_t)>& progress,
                                 struct stat& st) {
-    const Descriptor fd(openReadOnly(path));
-    if (fd.get() < 0)
-        return Error{errno == ENOENT ? ErrorCode::NotFound : ErrorCode::CannotOpen, errnoDetail(errno)};
-    if (::fstat(fd.get(), &st) != 0)
-        return Error{ErrorCode::CannotOpen, errnoDetail(errno)};
-    if (!S_ISREG(st.st_mode))
-        return Error{ErrorCode::NotRegularFile, "not a regular file"};
+    const Result<int> opened = openRegular(path, st);
+    if (!opened)
+        return opened.error();
+    const Descriptor fd(*opened);
     return readOpened(fd.get(), st, progress);
 }
 
@@ -330,18 +338,11 @@ Result<std::string> readRegularFile(const QString& path, std::function<void(size
 }
 
 Result<FileReader> FileReader::open(const QString& path) {
-    Descriptor fd(openReadOnly(QFile::encodeName(path)));
-    if (fd.get() < 0)
-        return Error{errno == ENOENT ? ErrorCode::NotFound : ErrorCode::CannotOpen, errnoDetail(errno)};
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0)
-        return Error{ErrorCode::CannotOpen, errnoDetail(errno)};
-    if (!S_ISREG(st.st_mode))
-        return Error{ErrorCode::NotRegularFile, "not a regular file"};
-    const int flags = ::fcntl(fd.get(), F_GETFL);
-    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return Error{ErrorCode::ReadFailed, errnoDetail(errno)};
-    return FileReader(fd.release(), st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0);
+    const Result<int> fd = openRegular(QFile::encodeName(path), st);
+    if (!fd)
+        return fd.error();
+    return FileReader(*fd, st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0);
 }
 
 FileReader::~FileReader() {
@@ -370,6 +371,38 @@ Result<size_t> FileReader::read(char* into, size_t byteCount) {
         if (errno != EINTR)
             return Error{ErrorCode::ReadFailed, errnoDetail(errno)};
     }
+}
+
+Result<PieceReader> PieceReader::open(const QString& path) {
+    Result<FileReader> file = FileReader::open(path);
+    if (!file)
+        return file.error();
+    std::string first(size_t(64) << 10, '\0');
+    const Result<size_t> n = file->read(first.data(), first.size());
+    if (!n)
+        return n.error();
+    first.resize(*n);
+    PieceReader reader(std::move(*file), std::move(first));
+    reader.m_atEnd = reader.m_first.empty();
+    return reader;
+}
+
+size_t PieceReader::read(char* into, size_t byteCount) {
+    if (m_firstTaken < m_first.size()) {
+        const size_t n = std::min(byteCount, m_first.size() - m_firstTaken);
+        std::memcpy(into, m_first.data() + m_firstTaken, n);
+        m_firstTaken += n;
+        return n;
+    }
+    if (m_atEnd || m_failure)
+        return 0;
+    const Result<size_t> n = m_file.read(into, byteCount);
+    if (!n) {
+        m_failure = n.error();
+        return 0;
+    }
+    m_atEnd = *n == 0;
+    return *n;
 }
 
 FileLock::~FileLock() { release(); }

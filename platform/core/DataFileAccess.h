@@ -4,9 +4,12 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 // Reading, locking and safely replacing data and template files.
 namespace DataFileAccess {
@@ -38,6 +41,33 @@ private:
 
     int m_fd = -1;
     size_t m_sizeHint = 0;
+};
+
+// A file read piece by piece whose first piece is read as it opens, so that a file that
+// cannot be read at all, or holds nothing, is told before anything is done with it.
+class PieceReader {
+public:
+    // As FileReader::open; ReadFailed when the first piece cannot be read.
+    static Result<PieceReader> open(const QString& path);
+
+    // The size the file had when opened, or its first piece if that is more: a hint only.
+    size_t sizeHint() const { return std::max(m_file.sizeHint(), m_first.size()); }
+    bool empty() const { return m_first.empty(); }
+    // Up to byteCount bytes at into, the first piece's first; 0 at the end and after a
+    // failed read, which failure() then tells.
+    size_t read(char* into, size_t byteCount);
+    const std::optional<Error>& failure() const { return m_failure; }
+    // Read through to its end without a failure.
+    bool atEnd() const { return m_atEnd; }
+
+private:
+    PieceReader(FileReader file, std::string first) : m_file(std::move(file)), m_first(std::move(first)) {}
+
+    FileReader m_file;
+    std::string m_first;
+    size_t m_firstTaken = 0;
+    bool m_atEnd = false;
+    std::optional<Error> m_failure;
 };
 
 // The "document open in this window" lock: a shared flock, so other instances may
