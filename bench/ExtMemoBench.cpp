@@ -134,8 +134,8 @@ void BM_TypeThenCaretLineNearEnd(benchmark::State& state) {
     std::unique_ptr<TExtMemo> memo = newMemo();
     memo->setText(sharedText());
     showAndPaint(*memo);
-    memo->GetLineCount();
     memo->setSelStart(memo->GetTextLength() - 100);
+    memo->GetCaretLine(); // lays out the text above the caret once, before the keys
     QTextCursor edit(memo->document());
     edit.setPosition(memo->positionOfByteOffset(memo->GetTextLength() / 2));
     bool inserted = false;

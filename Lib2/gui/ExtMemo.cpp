@@ -725,6 +725,8 @@ void TExtMemo::setSelLinesFrom(const ByteSource& read) {
 }
 
 void TExtMemo::replaceSelectionWithBytes(std::string_view bytes, bool breakAfterLastLine) {
+    // A short text, as typing and pasting give, needs no more buffer than itself.
+    const size_t bufferBytes = std::min(LargestPieceBytes, bytes.size() + 16);
     replaceSelectionWithPieces(
         [&bytes](char* into, size_t byteCount) {
             const size_t n = std::min(byteCount, bytes.size());
@@ -733,10 +735,10 @@ void TExtMemo::replaceSelectionWithBytes(std::string_view bytes, bool breakAfter
             bytes.remove_prefix(n);
             return n;
         },
-        breakAfterLastLine);
+        breakAfterLastLine, bufferBytes);
 }
 
-void TExtMemo::replaceSelectionWithPieces(const ByteSource& read, bool breakAfterLastLine) {
+void TExtMemo::replaceSelectionWithPieces(const ByteSource& read, bool breakAfterLastLine, size_t bufferBytes) {
     if (isReadOnly())
         return;
     // Undecodable bytes come in as the codec's raw-byte characters and go out as themselves.
@@ -747,7 +749,7 @@ void TExtMemo::replaceSelectionWithPieces(const ByteSource& read, bool breakAfte
     SelectionLoader loader(cursor);
     // A line may arrive over many pieces; what a piece leaves unsure (a CR that an LF may
     // follow, a lead byte without its second byte) waits at the buffer's start for the next.
-    std::string buffer(size_t(1) << 20, '\0');
+    std::string buffer(std::max<size_t>(bufferBytes, 16), '\0');
     size_t held = 0;
     bool lineBegun = false; // some of the unfinished line is in
     for (;;) {

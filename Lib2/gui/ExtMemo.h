@@ -234,7 +234,10 @@ private:
     bool linesMayKeepBytes(int fromPosition, int toPosition) const;
     std::string textBetween(int firstPosition, int endPosition) const;
     void replaceSelectionWithBytes(std::string_view bytes, bool breakAfterLastLine);
-    void replaceSelectionWithPieces(const ByteSource& read, bool breakAfterLastLine);
+    static constexpr size_t LargestPieceBytes = size_t(1) << 20;
+    // Reads through a buffer of bufferBytes; it holds back at most two bytes of a piece.
+    void replaceSelectionWithPieces(const ByteSource& read, bool breakAfterLastLine,
+                                    size_t bufferBytes = LargestPieceBytes);
     // Text with LF breaks in place of the cursor's selection, one edit.
     void replaceSelection(QTextCursor& cursor, const QString& text);
     // Keys that would step over or delete a join alone act on the character beyond it.
