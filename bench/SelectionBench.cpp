@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -80,5 +81,34 @@ void BM_BarePlainTextSwitch(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BarePlainTextSwitch)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The floor of a switch back to a text already built: a bare QPlainTextEdit given one of two
+// documents it was shown before, each until it is painted.
+void BM_BareDocumentSwap(benchmark::State& state) {
+    QPlainTextEdit edit;
+    edit.resize(560, 480);
+    edit.show();
+    QTextDocument* documents[2];
+    for (int i = 0; i < 2; ++i) {
+        documents[i] = new QTextDocument(&edit);
+        documents[i]->setDocumentLayout(new QPlainTextDocumentLayout(documents[i]));
+        documents[i]->setPlainText(Cp932Codec::decode(megabyteText(i == 0 ? " first " : " second ")));
+        edit.setDocument(documents[i]);
+        PaintWatcher watcher;
+        edit.viewport()->installEventFilter(&watcher);
+        waitForPaint(watcher, 2000);
+        edit.viewport()->removeEventFilter(&watcher);
+    }
+    int next = 0;
+    for (auto _ : state) {
+        edit.setDocument(documents[next]);
+        PaintWatcher watcher;
+        edit.viewport()->installEventFilter(&watcher);
+        waitForPaint(watcher, 2000);
+        edit.viewport()->removeEventFilter(&watcher);
+        next = 1 - next;
+    }
+}
+BENCHMARK(BM_BareDocumentSwap)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

@@ -390,9 +390,8 @@ TExtMemo::TExtMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
 
-    connect(doc, &QTextDocument::contentsChange, this, &TExtMemo::onContentsChange);
-    // Qt tells of a new undo step before the change it makes; undo and redo tell nothing.
-    connect(doc, &QTextDocument::undoCommandAdded, this, [this] { m_freshEdit = true; });
+    m_documentOwner = doc->parent();
+    connectDocument();
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TExtMemo::onSelectionChange);
     connect(this, &QPlainTextEdit::selectionChanged, this, &TExtMemo::onSelectionChange);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TExtMemo::onVerticalScroll);
@@ -408,6 +407,14 @@ TExtMemo::TExtMemo(QWidget* parent) : QPlainTextEdit(parent) {
 
 TExtMemo::~TExtMemo() {
     disconnect(document(), nullptr, this, nullptr);
+    forgetLoadedTexts(); // their layouts know this view
+}
+
+void TExtMemo::connectDocument() {
+    QTextDocument* doc = document();
+    connect(doc, &QTextDocument::contentsChange, this, &TExtMemo::onContentsChange);
+    // Qt tells of a new undo step before the change it makes; undo and redo tell nothing.
+    connect(doc, &QTextDocument::undoCommandAdded, this, [this] { m_freshEdit = true; });
 }
 
 // ---- Text --------------------------------------------------------------------------------
@@ -471,6 +478,9 @@ void TExtMemo::setText(std::string_view bytes) {
 }
 
 void TExtMemo::loadText(std::string_view bytes) {
+    if (showLoadedText(bytes))
+        return;
+    setShownTextAside();
     if (bytes.empty()) {
         // Nothing put in leaves no step of its own: the undo state is then that of the removal.
         setText(bytes);
@@ -503,6 +513,7 @@ void TExtMemo::loadText(std::string_view bytes) {
     // After the load's own undo step, as ClearUndo after setText: an undo back to this text
     // then leaves it modified.
     ClearUndo();
+    noteLoadedBytes(bytes);
 }
 
 // Loaded lines with the same characters as a kept line are noted too, so each of them takes
@@ -545,6 +556,7 @@ void TExtMemo::onContentsChange(int position, int charsRemoved, int charsAdded) 
     const bool makingJoins = std::exchange(m_makingJoins, false);
     if (m_loadingText)
         return; // the load indexes its blocks itself
+    m_shownBytes.reset();
     std::vector<TextByteIndex::Block> blocks;
     blocks.reserve(static_cast<size_t>(lastNumber - firstNumber + 1));
     for (QTextBlock block = first; block.isValid(); block = block.next()) {

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,7 @@ class QMouseEvent;
 class QPaintEvent;
 class QPainter;
 class QResizeEvent;
+class QTextDocument;
 class QWidget;
 
 // The memo editor control: plain CP932 text addressed by byte offsets (each line break two
@@ -60,8 +62,11 @@ public:
     // A long line is shown as several blocks, joined without a line break.
     void setText(std::string_view bytes);
     // setText and ClearUndo: the old text is dropped whole instead of removed for undo,
-    // which a large text loads much quicker for.
+    // which a large text loads much quicker for. A large text left unedited stays built for a
+    // while, so that loading the same bytes again shows it without building it anew.
     void loadText(std::string_view bytes);
+    // Drops the texts kept built for loadText (the memory of a document closed).
+    void forgetLoadedTexts();
     int GetTextLength() const { return m_byteIndex.totalByteCount(); }
 
     // Offsets are clamped to the text; one inside a double-byte character or a line break
@@ -226,6 +231,29 @@ private:
         int bottomMargin;
     };
 
+    // A text loaded and left unedited, kept built with what indexes it (ExtMemoLoadedTexts.cpp).
+    struct LoadedText {
+        std::string bytes;
+        std::unique_ptr<QTextDocument> document;
+        TextByteIndex byteIndex;
+        KeptLineBytes keptLines;
+        std::vector<int> lineOrigins;
+    };
+    // Shows the kept text of these bytes, if there is one, as a load of them would leave it.
+    bool showLoadedText(std::string_view bytes);
+    bool shownTextIsAsLoaded() const;
+    // Before a load builds a text: the one shown is kept and an empty document takes its place,
+    // when it is as it was loaded.
+    void setShownTextAside();
+    // The shown text's state, which leaves the memo for its kept copy.
+    LoadedText takeShownText();
+    void keepLoadedText(LoadedText text);
+    // Shows `incoming` with the shown document's settings; the outgoing document is given
+    // back when `keepOutgoing`, else deleted.
+    std::unique_ptr<QTextDocument> showDocument(QTextDocument* incoming, bool keepOutgoing);
+    void connectDocument();
+    void noteLoadedBytes(std::string_view bytes);
+
     void onContentsChange(int position, int charsRemoved, int charsAdded);
     void rebuildByteIndex();
     void noteLinesSharingKeptOnes();
@@ -321,6 +349,10 @@ private:
     void selectDisplayLines(int anchorLine, int line);
 
     TextByteIndex m_byteIndex;
+    // What the shown document was loaded from, while it is a large text as loaded.
+    std::optional<std::string> m_shownBytes;
+    std::vector<LoadedText> m_loadedTexts; // the most recently left last
+    QObject* m_documentOwner = nullptr; // Qt's owner of the shown document
     KeptLineBytes m_keptLines;
     std::vector<int> m_lineOrigins; // per block, its loaded line; -1 once edited (kept lines only)
     // A removal from the start of a block leaves the merged block the format of the last block

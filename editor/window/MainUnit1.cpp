@@ -239,6 +239,7 @@ void TMainForm1::ClearTree() {
         WaitCursor wait;
         OutlineTree::UpdateBracket bracket(m_tree);
         MemoPane->setText({});
+        MemoPane->forgetLoadedTexts();
         m_tree.clear();
         m_lineCounts.clear();
     }

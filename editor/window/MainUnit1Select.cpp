@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QTextDocument>
 
 #include <functional>
 #include <string>
@@ -35,7 +34,8 @@ void TMainForm1::connectBindings() {
     connect(TitleEdit, &QLineEdit::textEdited, this, &TMainForm1::TitleEditChange);
     connect(MemoPane, &QPlainTextEdit::selectionChanged, this, &TMainForm1::MemoPaneSelectionChange);
     connect(MemoPane, &QPlainTextEdit::cursorPositionChanged, this, &TMainForm1::MemoPaneSelectionChange);
-    connect(MemoPane->document(), &QTextDocument::contentsChanged, this, [this] { m_memoEditedSinceLoad = true; });
+    // The memo's document changes with the text shown, its view's signal stays.
+    connect(MemoPane, &QPlainTextEdit::textChanged, this, [this] { m_memoEditedSinceLoad = true; });
     connect(MemoPane, &TExtMemo::insertModeChanged, this,
             [this](bool insert) { setPanelText(3, insert ? QStringLiteral("挿入") : QStringLiteral("上書き")); });
     TreePane->setContextMenuPolicy(Qt::PreventContextMenu);
