@@ -414,6 +414,49 @@ private Q_SLOTS:
         QCOMPARE(node->data()->MemoStr, std::string("z\r\na\r\nb\r\nc\x01" "d") + "\xED\x40");
     }
 
+    // A large memo is shown again from the document built when it was first shown.
+    void aLargeMemoShownAgainTakesEditsAndChangesMadeWhileAway() {
+        TMainForm1& w = start();
+        std::string textA;
+        std::string textB;
+        for (int line = 0; textA.size() < 200'000; ++line) {
+            textA += Cp932Codec::fromUtf8("メモＡの行 ") + std::to_string(line) + "\r\n";
+            textB += Cp932Codec::fromUtf8("メモＢの行 ") + std::to_string(line) + "\r\n";
+        }
+        OutlineNode* a = userNode(w, "A", textA);
+        OutlineNode* b = userNode(w, "B", textB);
+        TExtMemo* memo = w.memoPane();
+        for (OutlineNode* node : {a, b, a})
+            clickNode(w, node);
+        const int lines = memo->GetLineCount();
+        clickNode(w, b);
+        QCOMPARE(memo->text(), textB);
+        QVERIFY(!memo->isModified());
+
+        memo->setFocus();
+        memo->setSelStart(0);
+        commitText(memo, QStringLiteral("追記"));
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(memo, Qt::Key_Return);
+        clickNode(w, a);
+        const std::string edited = Cp932Codec::fromUtf8("追記") + "\r\n\r\n\r\n" + textB;
+        QCOMPARE(b->data()->MemoStr, edited);
+        QVERIFY(b->data()->Modify);
+        QCOMPARE(b->data()->LinCnt, lines + 3);
+        QCOMPARE(b->data()->SelPos, static_cast<int>(Cp932Codec::fromUtf8("追記").size()) + 6);
+        clickNode(w, b);
+        QCOMPARE(memo->text(), edited);
+        QVERIFY(memo->isModified());
+
+        // A, left unedited, is changed in the tree while B is shown, as a replace over the tree does.
+        const std::string replaced = "XY" + textA.substr(2);
+        a->data()->MemoStr = replaced;
+        clickNode(w, a);
+        QCOMPARE(memo->text(), replaced);
+        clickNode(w, b);
+        QCOMPARE(memo->text(), edited);
+    }
+
     void loadingClampsAStaleSelectionAndTopLine() {
         TMainForm1& w = start();
         OutlineNode* node = userNode(w, "short", Cp932Codec::fromUtf8("あいう"));
