@@ -14,40 +14,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
-#include <fstream>
 #include <string>
 
 // Large documents opened through the window that has already started, so each time is
 // the time over the program's empty start. Memory is the process's own: the resident
 // set over what it held before the open, and its peak (VmHWM, reset before the open).
 namespace {
-
-struct Memory {
-    double residentBytes = 0;
-    double peakBytes = 0;
-};
-
-Memory memoryNow() {
-    Memory memory;
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    while (status >> word) {
-        if (word == "VmRSS:" || word == "VmHWM:") {
-            double kilobytes = 0;
-            status >> kilobytes;
-            (word == "VmRSS:" ? memory.residentBytes : memory.peakBytes) = kilobytes * 1024;
-        }
-    }
-    return memory;
-}
-
-// Freed memory goes back to the system, and the peak starts again from what is resident.
-void settleMemory() {
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 void appendPage(std::string& out, int level, const std::string& title, int kind, const std::string& body) {
     out += "\r\n::Page::\r\n";

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,6 +57,43 @@ void switchNodes(benchmark::State& state, bool atTheEnd) {
     }
     state.counters["firstVisibleLine"] = window.memoPane()->GetFirstVisibleLine();
 }
+
+// Six memo nodes of 1 MB each, switched round: more than the memo keeps built, so each switch
+// builds its text, as the first showing of a memo does. `keptResidentMB`: what the texts kept
+// built hold resident once all six were shown, over one memo shown.
+void BM_SwitchRoundMemosNotKept(benchmark::State& state) {
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    TMainForm1 window(CommandLine{});
+    window.resize(800, 600);
+    window.show();
+    while (window.tree().count() != 2)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    std::vector<OutlineNode*> nodes;
+    for (int i = 0; i < 6; ++i) {
+        const std::string tag = " memo" + std::to_string(i) + " ";
+        nodes.push_back(window.AddChildNode(nkMemo, "M"));
+        nodes.back()->data()->MemoStr = megabyteText(tag.c_str());
+    }
+    window.tree().select(nodes[0]);
+    settleMemory();
+    const double oneShown = memoryNow().residentBytes;
+    for (OutlineNode* node : nodes)
+        window.tree().select(node);
+    settleMemory();
+    const double keptBytes = memoryNow().residentBytes - oneShown;
+    size_t next = 0;
+    for (auto _ : state) {
+        window.tree().select(nodes[next]);
+        PaintWatcher watcher;
+        window.memoPane()->viewport()->installEventFilter(&watcher);
+        waitForPaint(watcher, 2000);
+        window.memoPane()->viewport()->removeEventFilter(&watcher);
+        next = (next + 1) % nodes.size();
+    }
+    state.counters["keptResidentMB"] = keptBytes / 1e6;
+}
+BENCHMARK(BM_SwitchRoundMemosNotKept)->Unit(benchmark::kMillisecond)->Iterations(12);
 
 void BM_SwitchNodesTopOfText(benchmark::State& state) { switchNodes(state, false); }
 BENCHMARK(BM_SwitchNodesTopOfText)->Unit(benchmark::kMillisecond)->Iterations(10);

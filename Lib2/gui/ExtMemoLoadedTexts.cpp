@@ -18,10 +18,11 @@
 
 namespace {
 
-// Smaller texts build in a few milliseconds.
+// Smaller texts build in a few milliseconds. A built text holds about 15 times its bytes
+// (Qt's blocks of short lines), so what is kept is bounded by the bytes.
 constexpr size_t LoadedTextMinBytes = size_t(64) << 10;
 constexpr size_t LoadedTextsMaxCount = 4;
-constexpr size_t LoadedTextsMaxBytes = size_t(32) << 20;
+constexpr size_t LoadedTextsMaxBytes = size_t(4) << 20;
 
 bool sameOption(const QTextOption& a, const QTextOption& b) {
     return a.alignment() == b.alignment() && a.flags() == b.flags() && a.wrapMode() == b.wrapMode() &&

@@ -16,3 +16,12 @@ public:
 
 // Runs the event loop until the watcher saw a paint, or the limit passed.
 void waitForPaint(const PaintWatcher& watcher, int limitMs = 10000);
+
+// The process's resident set and its peak (VmRSS, VmHWM).
+struct Memory {
+    double residentBytes = 0;
+    double peakBytes = 0;
+};
+Memory memoryNow();
+// Freed memory goes back to the system, and the peak starts again from what is resident.
+void settleMemory();
