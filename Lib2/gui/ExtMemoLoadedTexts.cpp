@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <utility>
 
 // Building a large text into the document costs far more than showing a built one (a
 // megabyte of short lines: tens of milliseconds against a few), so a text a user moves away
@@ -109,18 +110,16 @@ void TExtMemo::setShownTextAside() {
     empty->setDocumentLayout(new QPlainTextDocumentLayout(empty));
     outgoing.document = showDocument(empty, true);
     keepLoadedText(std::move(outgoing));
-    m_keptLines.clear();
-    m_lineOrigins.clear();
-    rebuildByteIndex();
     forgetLayout();
 }
 
 TExtMemo::LoadedText TExtMemo::takeShownText() {
+    // What is left describes an empty document, as signals on the way to the next text may ask.
     LoadedText text;
     text.bytes = *std::exchange(m_shownBytes, std::nullopt);
-    text.byteIndex = std::move(m_byteIndex);
-    text.keptLines = std::move(m_keptLines);
-    text.lineOrigins = std::move(m_lineOrigins);
+    text.byteIndex = std::exchange(m_byteIndex, TextByteIndex{});
+    text.keptLines = std::exchange(m_keptLines, KeptLineBytes{});
+    text.lineOrigins = std::exchange(m_lineOrigins, {});
     return text;
 }
 

@@ -9,9 +9,11 @@
 #include <QFile>
 #include <QFont>
 #include <QInputMethodEvent>
+#include <QList>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QtTest>
 
 #include <memory>
@@ -56,9 +58,18 @@ class ExtMemoLoadedTextsTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&memo));
     }
 
+    static QList<int> laidOutBlocks(const TExtMemo& memo) {
+        QList<int> numbers;
+        for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next())
+            if (block.layout() && block.layout()->lineCount() > 0)
+                numbers.append(block.blockNumber());
+        return numbers;
+    }
+
     // Everything a user or a caller can read of the two memos agrees.
     static void compareMemos(TExtMemo& shown, TExtMemo& fresh) {
         QTest::qWait(50); // the scroll bars follow the text later
+        QCOMPARE(laidOutBlocks(shown), laidOutBlocks(fresh)); // the lines shown, none more
         QCOMPARE(shown.text(), fresh.text());
         QCOMPARE(shown.GetTextLength(), fresh.GetTextLength());
         QCOMPARE(shown.CanUndo(), fresh.CanUndo());
@@ -111,6 +122,11 @@ private Q_SLOTS:
     void aTextShownAgainIsAsLoadingItAnew() {
         QFETCH(QByteArray, input);
         const std::string text = input.toStdString();
+        // A caller reading the caret on every move, the document swaps included.
+        bool caretInText = true;
+        connect(m_memo.get(), &QPlainTextEdit::cursorPositionChanged, this, [&] {
+            caretInText = caretInText && m_memo->selStart() >= 0 && m_memo->selStart() <= m_memo->GetTextLength();
+        });
         m_memo->loadText(text);
         markDocument(*m_memo, "first");
         // Left with the view, the caret and the flag moved, as a node is left.
@@ -121,6 +137,8 @@ private Q_SLOTS:
         QVERIFY(markOf(*m_memo).isEmpty());
         m_memo->loadText(text);
         QCOMPARE(markOf(*m_memo), QStringLiteral("first")); // shown again, not built anew
+        QVERIFY(caretInText);
+        disconnect(m_memo.get(), &QPlainTextEdit::cursorPositionChanged, this, nullptr);
 
         TExtMemo fresh;
         show(fresh);
