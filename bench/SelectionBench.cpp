@@ -26,16 +26,32 @@ std::string megabyteText(const char* tag) {
     return text;
 }
 
+// Runs the event loop until the viewport has painted.
+void paintOnce(QWidget* viewport) {
+    PaintWatcher watcher;
+    viewport->installEventFilter(&watcher);
+    waitForPaint(watcher, 2000);
+    viewport->removeEventFilter(&watcher);
+}
+
+// The main window with settings of its own, shown once its first-show work built the new document.
+struct ShownWindow {
+    QTemporaryDir home;
+    std::unique_ptr<TMainForm1> window;
+    ShownWindow() {
+        qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+        window = std::make_unique<TMainForm1>(CommandLine{});
+        window->resize(800, 600);
+        window->show();
+        while (window->tree().count() != 2)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+};
+
 // Two memo nodes of 1 MB each, switched back and forth: one store and one load a switch.
 void switchNodes(benchmark::State& state, bool atTheEnd) {
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    TMainForm1 window(CommandLine{});
-    window.resize(800, 600);
-    window.show();
-    // The first-show work builds the new document; wait for it.
-    while (window.tree().count() != 2)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ShownWindow shown;
+    TMainForm1& window = *shown.window;
     OutlineNode* nodes[2] = {window.AddChildNode(nkMemo, "A"), window.AddChildNode(nkMemo, "B")};
     nodes[0]->data()->MemoStr = megabyteText(" first ");
     nodes[1]->data()->MemoStr = megabyteText(" second ");
@@ -49,10 +65,7 @@ void switchNodes(benchmark::State& state, bool atTheEnd) {
     int next = 0;
     for (auto _ : state) {
         window.tree().select(nodes[next]);
-        PaintWatcher watcher;
-        window.memoPane()->viewport()->installEventFilter(&watcher);
-        waitForPaint(watcher, 2000);
-        window.memoPane()->viewport()->removeEventFilter(&watcher);
+        paintOnce(window.memoPane()->viewport());
         next = 1 - next;
     }
     state.counters["firstVisibleLine"] = window.memoPane()->GetFirstVisibleLine();
@@ -62,13 +75,8 @@ void switchNodes(benchmark::State& state, bool atTheEnd) {
 // builds its text, as the first showing of a memo does. `keptResidentMB`: what the texts kept
 // built hold resident once all six were shown, over one memo shown.
 void BM_SwitchRoundMemosNotKept(benchmark::State& state) {
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    TMainForm1 window(CommandLine{});
-    window.resize(800, 600);
-    window.show();
-    while (window.tree().count() != 2)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ShownWindow shown;
+    TMainForm1& window = *shown.window;
     std::vector<OutlineNode*> nodes;
     for (int i = 0; i < 6; ++i) {
         const std::string tag = " memo" + std::to_string(i) + " ";
@@ -85,10 +93,7 @@ void BM_SwitchRoundMemosNotKept(benchmark::State& state) {
     size_t next = 0;
     for (auto _ : state) {
         window.tree().select(nodes[next]);
-        PaintWatcher watcher;
-        window.memoPane()->viewport()->installEventFilter(&watcher);
-        waitForPaint(watcher, 2000);
-        window.memoPane()->viewport()->removeEventFilter(&watcher);
+        paintOnce(window.memoPane()->viewport());
         next = (next + 1) % nodes.size();
     }
     state.counters["keptResidentMB"] = keptBytes / 1e6;
@@ -111,10 +116,7 @@ void BM_BarePlainTextSwitch(benchmark::State& state) {
     int next = 0;
     for (auto _ : state) {
         edit.setPlainText(texts[next]);
-        PaintWatcher watcher;
-        edit.viewport()->installEventFilter(&watcher);
-        waitForPaint(watcher, 2000);
-        edit.viewport()->removeEventFilter(&watcher);
+        paintOnce(edit.viewport());
         next = 1 - next;
     }
 }
@@ -132,18 +134,12 @@ void BM_BareDocumentSwap(benchmark::State& state) {
         documents[i]->setDocumentLayout(new QPlainTextDocumentLayout(documents[i]));
         documents[i]->setPlainText(Cp932Codec::decode(megabyteText(i == 0 ? " first " : " second ")));
         edit.setDocument(documents[i]);
-        PaintWatcher watcher;
-        edit.viewport()->installEventFilter(&watcher);
-        waitForPaint(watcher, 2000);
-        edit.viewport()->removeEventFilter(&watcher);
+        paintOnce(edit.viewport());
     }
     int next = 0;
     for (auto _ : state) {
         edit.setDocument(documents[next]);
-        PaintWatcher watcher;
-        edit.viewport()->installEventFilter(&watcher);
-        waitForPaint(watcher, 2000);
-        edit.viewport()->removeEventFilter(&watcher);
+        paintOnce(edit.viewport());
         next = 1 - next;
     }
 }
