@@ -239,8 +239,10 @@ private:
         KeptLineBytes keptLines;
         std::vector<int> lineOrigins;
     };
+    std::vector<LoadedText>::iterator findLoadedText(std::string_view bytes);
     // Shows the kept text of these bytes, if there is one, as a load of them would leave it.
     bool showLoadedText(std::string_view bytes);
+    void showAsLoaded();
     bool shownTextIsAsLoaded() const;
     // Before a load builds a text: the one shown is kept and an empty document takes its place,
     // when it is as it was loaded.

@@ -66,10 +66,19 @@ void TExtMemo::noteLoadedBytes(std::string_view bytes) {
         m_shownBytes.reset();
 }
 
-bool TExtMemo::showLoadedText(std::string_view bytes) {
-    const auto found = std::find_if(m_loadedTexts.begin(), m_loadedTexts.end(), [&](const LoadedText& text) {
+std::vector<TExtMemo::LoadedText>::iterator TExtMemo::findLoadedText(std::string_view bytes) {
+    return std::find_if(m_loadedTexts.begin(), m_loadedTexts.end(), [&](const LoadedText& text) {
         return text.bytes.size() == bytes.size() && std::memcmp(text.bytes.data(), bytes.data(), bytes.size()) == 0;
     });
+}
+
+bool TExtMemo::showLoadedText(std::string_view bytes) {
+    // The text shown is never among the kept ones, so no text is kept twice.
+    if (shownTextIsAsLoaded() && *m_shownBytes == bytes) {
+        showAsLoaded();
+        return true;
+    }
+    const auto found = findLoadedText(bytes);
     if (found == m_loadedTexts.end())
         return false;
     LoadedText incoming = std::move(*found);
@@ -86,12 +95,16 @@ bool TExtMemo::showLoadedText(std::string_view bytes) {
         outgoing->document = std::move(left);
         keepLoadedText(std::move(*outgoing));
     }
+    showAsLoaded();
+    return true;
+}
+
+void TExtMemo::showAsLoaded() {
     // As a load leaves the memo: caret at the start, unmodified, no undo.
     forgetLayout();
     setTextCursor(QTextCursor(document()));
     setModified(false);
     ClearUndo();
-    return true;
 }
 
 bool TExtMemo::shownTextIsAsLoaded() const {

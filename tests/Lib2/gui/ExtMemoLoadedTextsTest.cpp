@@ -100,27 +100,30 @@ private Q_SLOTS:
 
     void aTextShownAgainIsAsLoadingItAnew_data() {
         QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<bool>("whileShown"); // loaded again without another text between
         QFile duplicates(QStringLiteral(QUILLBOX_FIXTURES "/duplicate-forms.txt"));
         QVERIFY(duplicates.open(QIODevice::ReadOnly));
         const QByteArray forms = duplicates.readAll();
         const auto bytes = [](const std::string& s) { return QByteArray::fromStdString(s); };
-        QTest::newRow("short lines of kana and kanji") << bytes(largeText("A"));
+        QTest::newRow("short lines of kana and kanji") << bytes(largeText("A")) << false;
+        QTest::newRow("loaded again while shown") << bytes(largeText("A")) << true;
         QByteArray kept;
         while (kept.size() < 100'000)
             kept += forms + "\r\n" + QByteArray::fromStdString(largeText("x", 200));
-        QTest::newRow("lines whose duplicate forms keep their bytes") << kept;
+        QTest::newRow("lines whose duplicate forms keep their bytes") << kept << false;
         std::string joined;
         while (joined.size() < 100'000)
             joined += letters(5000) + "\r\n" + sjis("短い行") + "\r\n";
-        QTest::newRow("lines longer than a block, joined") << bytes(joined);
+        QTest::newRow("lines longer than a block, joined") << bytes(joined) << false;
         QByteArray lone;
         while (lone.size() < 100'000)
             lone += "a\rb\nc\r\n\r\n";
-        QTest::newRow("lone CR and lone LF") << lone;
+        QTest::newRow("lone CR and lone LF") << lone << false;
     }
 
     void aTextShownAgainIsAsLoadingItAnew() {
         QFETCH(QByteArray, input);
+        QFETCH(bool, whileShown);
         const std::string text = input.toStdString();
         // A caller reading the caret on every move, the document swaps included.
         bool caretInText = true;
@@ -133,8 +136,10 @@ private Q_SLOTS:
         m_memo->setSelection(m_memo->GetTextLength() / 2, 5);
         m_memo->ScrollCaret();
         m_memo->setModified(true);
-        m_memo->loadText(largeText("other"));
-        QVERIFY(markOf(*m_memo).isEmpty());
+        if (!whileShown) {
+            m_memo->loadText(largeText("other"));
+            QVERIFY(markOf(*m_memo).isEmpty());
+        }
         m_memo->loadText(text);
         QCOMPARE(markOf(*m_memo), QStringLiteral("first")); // shown again, not built anew
         QVERIFY(caretInText);
@@ -166,6 +171,7 @@ private Q_SLOTS:
         QTest::newRow("a key typed") << QStringLiteral("key");
         QTest::newRow("a text put in") << QStringLiteral("setSelText");
         QTest::newRow("typed and taken back") << QStringLiteral("undone");
+        QTest::newRow("pasted") << QStringLiteral("paste");
         QTest::newRow("text being composed") << QStringLiteral("preedit");
         QTest::newRow("emptied") << QStringLiteral("setText");
     }
@@ -185,6 +191,10 @@ private Q_SLOTS:
             QTest::keyClick(m_memo.get(), Qt::Key_X);
             m_memo->Undo();
             QCOMPARE(m_memo->text(), text);
+        } else if (change == QLatin1String("paste")) {
+            QApplication::clipboard()->setText(QStringLiteral("貼り付け"));
+            QTest::keyClick(m_memo.get(), Qt::Key_V, Qt::ControlModifier);
+            QVERIFY(m_memo->isModified());
         } else if (change == QLatin1String("preedit")) {
             QInputMethodEvent composing(QStringLiteral("か"), {});
             QApplication::sendEvent(m_memo.get(), &composing);
