@@ -356,6 +356,55 @@ private Q_SLOTS:
         QTRY_COMPARE(a->index(), 1);
     }
 
+    // Bookmark jumps typed in the memo between two large memos, each shown again from its
+    // kept document after the first: the memo keeps the focus and takes the keys typed next.
+    void aLargeMemoJumpedToFromTheMemoTakesTheKeysTypedNext() {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("xdotool is not installed");
+        std::unique_ptr<TMainForm1> window(startWindow());
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        OutlineTree& tree = window->tree();
+        std::string texts[2];
+        OutlineNode* nodes[2];
+        for (int i = 0; i < 2; ++i) {
+            for (int line = 0; texts[i].size() < 200'000; ++line)
+                texts[i] += Cp932Codec::fromUtf8(i == 0 ? "一つ目の行 " : "二つ目の行 ") + std::to_string(line) + "\r\n";
+            auto data = std::make_unique<TNodeData>();
+            data->MemoStr = texts[i];
+            nodes[i] = tree.addChild(tree.getFirstNode(), i == 0 ? "A" : "B", std::move(data));
+        }
+        tree.setExpanded(tree.getFirstNode(), true);
+        window->activateWindow();
+        QTRY_VERIFY(window->isActiveWindow());
+        TExtMemo* memo = window->memoPane();
+        for (int i = 0; i < 2; ++i) {
+            tree.select(nodes[i]);
+            memo->setFocus();
+            QTRY_VERIFY(memo->hasFocus());
+            XKeyboard::typeKeys(QStringLiteral("ctrl+%1").arg(i + 1));
+            QTRY_COMPARE(window->bookmarkOf(i + 1), nodes[i]);
+        }
+        for (int jump : {1, 2, 1}) {
+            XKeyboard::typeKeys(QStringLiteral("ctrl+%1").arg(jump));
+            QTRY_COMPARE(tree.selected(), nodes[jump - 1]);
+            QVERIFY(memo->hasFocus());
+        }
+        QCOMPARE(memo->text(), texts[0]);
+        XKeyboard::typeKeys(QStringLiteral("ctrl+End"));
+        for (const char* key : {"x", "y", "z"})
+            XKeyboard::typeKeys(QLatin1String(key));
+        QTRY_COMPARE(memo->text(), texts[0] + "xyz");
+        QTRY_COMPARE(window->statusPanel(4)->text(), QStringLiteral("%1：  4").arg(memo->GetLineCount()));
+        XKeyboard::typeKeys(QStringLiteral("ctrl+2"));
+        QTRY_COMPARE(tree.selected(), nodes[1]);
+        QCOMPARE(nodes[0]->data()->MemoStr, texts[0] + "xyz");
+        QCOMPARE(memo->text(), texts[1]);
+        XKeyboard::typeKeys(QStringLiteral("ctrl+1"));
+        QTRY_COMPARE(tree.selected(), nodes[0]);
+        QCOMPARE(memo->text(), texts[0] + "xyz");
+        QCOMPARE(memo->selStart(), memo->GetTextLength());
+    }
+
     // Ctrl+digit sets each slot and Ctrl+Shift+digit clears that slot alone, whatever
     // the layout puts on Shift+digit; the layout changes while the window runs.
     void ctrlShiftDigitClearsItsOwnBookmarkOnEveryLayout() {
