@@ -8,7 +8,6 @@
 #include <QTextOption>
 
 #include <algorithm>
-#include <cstring>
 #include <numeric>
 #include <utility>
 
@@ -67,9 +66,8 @@ void TExtMemo::noteLoadedBytes(std::string_view bytes) {
 }
 
 std::vector<TExtMemo::LoadedText>::iterator TExtMemo::findLoadedText(std::string_view bytes) {
-    return std::find_if(m_loadedTexts.begin(), m_loadedTexts.end(), [&](const LoadedText& text) {
-        return text.bytes.size() == bytes.size() && std::memcmp(text.bytes.data(), bytes.data(), bytes.size()) == 0;
-    });
+    return std::find_if(m_loadedTexts.begin(), m_loadedTexts.end(),
+                        [&](const LoadedText& text) { return text.bytes == bytes; });
 }
 
 bool TExtMemo::showLoadedText(std::string_view bytes) {
@@ -101,7 +99,6 @@ bool TExtMemo::showLoadedText(std::string_view bytes) {
 
 void TExtMemo::showAsLoaded() {
     // As a load leaves the memo: caret at the start, unmodified, no undo.
-    forgetLayout();
     setTextCursor(QTextCursor(document()));
     setModified(false);
     ClearUndo();
@@ -123,7 +120,6 @@ void TExtMemo::setShownTextAside() {
     empty->setDocumentLayout(new QPlainTextDocumentLayout(empty));
     outgoing.document = showDocument(empty, true);
     keepLoadedText(std::move(outgoing));
-    forgetLayout();
 }
 
 TExtMemo::LoadedText TExtMemo::takeShownText() {
@@ -138,12 +134,12 @@ TExtMemo::LoadedText TExtMemo::takeShownText() {
 
 void TExtMemo::keepLoadedText(LoadedText text) {
     m_loadedTexts.push_back(std::move(text));
-    const auto keptBytes = [this] {
-        return std::accumulate(m_loadedTexts.begin(), m_loadedTexts.end(), size_t(0),
-                               [](size_t sum, const LoadedText& kept) { return sum + kept.bytes.size(); });
-    };
-    while (m_loadedTexts.size() > LoadedTextsMaxCount || keptBytes() > LoadedTextsMaxBytes)
+    size_t keptBytes = std::accumulate(m_loadedTexts.begin(), m_loadedTexts.end(), size_t(0),
+                                       [](size_t sum, const LoadedText& kept) { return sum + kept.bytes.size(); });
+    while (m_loadedTexts.size() > LoadedTextsMaxCount || keptBytes > LoadedTextsMaxBytes) {
+        keptBytes -= m_loadedTexts.front().bytes.size();
         m_loadedTexts.erase(m_loadedTexts.begin());
+    }
 }
 
 std::unique_ptr<QTextDocument> TExtMemo::showDocument(QTextDocument* incoming, bool keepOutgoing) {
@@ -159,6 +155,7 @@ std::unique_ptr<QTextDocument> TExtMemo::showDocument(QTextDocument* incoming, b
     incoming->setParent(m_documentOwner);
     setDocument(incoming);
     connectDocument();
+    forgetLayout();
     m_joinRepairs.clear();
     m_freshEdit = false;
     m_makingJoins = false;

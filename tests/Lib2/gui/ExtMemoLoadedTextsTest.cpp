@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Cp932Codec.h"
+#include "LetterLine.h"
 #include "TestEnvironment.h"
 
 #include <QApplication>
@@ -24,13 +25,6 @@
 namespace {
 
 std::string sjis(const char* utf8) { return Cp932Codec::fromUtf8(utf8); }
-
-std::string letters(int byteCount) {
-    std::string line;
-    for (int i = 0; i < byteCount; ++i)
-        line.push_back(static_cast<char>('a' + i % 26));
-    return line;
-}
 
 // Short numbered lines of kana and kanji, over the size a memo keeps built.
 std::string largeText(const char* tag, size_t byteCount = 100'000) {

@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "Cp932Codec.h"
 #include "DisplayBlocks.h"
+#include "LetterLine.h"
 #include "TestEnvironment.h"
 
 #include <QApplication>
@@ -48,14 +49,6 @@ void commitFromInputMethod(QWidget* widget, const QString& text) {
     QInputMethodEvent event;
     event.setCommitString(text);
     QApplication::sendEvent(widget, &event);
-}
-
-// A line of letters without a blank, each byte telling its place.
-std::string letters(int byteCount) {
-    std::string line;
-    for (int i = 0; i < byteCount; ++i)
-        line.push_back(static_cast<char>('a' + i % 26));
-    return line;
 }
 
 int expectedWrappedLines(int charCount, qreal charAdvance, int textWidth) {
