@@ -133,9 +133,10 @@ OutlineNode* nextWithLevel(OutlineNode* node, int& level) {
 // Keeps a kind the tree knows for a user node.
 int userKind(int32_t value) { return value >= nkCategory && value <= nkResult ? value : nkMemo; }
 
-// One page's lines up to "begin{{". Cut: the file ends before they are all there.
+// One page's lines up to "begin{{". A file that ends before they are all there is damaged:
+// a line read past the end is empty, which no number line or "begin{{" can be.
 struct PageRead {
-    enum Status { Complete, Cut, Damaged } status = Complete;
+    bool damaged = false;
     int32_t level = 0;
     std::string title;
     int32_t image = 0;
@@ -145,59 +146,51 @@ struct PageRead {
 
 PageRead readPageHeader(LineReader& reader, bool oldFormat, int previousLevel, int topLevelPages) {
     PageRead page;
-    const auto next = [&reader](std::string_view& line) {
-        if (reader.atEnd())
+    const auto next = [&reader, &page](std::string_view& line) {
+        if (reader.atEnd()) {
+            page.damaged = true;
             return false;
+        }
         line = reader.readLine();
         return true;
     };
     const auto number = [&](int32_t& value) {
         std::string_view line;
         if (!next(line))
-            return PageRead::Cut;
+            return false;
         const std::optional<int32_t> parsed = parseNumber(line);
-        if (!parsed)
-            return PageRead::Damaged;
+        if (!parsed) {
+            page.damaged = true;
+            return false;
+        }
         value = *parsed;
-        return PageRead::Complete;
+        return true;
     };
-    if ((page.status = number(page.level)) != PageRead::Complete)
+    if (!number(page.level))
         return page;
     // A page must hang below the page before it, and there are exactly two top-level pages.
     if (page.level < 0 || page.level > previousLevel + 1 || (page.level == 0 && topLevelPages == 2)) {
-        page.status = PageRead::Damaged;
+        page.damaged = true;
         return page;
     }
-    std::string_view title;
-    if (!next(title)) {
-        page.status = PageRead::Cut;
+    std::string_view line;
+    if (!next(line))
         return page;
-    }
-    page.title = title; // the line goes with the next one read
-    if ((page.status = number(page.image)) != PageRead::Complete ||
-        (page.status = number(page.selected)) != PageRead::Complete)
+    page.title = line; // the line goes with the next one read
+    if (!number(page.image) || !number(page.selected))
         return page;
-    std::string_view expanded;
     if (!oldFormat) {
-        if (!next(expanded)) {
-            page.status = PageRead::Cut;
+        if (!next(line))
             return page;
-        }
-        page.expanded = expanded == "TRUE";
+        page.expanded = line == "TRUE";
     }
-    std::string_view begin;
-    if (!next(begin)) {
-        page.status = PageRead::Cut;
-        return page;
-    }
-    // The file's last line may be a cut "begin{{"; an empty one is no part of it.
-    if (begin != TextBegin)
-        page.status = reader.atEnd() && !begin.empty() && TextBegin.starts_with(begin) ? PageRead::Cut
-                                                                                       : PageRead::Damaged;
+    if (next(line) && line != TextBegin)
+        page.damaged = true;
     return page;
 }
 
-// A file cut short still opens as a document: the top-level nodes it lost are made anew.
+// A file cut inside a text or at a page's end still opens as a document: the top-level
+// nodes it lost are made anew.
 void addMissingTopLevel(OutlineTree& tree, int topLevelPages) {
     if (topLevelPages == 0) {
         OutlineNode* document = tree.add(nullptr, "Untitled");
@@ -353,20 +346,12 @@ ReadResult readLines(LineReader& reader, OutlineTree& tree, const std::function<
     while (true) {
         while (!startsWith(line, PageMarker) && !reader.atEnd())
             line = reader.readLine();
-        if (!startsWith(line, PageMarker)) {
-            // After the Paper Folder's page only one more line may follow the last page.
-            if (topLevelPages == 2)
-                return damaged();
-            truncated = true;
-            break;
-        }
-        PageRead header = readPageHeader(reader, result.oldFormat, previousLevel, topLevelPages);
-        if (header.status == PageRead::Damaged)
+        // A search that runs off the end lacks the level line that must follow its marker.
+        if (!startsWith(line, PageMarker))
             return damaged();
-        if (header.status == PageRead::Cut) {
-            truncated = true; // a page without all its header lines is dropped
-            break;
-        }
+        PageRead header = readPageHeader(reader, result.oldFormat, previousLevel, topLevelPages);
+        if (header.damaged)
+            return damaged();
         const int32_t level = header.level;
         OutlineNode* node = nullptr;
         if (level == 0) {
@@ -395,9 +380,13 @@ ReadResult readLines(LineReader& reader, OutlineTree& tree, const std::function<
             truncated = true;
             break;
         }
+        // The line after a page is not looked at; a file that ends there is whole, though
+        // a file cut at a page's end may lack its Paper Folder.
         line = reader.readLine();
-        if (reader.atEnd() && topLevelPages == 2)
+        if (reader.atEnd()) {
+            truncated = topLevelPages < 2;
             break;
+        }
     }
     if (truncated)
         addMissingTopLevel(tree, topLevelPages);

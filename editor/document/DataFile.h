@@ -22,7 +22,8 @@ inline constexpr int BookmarkSlots = 10;
 
 enum class ReadStatus {
     Complete,
-    Truncated,   // the file ends early: the pages read are in the tree, a lost top-level node made anew
+    Truncated,   // the file ends inside a text or at a page's end: the pages read are in the tree, a lost
+                 // top-level node made anew
     NotDataFile, // the first line is not the signature; nothing read
     Damaged,     // the pages read so far are in the tree, for the caller to discard
 };

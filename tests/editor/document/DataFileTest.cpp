@@ -391,15 +391,7 @@ TEST(DataFile, AFileCutShortOpensWithThePagesReadSoFar) {
         int memoIndex;     // the node whose text is checked, or -1
         const char* memoText;
     } cases[] = {
-        {"after the version line", cutAfter(bytes, "Version 1.10\r\n", 1), "Untitled,Paper Folder", -1, ""},
-        {"inside the bookmark section", cutAfter(bytes, "::Bookmarks::\r\n", 1), "Untitled,Paper Folder", -1, ""},
-        {"inside the document's header lines", cutAfter(bytes, "::Page::\r\n0\r\n", 1), "Untitled,Paper Folder",
-         -1, ""},
         {"after the document's page", cutAfter(bytes, "}}end\r\n", 1), "animals,Paper Folder", -1, ""},
-        {"after a page's marker", cutAfter(bytes, "::Page::\r\n", 2), "animals,Paper Folder", -1, ""},
-        {"inside a page's level line", cutAfter(bytes, "::Page::\r\n", 2, 1), "animals,Paper Folder", -1, ""},
-        {"inside a page's title", cutAfter(bytes, "::Page::\r\n1\r\n", 1, 2), "animals,Paper Folder", -1, ""},
-        {"inside a page's begin line", cutAfter(bytes, "TRUE\r\nbeg", 2), "animals,Paper Folder", -1, ""},
         {"right after a page's begin line", cutAfter(bytes, "begin{{\r\n", 2), "animals(哺乳類),Paper Folder", 1, ""},
         {"inside a memo's text", cutAfter(bytes, "begin{{\r\n", 3, 6), "animals(哺乳類(猫について)),Paper Folder", 2,
          "子猫\r\n"},
@@ -408,8 +400,6 @@ TEST(DataFile, AFileCutShortOpensWithThePagesReadSoFar) {
         {"before the Paper Folder's page", cutAfter(bytes, "}}end\r\n", 4), "animals(哺乳類(猫について),結論),Paper Folder",
          3, "猫が好き\r\n"},
         {"between the CR and LF of a page's end", cutAfter(bytes, "}}end\r", 4),
-         "animals(哺乳類(猫について),結論),Paper Folder", -1, ""},
-        {"inside the Paper Folder's header lines", cutAfter(bytes, "::Page::\r\n0\r\nPaper", 1),
          "animals(哺乳類(猫について),結論),Paper Folder", -1, ""},
         {"inside the Paper Folder's text", bytes.substr(0, bytes.size() - 7) + linesOf({"x"}),
          "animals(哺乳類(猫について),結論),Paper Folder", -1, ""},
@@ -428,6 +418,46 @@ TEST(DataFile, AFileCutShortOpensWithThePagesReadSoFar) {
         if (c.memoIndex >= 0) {
             EXPECT_EQ(tree.item(c.memoIndex)->data()->MemoStr, Cp932Codec::fromUtf8(c.memoText));
         }
+    }
+}
+
+// The reader cannot tell these from a file whose pages were lost: a marker search that runs
+// off the end, or a page without all its header lines, makes the file damaged, so a save
+// never writes the empty document over it.
+TEST(DataFile, AFileWithoutAWholePageHeaderIsDamaged) {
+    const std::string bytes = fixture("animals.qxd");
+    ASSERT_FALSE(bytes.empty());
+    const auto misspelt = [&bytes](std::string_view marker, std::string_view as) {
+        std::string out = bytes;
+        for (size_t at = out.find(marker); at != std::string::npos; at = out.find(marker, at + as.size()))
+            out.replace(at, marker.size(), as);
+        return out;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"only the two header lines", cutAfter(bytes, "Version 1.10\r\n", 1)},
+        {"inside the bookmark section", cutAfter(bytes, "::Bookmarks::\r\n", 1)},
+        {"the current-node marker misspelt", misspelt("::CurrentNode::", "::Current::")},
+        {"the bookmark marker misspelt", misspelt("::Bookmarks::", "::Bookmark::")},
+        {"every page marker misspelt", misspelt("::Page::", "::Pages::")},
+        {"inside the document's header lines", cutAfter(bytes, "::Page::\r\n0\r\n", 1)},
+        {"after a page's marker", cutAfter(bytes, "::Page::\r\n", 2)},
+        {"inside a page's level line", cutAfter(bytes, "::Page::\r\n", 2, 1)},
+        {"inside a page's title", cutAfter(bytes, "::Page::\r\n1\r\n", 1, 2)},
+        {"inside a page's begin line", cutAfter(bytes, "TRUE\r\nbeg", 2)},
+        {"inside the Paper Folder's header lines", cutAfter(bytes, "::Page::\r\n0\r\nPaper", 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.empty());
+        ASSERT_NE(c.bytes, bytes);
+        OutlineTree tree;
+        const DataFile::ReadResult read = DataFile::read(c.bytes, tree);
+        EXPECT_EQ(read.status, ReadStatus::Damaged);
+        EXPECT_FALSE(read.readable());
+        EXPECT_FALSE(read.bookmarks.has_value());
     }
 }
 

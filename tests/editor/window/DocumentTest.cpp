@@ -507,8 +507,14 @@ private Q_SLOTS:
              MessageBox::Icon::Information, true, 3},
             {"ends inside a memo's header lines", plan.left(plan.indexOf("FALSE\r\n") + 7),
              QStringLiteral("ファイルエラー"),
-             QStringLiteral("ファイルの途中でデータが終わっています。"),
-             MessageBox::Icon::Information, true, 2},
+             QStringLiteral("データファイルの読み込み中にエラーが発生しました。\r\nファイルが壊れて"
+                            "いる可能性があります。"),
+             MessageBox::Icon::Error, false, 2},
+            {"no current-node marker", QByteArray(plan).replace("::CurrentNode::", "::Current::"),
+             QStringLiteral("ファイルエラー"),
+             QStringLiteral("データファイルの読み込み中にエラーが発生しました。\r\nファイルが壊れて"
+                            "いる可能性があります。"),
+             MessageBox::Icon::Error, false, 2},
         };
         for (const Case& c : cases) {
             const QString path = pathOf("input.qxd");
