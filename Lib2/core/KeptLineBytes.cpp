@@ -92,7 +92,8 @@ const std::string* KeptLineBytes::Writer::take(int loadedLine, QStringView line)
     };
     const auto at = [&](int loadedLine) -> const std::string* {
         for (const size_t index : group->second) {
-            if ((loadedLine < 0 || m_kept.m_lines[index].line == loadedLine) && fits(index)) {
+            const bool mine = loadedLine < 0 ? !m_shown[index] : m_kept.m_lines[index].line == loadedLine;
+            if (mine && fits(index)) {
                 m_taken[index] = true;
                 return &m_kept.m_lines[index].bytes;
             }
@@ -103,5 +104,21 @@ const std::string* KeptLineBytes::Writer::take(int loadedLine, QStringView line)
         if (const std::string* bytes = at(loadedLine))
             return bytes;
     }
+    markLinesShown();
     return at(-1);
+}
+
+void KeptLineBytes::Writer::markLinesShown() {
+    if (!m_shown.empty() || m_kept.m_lines.empty())
+        return;
+    m_shown.assign(m_kept.m_lines.size(), false);
+    std::unordered_map<int, size_t> indexOfLine;
+    for (size_t index = 0; index < m_kept.m_lines.size(); ++index)
+        indexOfLine.emplace(m_kept.m_lines[index].line, index);
+    for (const int origin : m_lineOrigins) {
+        if (origin < 0)
+            continue;
+        if (const auto found = indexOfLine.find(origin); found != indexOfLine.end())
+            m_shown[found->second] = true;
+    }
 }

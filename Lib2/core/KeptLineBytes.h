@@ -3,6 +3,7 @@
 #include <QStringView>
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,10 +33,13 @@ public:
 
     // One pass over the lines of the text. A line that was loaded line n and still holds its
     // characters takes line n's bytes; a line edited since takes the first loaded line of the
-    // same characters left. Each loaded line is taken at most once.
+    // same characters that no line shown still comes from, so a pasted copy never takes the
+    // bytes of the line it copies. Each loaded line is taken at most once.
     class Writer {
     public:
-        explicit Writer(const KeptLineBytes& kept) : m_kept(kept), m_taken(kept.m_lines.size(), false) {}
+        // lineOrigins: for each block shown, the loaded line it comes from, or -1.
+        explicit Writer(const KeptLineBytes& kept, std::span<const int> lineOrigins = {})
+            : m_kept(kept), m_lineOrigins(lineOrigins), m_taken(kept.m_lines.size(), false) {}
         // Whether a line of this many UTF-16 units can have kept bytes (cheap to ask).
         bool mayKeep(qsizetype charCount) const { return m_kept.m_charCounts.count(charCount) > 0; }
         // The bytes to write for a line of these characters that was loaded line
@@ -43,8 +47,12 @@ public:
         const std::string* take(int loadedLine, QStringView line);
 
     private:
+        void markLinesShown();
+
         const KeptLineBytes& m_kept;
+        std::span<const int> m_lineOrigins;
         std::vector<bool> m_taken;
+        std::vector<bool> m_shown; // per kept line, whether a line shown comes from it; made when first asked
     };
 
 private:

@@ -423,7 +423,7 @@ std::string TExtMemo::text() const {
     std::string bytes;
     bytes.reserve(static_cast<size_t>(GetTextLength()));
     const QTextDocument* doc = document();
-    KeptLineBytes::Writer writer(m_keptLines);
+    KeptLineBytes::Writer writer(m_keptLines, m_lineOrigins);
     QTextBlock block = doc->begin();
     int number = 0;
     while (block.isValid()) {
@@ -592,7 +592,24 @@ void TExtMemo::onContentsChange(int position, int charsRemoved, int charsAdded) 
         // The blocks this change touched are no longer as loaded.
         const auto firstOrigin = m_lineOrigins.begin() + std::min<ptrdiff_t>(firstNumber, std::ssize(m_lineOrigins));
         const auto end = firstOrigin + std::clamp<ptrdiff_t>(oldBlockCount, 0, m_lineOrigins.end() - firstOrigin);
-        m_lineOrigins.insert(m_lineOrigins.erase(firstOrigin, end), blocks.size(), -1);
+        // A line broken before or after it, as a paste of whole lines does, is still as loaded.
+        int keptOrigin = -1;
+        size_t keptAt = 0;
+        if (blockDelta > 0 && oldBlockCount == 1 && firstOrigin != m_lineOrigins.end() && *firstOrigin >= 0 &&
+            firstNumber < m_byteIndex.blockCount()) {
+            const int oldByteCount = m_byteIndex.blockByteCount(firstNumber);
+            if (position == first.position() && last.position() == position + charsAdded &&
+                blocks.back().byteCount == oldByteCount) {
+                keptOrigin = *firstOrigin;
+                keptAt = blocks.size() - 1;
+            } else if (position == first.position() + first.length() - 1 &&
+                       blocks.front().byteCount == oldByteCount) {
+                keptOrigin = *firstOrigin;
+            }
+        }
+        const auto inserted = m_lineOrigins.insert(m_lineOrigins.erase(firstOrigin, end), blocks.size(), -1);
+        if (keptOrigin >= 0)
+            inserted[static_cast<ptrdiff_t>(keptAt)] = keptOrigin;
         if (std::ssize(m_lineOrigins) != doc->blockCount())
             m_lineOrigins.assign(static_cast<size_t>(doc->blockCount()), -1);
     }

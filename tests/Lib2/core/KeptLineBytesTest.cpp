@@ -20,7 +20,10 @@ struct Line {
 
 // The bytes a writer gives for each line: kept ones, or the line encoded anew.
 std::vector<std::string> written(const KeptLineBytes& kept, const std::vector<Line>& lines) {
-    KeptLineBytes::Writer writer(kept);
+    std::vector<int> origins;
+    for (const Line& line : lines)
+        origins.push_back(line.loadedLine);
+    KeptLineBytes::Writer writer(kept, origins);
     std::vector<std::string> result;
     for (const Line& line : lines) {
         const std::string* bytes = writer.mayKeep(line.text.size()) ? writer.take(line.loadedLine, line.text) : nullptr;
@@ -66,6 +69,12 @@ TEST(KeptLineBytes, LinesTakeTheirOwnBytesInLoadOrder) {
         {"the two swapped by hand", {{same, 2}, {other, 1}, {same, 0}}, {WrittenForm, "other", NecForm}},
         {"edited back to the same characters", {{same, -1}, {other, 1}, {same, 2}}, {NecForm, "other", WrittenForm}},
         {"a third copy is written anew", {{same, 0}, {same, -1}, {same, 2}}, {NecForm, WrittenForm, WrittenForm}},
+        {"a copy pasted above both", {{same, -1}, {same, 0}, {other, 1}, {same, 2}},
+         {WrittenForm, NecForm, "other", WrittenForm}},
+        {"a copy pasted between them", {{same, 0}, {same, -1}, {other, 1}, {same, 2}},
+         {NecForm, WrittenForm, "other", WrittenForm}},
+        {"a copy pasted where the first was deleted", {{same, -1}, {other, 1}, {same, 2}},
+         {NecForm, "other", WrittenForm}},
     };
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1284,6 +1284,33 @@ private Q_SLOTS:
         QCOMPARE(m_memo->text(), loaded);
     }
 
+    // A line pasted with the characters of loaded lines is new: it is encoded anew, and the
+    // loaded lines, also the one broken off by the paste, keep their own bytes.
+    void aPastedCopyLeavesTheLoadedLinesTheirBytes() {
+        const std::string loaded = "\x87\x90\r\n\x81\xe0\r\ntail"; // "≒" twice, in two forms
+        const struct {
+            const char* name;
+            int caret;
+            QString pasted;
+            std::string expected;
+        } cases[] = {
+            {"above the first", 0, QStringLiteral("\u2252\n"), "\x81\xe0\r\n" + loaded},
+            {"after the first", 2, QStringLiteral("\n\u2252"), "\x87\x90\r\n\x81\xe0\r\n\x81\xe0\r\ntail"},
+        };
+        for (const auto& c : cases) {
+            init();
+            m_memo->setText(loaded);
+            showMemo();
+            m_memo->setFocus();
+            m_memo->setSelStart(c.caret);
+            QApplication::clipboard()->setText(c.pasted);
+            QTest::keyClick(m_memo.get(), Qt::Key_V, Qt::ControlModifier);
+            QVERIFY2(m_memo->text() == c.expected, c.name);
+            m_memo->Undo();
+            QVERIFY2(m_memo->text() == loaded, c.name);
+        }
+    }
+
     // The selected bytes and those of a range: line breaks as CR LF, none at a join, loaded
     // bytes where kept.
     void selTextAndTextRangeGiveTheBytes() {
