@@ -360,6 +360,8 @@ void TOptionDialog::applyOptionsToMain(QStringList phrases) {
 void TOptionDialog::OKButtonClick() {
     if (!checkStorablePaths() || !checkFolders())
         return;
+    // Read before the options touch the memo: typing not yet noted must keep its flag.
+    const bool modified = m_main.documentModified();
     {
         const WaitCursor wait;
         IniDocument edited = FIniFile;
@@ -378,13 +380,14 @@ void TOptionDialog::OKButtonClick() {
         TExtMemo* memo = m_main.memoPane();
         memo->viewport()->update();
         // Only a memo that holds no typing: the node keeps the text only while it is modified.
-        if (!m_main.state().FModified)
+        if (!modified)
             memo->setModified(false);
     }
     accept();
 }
 
 void TOptionDialog::ApplyButtonClick() {
+    const bool modified = m_main.documentModified();
     IniDocument edited = FIniFile;
     writeDisplayOptions(edited);
     if (!FCustomColors.isEmpty())
@@ -403,7 +406,7 @@ void TOptionDialog::ApplyButtonClick() {
         }
     }
     TExtMemo* memo = m_main.memoPane();
-    if (!m_main.state().FModified)
+    if (!modified)
         memo->setModified(false);
     memo->viewport()->update();
     ApplyButton->setEnabled(false);

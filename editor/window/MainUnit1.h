@@ -337,6 +337,9 @@ public:
     bool IsReadOnlyFile(const QString& fileName);
     // The save question before a document is left: false when the command must stop.
     bool SaveQuestion();
+    // FModified, with typing the idle handler has not seen yet counted in: keys come in
+    // bursts while a large memo loads, and the next road may leave before it runs.
+    bool documentModified();
     bool tbSaveClick();
     bool SaveAs1Click();
     void tbNewClick();

@@ -246,7 +246,7 @@ void TMainForm1::WMDropFiles(const QStringList& files) {
     // A title still open in the tree's editor is part of the document.
     TreePane->commitTitleEdit();
     const QString path = QFileInfo(files.first()).absoluteFilePath(); // taken whole
-    if (m_state.FModified && !m_state.FReadOnly) {
+    if (documentModified() && !m_state.FReadOnly) {
         bool goOn = true;
         if (m_state.FNoConfirm) {
             goOn = tbSaveClick();

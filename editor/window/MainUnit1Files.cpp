@@ -208,11 +208,17 @@ bool TMainForm1::IsReadOnlyFile(const QString& fileName) {
     return (file.exists() || file.isSymLink()) && !isWritableByUser(fileName);
 }
 
+bool TMainForm1::documentModified() {
+    if (MemoPane->isModified())
+        m_state.FModified = true;
+    return m_state.FModified;
+}
+
 bool TMainForm1::SaveQuestion() {
     // A title still open in the tree's editor is part of the document.
     TreePane->commitTitleEdit();
     // A read-only document has nothing to save, so nothing to ask.
-    if (!m_state.FModified || m_state.FReadOnly)
+    if (!documentModified() || m_state.FReadOnly)
         return true;
     // A save that fails or is cancelled stops the command: nothing unsaved is dropped
     // unless the user said No. Without questions, a save that fails still asks, so the

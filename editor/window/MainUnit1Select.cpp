@@ -72,8 +72,10 @@ void TMainForm1::storeMemoInto(OutlineNode* node) {
         return;
     TNodeData& data = *node->data();
     // A text only looked at keeps its own bytes (duplicate forms, lone CR or LF, control bytes).
-    if (MemoPane->isModified())
+    if (MemoPane->isModified()) {
         data.MemoStr = MemoPane->text();
+        m_state.FModified = true; // the idle handler may not have seen the typing
+    }
     data.Modify = MemoPane->isModified();
     // Counting display lines lays out the whole text: the counts of a text shown unedited
     // under the layout it was loaded under are kept, and so is the first line of a view left in place.
@@ -201,9 +203,7 @@ void TMainForm1::AppIdle() {
     m_commands.setEnabled("tbPaste", canPaste);
     m_commands.setEnabled("Paste1", canPaste);
     m_commands.setEnabled("TreePaste", m_clipboardHasNodes && !readOnly);
-    if (MemoPane->isModified() && !m_state.FModified)
-        m_state.FModified = true;
-    setPanelText(1, m_state.FModified ? QStringLiteral("変更") : QString());
+    setPanelText(1, documentModified() ? QStringLiteral("変更") : QString());
     m_commands.setEnabled("FindNext1", !m_findDialog1.FindText.isEmpty());
     m_commands.setEnabled("FindPrev1", !m_findDialog1.FindText.isEmpty());
     m_inIdle = false;

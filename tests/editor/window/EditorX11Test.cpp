@@ -5,6 +5,7 @@
 #include "KeyCust1.h"
 #include "IniFile.h"
 #include "MainUnit1.h"
+#include "MessageBox.h"
 #include "NodeClipboardFormat.h"
 #include "NodeData.h"
 #include "OptionDlg.h"
@@ -403,6 +404,62 @@ private Q_SLOTS:
         QTRY_COMPARE(tree.selected(), nodes[0]);
         QCOMPARE(memo->text(), texts[0] + "xyz");
         QCOMPARE(memo->selStart(), memo->GetTextLength());
+    }
+
+    // Keys typed in one burst while a large memo loads: the typing stored into its node, or
+    // still in the memo, makes the close ask, though the idle handler never saw it.
+    void typingLeftInABurstIsAskedAboutAtClose() {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("xdotool is not installed");
+        std::string large;
+        for (int line = 0; line < 40'000; ++line)
+            large += Cp932Codec::fromUtf8("大きなメモの行です、四十文字ほどになるように書いた一行 ") + std::to_string(line) + "\r\n";
+        const struct {
+            const char* name;
+            const char* burst; // typed while the large memo's node is selected, its memo focused
+            int typedInto;     // 0: the small memo above, 1: the large one
+        } cases[] = {
+            {"typed in the memo above and left for the large one", "ctrl+l Up ctrl+l a b c ctrl+l Down", 0},
+            {"typed and closed at once", "ctrl+l ctrl+l a b c ctrl+q", 1},
+        };
+        for (const auto& c : cases) {
+            std::unique_ptr<TMainForm1> window(startWindow());
+            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+            OutlineTree& tree = window->tree();
+            OutlineNode* nodes[2];
+            for (int i = 0; i < 2; ++i) {
+                auto data = std::make_unique<TNodeData>();
+                data->MemoStr = i == 0 ? std::string("small\r\n") : large;
+                nodes[i] = tree.addChild(tree.getFirstNode(), i == 0 ? "small" : "large", std::move(data));
+            }
+            tree.setExpanded(tree.getFirstNode(), true);
+            tree.select(nodes[1]);
+            window->activateWindow();
+            QTRY_VERIFY(window->isActiveWindow());
+            TExtMemo* memo = window->memoPane();
+            memo->setFocus();
+            QTRY_VERIFY(memo->hasFocus());
+            QVERIFY(!window->state().FModified);
+            MessageBox::ScriptedResponder messages;
+            messages.queue(MessageBox::Button::Cancel);
+            // One xdotool run: this process waits for it, so the keys reach the window in one burst.
+            QProcess::execute(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"),
+                                                                     QStringLiteral("--clearmodifiers"),
+                                                                     QStringLiteral("--delay"), QStringLiteral("40")} +
+                                                             QString::fromLatin1(c.burst).split(QLatin1Char(' ')));
+            QTRY_VERIFY2(tree.selected() == nodes[1], c.name);
+            QTest::qWait(500);
+            if (messages.requests().empty())
+                XKeyboard::typeKeys(QStringLiteral("ctrl+q"));
+            QTRY_VERIFY2(messages.requests().size() == 1, c.name);
+            QCOMPARE(messages.requests()[0].caption, QStringLiteral("ファイル保存の確認"));
+            QVERIFY2(window->isVisible(), c.name); // Cancel keeps it open
+            window->TreePaneChanging(nullptr);
+            const std::string_view typed = nodes[c.typedInto]->data()->MemoStr;
+            QVERIFY2(typed.find("abc") != std::string::npos, c.name);
+            window->state().FModified = false;
+            window->memoPane()->setModified(false);
+        }
     }
 
     // Ctrl+digit sets each slot and Ctrl+Shift+digit clears that slot alone, whatever
