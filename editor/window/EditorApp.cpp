@@ -2,17 +2,24 @@
 
 #include "Application.h"
 #include "CommandLine.h"
+#include "EndSignals.h"
 #include "MainUnit1.h"
 #include "MessageBox.h"
 #include "Splash1.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QSessionManager>
 
 #include <exception>
 #include <memory>
 
+#include <signal.h>
+
 int runEditor(int argc, char** argv) {
+    // The session's end and kill ask to close the window, as its close box does, so
+    // typing is not lost without the save question.
+    EndSignals::catchSignals({SIGTERM, SIGHUP});
     Application::preparePlatform();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillbox"));
@@ -23,6 +30,16 @@ int runEditor(int argc, char** argv) {
         showSplash();
     try {
         auto window = std::make_unique<TMainForm1>(commandLine);
+        TMainForm1* const shown = window.get();
+        EndSignals::whenCaught(shown, [shown] { shown->endRequested(); });
+        QObject::connect(&app, &QGuiApplication::commitDataRequest, shown, [shown](QSessionManager& manager) {
+            const bool mayAsk = manager.allowsInteraction();
+            const bool closed = shown->commitDataRequest(mayAsk);
+            if (mayAsk)
+                manager.release();
+            if (!closed)
+                manager.cancel();
+        });
         window->show();
         return QApplication::exec();
     } catch (const std::exception& failure) {

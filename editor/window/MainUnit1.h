@@ -309,6 +309,12 @@ public:
     void startFormShow();
     void FormActivate();
     bool FormCloseQuery();
+    // A signal or the session asks the program to end: the window is closed as by its
+    // close box, once the modal dialog, search or outside editor it waits on is done.
+    void endRequested();
+    // The session manager's save request: the close, its question allowed; false when
+    // the window stays open.
+    bool commitDataRequest(bool mayAsk);
     void FormClose();
     void FormDestroy();
     void FormResize();
@@ -493,6 +499,7 @@ private:
     SearchHit m_titleHit;            // where the last title hit lies
     bool m_searchBusy = false;       // a search or replace is running and lets events in
     bool m_memoOut = false;          // the shown memo is out in an external editor
+    bool m_endPending = false;       // an end request waits for a modal dialog to close
     QEventLoop* m_handOverWait = nullptr;
     int m_searchEventInterval = 100;
     OutlineNode* m_seekRoot = nullptr; // the node the replace dialog's search started from

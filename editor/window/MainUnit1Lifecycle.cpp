@@ -39,6 +39,7 @@
 #include <QWindow>
 
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -382,6 +383,25 @@ void TMainForm1::closeEvent(QCloseEvent* event) {
     }
     FormClose();
     event->accept();
+}
+
+void TMainForm1::endRequested() {
+    if (QApplication::activeModalWidget() || m_searchBusy || m_memoOut) {
+        if (!std::exchange(m_endPending, true))
+            QTimer::singleShot(250, this, [this] {
+                m_endPending = false;
+                endRequested();
+            });
+        return;
+    }
+    close();
+}
+
+bool TMainForm1::commitDataRequest(bool mayAsk) {
+    // Without leave to ask, only a document that needs no question ends here.
+    if (!mayAsk && documentModified() && !m_state.FReadOnly && !m_state.FNoConfirm)
+        return false;
+    return close();
 }
 
 bool TMainForm1::FormCloseQuery() {

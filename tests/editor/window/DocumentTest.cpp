@@ -1,6 +1,7 @@
 #include "Beep.h"
 #include "Cp932Codec.h"
 #include "DataFileAccess.h"
+#include "EndSignals.h"
 #include "ExtMemo.h"
 #include "FileDialog.h"
 #include "MainUnit1.h"
@@ -260,6 +261,57 @@ private Q_SLOTS:
             w.state().FModified = false;
             m_window.reset();
         }
+    }
+
+    // kill and the session's end close the window as its close box does: the question, a
+    // silent save without questions, the window left open on Cancel, the settings written.
+    void anEndSignalClosesTheWindowThroughTheSaveQuestion() {
+        EndSignals::catchSignals({SIGTERM, SIGHUP});
+        struct Case {
+            const char* name;
+            int signalNumber;
+            bool noConfirm;
+            MessageBox::Button answer;
+            bool closed;
+            bool saved;
+        };
+        const Case cases[] = {
+            {"SIGTERM, Yes saves", SIGTERM, false, MessageBox::Button::Yes, true, true},
+            {"SIGTERM, No drops the typing", SIGTERM, false, MessageBox::Button::No, true, false},
+            {"SIGHUP, Cancel keeps the window", SIGHUP, false, MessageBox::Button::Cancel, false, false},
+            {"SIGTERM without questions saves", SIGTERM, true, MessageBox::Button::Ok, true, true},
+        };
+        for (const Case& c : cases) {
+            const QString path = pathOf("plan.qxd");
+            writeFile(path, fixture("plan.qxd"));
+            QFile::remove(ProgramPaths::editorSettingsPath());
+            TMainForm1& w = startOn({path});
+            EndSignals::whenCaught(&w, [&w] { w.endRequested(); });
+            w.state().FNoConfirm = c.noConfirm;
+            clickNode(w, w.tree().item(1));
+            w.memoPane()->setFocus();
+            w.memoPane()->setSelStart(0);
+            QTest::keyClicks(w.memoPane(), QStringLiteral("z"));
+            MessageBox::ScriptedResponder messages;
+            if (!c.noConfirm)
+                messages.queue(c.answer);
+            QVERIFY2(::kill(::getpid(), c.signalNumber) == 0, c.name);
+            if (c.closed)
+                QTRY_VERIFY2(!w.isVisible(), c.name);
+            else
+                QTRY_VERIFY2(messages.requests().size() == 1, c.name);
+            QVERIFY2(messages.requests().size() == (c.noConfirm ? 0u : 1u), c.name);
+            if (!c.noConfirm)
+                QCOMPARE(messages.requests()[0].caption, QStringLiteral("ファイル保存の確認"));
+            QVERIFY2(w.isVisible() == !c.closed, c.name);
+            QVERIFY2(bytesOf(path).contains("begin{{\r\nz") == c.saved, c.name);
+            QVERIFY2(bytesOf(ProgramPaths::editorSettingsPath()).contains("Tree=") == c.closed, c.name);
+            w.state().FModified = false;
+            w.memoPane()->setModified(false);
+            m_window.reset();
+        }
+        ::signal(SIGTERM, SIG_DFL);
+        ::signal(SIGHUP, SIG_DFL);
     }
 
     // A title typed into the tree's own editor and not yet confirmed is part of the
