@@ -41,6 +41,7 @@
 #include <utility>
 #include <vector>
 
+#include <signal.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -404,6 +405,67 @@ private Q_SLOTS:
         QTRY_COMPARE(tree.selected(), nodes[0]);
         QCOMPARE(memo->text(), texts[0] + "xyz");
         QCOMPARE(memo->selStart(), memo->GetTextLength());
+    }
+
+    // The program itself, sent SIGTERM with typing in its memo: without questions it saves
+    // and ends; with them it asks, and Escape (Cancel) keeps it running.
+    void aRunningEditorSentSigtermSavesOrAsks() {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("xdotool is not installed");
+        for (const bool noConfirm : {true, false}) {
+            QTemporaryDir home;
+            QVERIFY(QDir(home.path()).mkpath(QStringLiteral(".config/quillbox")));
+            QFile settings(home.filePath(QStringLiteral(".config/quillbox/Quillbox.ini")));
+            QVERIFY(settings.open(QIODevice::WriteOnly));
+            settings.write(noConfirm ? "[Quillbox]\r\nNoConfirm=1\r\n" : "[Quillbox]\r\nNoConfirm=0\r\n");
+            settings.close();
+            const QString path = home.filePath(QStringLiteral("plan.qxd"));
+            QVERIFY(QFile::copy(QStringLiteral(QUILLBOX_FIXTURES "/plan.qxd"), path));
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("HOME"), home.path());
+            environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+            environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+            QProcess editor;
+            editor.setProcessEnvironment(environment);
+            editor.start(QStringLiteral(QUILLBOX_EDITOR), {QStringLiteral("-N"), path});
+            QVERIFY(editor.waitForStarted());
+            const auto xdotool = [](const QStringList& arguments) {
+                QProcess run;
+                run.start(QStringLiteral("xdotool"), arguments);
+                run.waitForFinished(20000);
+                return run.readAllStandardOutput().trimmed();
+            };
+            const QByteArray window =
+                xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                         QStringLiteral("--name"), QStringLiteral("plan.qxd - Quillbox")})
+                    .split('\n')
+                    .first();
+            QVERIFY(!window.isEmpty());
+            xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::fromLatin1(window)});
+            QTest::qWait(300);
+            xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("z"), QStringLiteral("z")});
+            QTest::qWait(300);
+            QVERIFY(::kill(static_cast<pid_t>(editor.processId()), SIGTERM) == 0);
+            if (noConfirm) {
+                QVERIFY(editor.waitForFinished(10000));
+                QCOMPARE(editor.exitStatus(), QProcess::NormalExit);
+                QFile saved(path);
+                QVERIFY(saved.open(QIODevice::ReadOnly));
+                QVERIFY(saved.readAll().contains("begin{{\r\nzza\r\n"));
+                continue;
+            }
+            const QByteArray question =
+                xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                         QStringLiteral("--name"), QStringLiteral("ファイル保存の確認")});
+            QVERIFY(!question.isEmpty());
+            xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("Escape")});
+            QVERIFY(!editor.waitForFinished(1500));
+            QVERIFY(!xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                              QStringLiteral("plan.qxd - Quillbox")})
+                         .isEmpty());
+            editor.kill();
+            editor.waitForFinished();
+        }
     }
 
     // Keys typed in one burst while a large memo loads: the typing stored into its node, or
