@@ -23,7 +23,7 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& curren
             line.newWindow = true;
         else if (letter == QLatin1Char('S'))
             line.obsoleteS = true;
-        else if (pathParameter.isEmpty() && parameter.contains(QLatin1Char('/')))
+        else if (pathParameter.isEmpty() && !parameter.isEmpty() && !parameter.startsWith(QLatin1Char('-')))
             pathParameter = parameter;
     }
     const bool switched = line.readOnly || line.newWindow;

@@ -14,7 +14,7 @@ struct CommandLine {
 };
 
 // A switch is a whole parameter of "-" or "/" and the letter, any case ("-NR" is none).
-// The document is the first other parameter holding a "/", taken only when there are
-// at least two parameters if -R or -N is present; it is made absolute without resolving
-// symbolic links.
+// The document is the first other parameter not starting with "-", a bare name taken
+// from the current folder, and only when there are at least two parameters if -R or -N
+// is present; it is made absolute without resolving symbolic links.
 CommandLine parseCommandLine(const QStringList& arguments, const QString& currentFolder);
