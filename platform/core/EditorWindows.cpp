@@ -16,9 +16,11 @@ bool isOwnedBy(const WindowRecord& window, const Identity& editor) {
         return false;
     if (!window.processUid || *window.processUid != editor.uid || window.processExe.isEmpty())
         return false;
-    const QString canonical = QFileInfo(editor.editorPath).canonicalFilePath();
-    return window.processExe == editor.editorPath ||
-           (!canonical.isEmpty() && window.processExe == canonical);
+    // By the program's name, so the copies of other install folders (a build beside the
+    // installed one) are ours too: they share the settings file.
+    const QString program = QFileInfo(window.processExe).fileName();
+    const QString canonical = QFileInfo(QFileInfo(editor.editorPath).canonicalFilePath()).fileName();
+    return program == QFileInfo(editor.editorPath).fileName() || (!canonical.isEmpty() && program == canonical);
 }
 
 std::vector<uint32_t> editorWindows(const std::vector<WindowRecord>& windows,

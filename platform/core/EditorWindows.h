@@ -28,7 +28,8 @@ struct Identity {
 };
 
 bool isEditorWindow(const WindowRecord& window, const Identity& editor);
-// The window's process runs `editor.editorPath` on this host for this user.
+// The window's process runs a program of `editor.editorPath`'s name, from any folder, on
+// this host for this user.
 bool isOwnedBy(const WindowRecord& window, const Identity& editor);
 // The ids of the editor windows, in the order given.
 std::vector<uint32_t> editorWindows(const std::vector<WindowRecord>& windows,

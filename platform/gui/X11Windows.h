@@ -32,7 +32,8 @@ bool typeAsTornOffToolbar(uint32_t window);
 EditorWindows::Identity identityFor(const QString& programPath);
 
 // Closes one window only when it is a window of our program: its WM_CLASS class, and its
-// _NET_WM_PID a process of this user on this host running programPath.
+// _NET_WM_PID a process of this user on this host running a program of programPath's
+// name, wherever it is installed.
 bool closeVerified(uint32_t window, const QString& wmClass, const QString& programPath);
 
 // Whether the clipboard is held by the client that owns CLIPBOARD_MANAGER: a clipboard

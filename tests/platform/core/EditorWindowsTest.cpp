@@ -37,6 +37,10 @@ TEST(EditorWindows, OnlyTheTopWindowsOfOurEditorsOfThisUserAndHostAreChosen) {
     noPid.pid = 0;
     WindowRecord unreadable = editorWindow(7, QStringLiteral("a.qxd - Quillbox"));
     unreadable.processExe.clear();
+    WindowRecord otherFolder = editorWindow(8, QStringLiteral("a.qxd - Quillbox"));
+    otherFolder.processExe = QStringLiteral("/home/u/src/quillbox/build/release/bin/Quillbox");
+    WindowRecord longerName = editorWindow(9, QStringLiteral("a.qxd - Quillbox"));
+    longerName.processExe = QStringLiteral("/opt/q/bin/QuillboxViewer");
     const Case cases[] = {
         {"an editor", editorWindow(10, QStringLiteral("a.qxd - Quillbox")), true},
         {"an editor collecting", editorWindow(11, QStringLiteral("a.qxd - Quillbox [Collection]")),
@@ -53,6 +57,8 @@ TEST(EditorWindows, OnlyTheTopWindowsOfOurEditorsOfThisUserAndHostAreChosen) {
         {"a process that is gone", gone, false},
         {"no process id", noPid, false},
         {"an executable that cannot be read", unreadable, false},
+        {"an editor of another install folder", otherFolder, true},
+        {"another program whose name begins alike", longerName, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
