@@ -22,7 +22,6 @@ int runLoader(int argc, char** argv) {
     Application::preparePlatform();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qxLoader"));
-    QApplication::setApplicationDisplayName(QStringLiteral("QuillLoader"));
     QApplication::setQuitOnLastWindowClosed(false);
     Application::install();
 

@@ -10,6 +10,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -180,6 +183,39 @@ private Q_SLOTS:
                  QStringLiteral("指定のホットキーを登録できませんでした。\r\nホットキーは他"
                                 "のアプリケーションで使われています。"));
         QCOMPARE(boxes.requests()[0].icon, MessageBox::Icon::Information);
+    }
+
+    // The program's own box, on the real display: its caption alone, with nothing added.
+    void theLoadersBoxesCarryTheirCaptionAlone() {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("xdotool is not installed");
+        OtherClient other(keycodeOfQ(), CtrlAlt);
+        QCOMPARE(other.answer(), 0);
+        for (const char* folder : {"home", "home/.config/quillbox", "runtime"})
+            QVERIFY(QDir(m_dir->path()).mkpath(QLatin1String(folder)));
+        QFile::setPermissions(m_dir->filePath(QStringLiteral("runtime")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(IniFile(m_dir->filePath(QStringLiteral("home/.config/quillbox/Quillbox.ini")))
+                    .writeString("Quillbox", "HotKey", std::to_string(CtrlAltQ))
+                    .hasValue());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), m_dir->filePath(QStringLiteral("home")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir->filePath(QStringLiteral("home/.config")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir->filePath(QStringLiteral("runtime")));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        QProcess loader;
+        loader.setProcessEnvironment(environment);
+        loader.start(QStringLiteral(QUILLBOX_LOADER), {});
+        QVERIFY(loader.waitForStarted());
+        QProcess search;
+        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
+                                                 QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                                 QStringLiteral("ホットキーの登録エラー"), QStringLiteral("getwindowname")});
+        QVERIFY(search.waitForFinished(20000));
+        const QString names = QString::fromUtf8(search.readAllStandardOutput()).trimmed();
+        loader.kill();
+        loader.waitForFinished();
+        QCOMPARE(names, QStringLiteral("ホットキーの登録エラー"));
     }
 
     // A key with fewer than two modifiers would be taken from every program: the frame
