@@ -18,6 +18,8 @@
 #include <QFontInfo>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -56,6 +58,16 @@ private:
     QWidget* m_window;
     std::function<bool(QKeyEvent*)> m_dispatch;
 };
+
+// An editing key of a line edit, which acts on the edit itself.
+bool isEditingKey(const QKeyEvent* event) {
+    for (const QKeySequence::StandardKey key :
+         {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo,
+          QKeySequence::Redo, QKeySequence::Delete})
+        if (event->matches(key))
+            return true;
+    return false;
+}
 
 QIcon glyphIcon(const char* id) {
     if (!id || !*id)
@@ -474,6 +486,11 @@ bool TMainForm1::dispatchShortCut(QKeyEvent* event) {
         FormKeyUp(event); // the window previews every key-up of its controls
         return false;
     }
+    // The tree's title editor keeps its editing keys: a title can be selected, copied,
+    // pasted and undone there. The title box has the window's commands for them.
+    auto* lineEdit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (lineEdit && lineEdit != TitleEdit && isEditingKey(event))
+        return false;
     if (FormShortCut(event)) {
         event->accept();
         return true;

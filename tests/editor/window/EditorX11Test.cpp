@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QMimeData>
@@ -405,6 +406,43 @@ private Q_SLOTS:
         QTRY_COMPARE(tree.selected(), nodes[0]);
         QCOMPARE(memo->text(), texts[0] + "xyz");
         QCOMPARE(memo->selStart(), memo->GetTextLength());
+    }
+
+    // The tree's title editor takes the editing keys itself: a title is selected, copied,
+    // pasted in Japanese and undone there, and the memo is left alone.
+    void theTreesTitleEditorTakesTheEditingKeys() {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("xdotool is not installed");
+        std::unique_ptr<TMainForm1> window(startWindow());
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        OutlineTree& tree = window->tree();
+        auto data = std::make_unique<TNodeData>();
+        data->MemoStr = "memo text\r\n";
+        OutlineNode* node = tree.addChild(tree.getFirstNode(), "Title", std::move(data));
+        tree.setExpanded(tree.getFirstNode(), true);
+        tree.select(node);
+        window->activateWindow();
+        QTRY_VERIFY(window->isActiveWindow());
+        window->treePane()->setFocus();
+        QTRY_VERIFY(window->treePane()->hasFocus());
+        XKeyboard::typeKeys(QStringLiteral("F2"));
+        QLineEdit* editor = nullptr;
+        QTRY_VERIFY((editor = window->treePane()->findChild<QLineEdit*>()) && editor->hasFocus());
+        XKeyboard::typeKeys(QStringLiteral("End"));
+        XKeyboard::typeKeys(QStringLiteral("ctrl+a"));
+        QTRY_COMPARE(editor->selectedText(), QStringLiteral("Title"));
+        XKeyboard::typeKeys(QStringLiteral("ctrl+c"));
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Title"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("日本語の題"));
+        XKeyboard::typeKeys(QStringLiteral("ctrl+v"));
+        QTRY_COMPARE(editor->text(), QStringLiteral("日本語の題"));
+        XKeyboard::typeKeys(QStringLiteral("ctrl+z"));
+        QTRY_COMPARE(editor->text(), QStringLiteral("Title"));
+        XKeyboard::typeKeys(QStringLiteral("ctrl+v"));
+        XKeyboard::typeKeys(QStringLiteral("Return"));
+        QTRY_COMPARE(Cp932Codec::decode(node->text()), QStringLiteral("日本語の題"));
+        QCOMPARE(window->memoPane()->text(), std::string("memo text\r\n"));
+        QCOMPARE(window->memoPane()->selLength(), 0);
     }
 
     // The program itself, sent SIGTERM with typing in its memo: without questions it saves
