@@ -92,8 +92,10 @@ QString shippedFile(const QString& relativePath) {
 QString userFolder() {
     if (isPortable())
         return programFolder();
+    // The desktop's documents folder as it names it, but only one that is there: a fresh
+    // account may have none, and no one chose to make it.
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 } // namespace ProgramPaths

@@ -32,6 +32,24 @@ TEST(ProgramPaths, OtherwiseTheFolderIsUnderXdgConfigHome) {
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
+// The user's documents go to the desktop's documents folder when it is there, else home.
+TEST(ProgramPaths, TheUserFolderIsTheDocumentsFolderOnlyWhenItExists) {
+    QTemporaryDir scratch;
+    const QString named = scratch.filePath(QStringLiteral("書類"));
+    const QString dirsPath = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/user-dirs.dirs");
+    ASSERT_TRUE(QDir().mkpath(qEnvironmentVariable("XDG_CONFIG_HOME")));
+    QFile dirs(dirsPath);
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(named) + "\"\n");
+    dirs.close();
+    EXPECT_EQ(ProgramPaths::userFolder().toStdString(), QDir::homePath().toStdString());
+    ASSERT_TRUE(QDir().mkpath(named));
+    EXPECT_EQ(ProgramPaths::userFolder().toStdString(), named.toStdString());
+    QFile::remove(dirsPath);
+    if (!QFileInfo(QDir::homePath() + QStringLiteral("/Documents")).exists())
+        EXPECT_EQ(ProgramPaths::userFolder().toStdString(), QDir::homePath().toStdString());
+}
+
 TEST(ProgramPaths, AReadOnlySettingsFileBesideTheProgramIsNoPortableCopy) {
     QTemporaryDir exeFolder;
     const QString iniPath = exeFolder.filePath(QStringLiteral("Quillbox.ini"));
