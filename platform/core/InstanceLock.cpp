@@ -71,5 +71,13 @@ QString InstanceLock::loaderLockPath() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
         folder = QDir::tempPath();
-    return folder + QStringLiteral("/qxLoader.lock");
+    // One loader for each display the user is logged in on: the screen number names no
+    // display of its own, and a slash in a display name is no folder.
+    QString display = qEnvironmentVariable("DISPLAY");
+    const qsizetype colon = display.lastIndexOf(QLatin1Char(':'));
+    if (const qsizetype dot = display.indexOf(QLatin1Char('.'), colon + 1); colon >= 0 && dot > colon)
+        display.truncate(dot);
+    display.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return folder + (display.isEmpty() ? QStringLiteral("/qxLoader.lock")
+                                       : QStringLiteral("/qxLoader-%1.lock").arg(display));
 }

@@ -25,7 +25,7 @@ public:
     // a starting holder must never find it busy because of the question.
     static bool isHeld(const QString& path);
 
-    // The loader's lock, in the per-user runtime folder.
+    // The loader's lock, in the per-user runtime folder, one for each X display.
     static QString loaderLockPath();
 
 private:

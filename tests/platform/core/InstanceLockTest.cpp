@@ -83,8 +83,29 @@ TEST(InstanceLockPath, TheLoadersLockIsInTheRuntimeFolder) {
     ASSERT_TRUE(runtime.isValid());
     QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray savedDisplay = qgetenv("DISPLAY");
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    EXPECT_EQ(InstanceLock::loaderLockPath(), runtime.path() + QStringLiteral("/qxLoader.lock"));
+    const struct {
+        const char* display;
+        const char* name;
+    } cases[] = {
+        {"", "qxLoader.lock"},
+        {":0", "qxLoader-:0.lock"},
+        {":0.1", "qxLoader-:0.lock"},
+        {":1", "qxLoader-:1.lock"},
+        {"localhost:10.0", "qxLoader-localhost:10.lock"},
+        {"/tmp/launch-x/org.xquartz:0", "qxLoader-_tmp_launch-x_org.xquartz:0.lock"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.display);
+        qputenv("DISPLAY", c.display);
+        EXPECT_EQ(InstanceLock::loaderLockPath().toStdString(),
+                  (runtime.path() + QLatin1Char('/') + QLatin1String(c.name)).toStdString());
+    }
+    if (savedDisplay.isNull())
+        qunsetenv("DISPLAY");
+    else
+        qputenv("DISPLAY", savedDisplay);
     qputenv("XDG_RUNTIME_DIR", saved);
 }
 
