@@ -66,7 +66,13 @@ void BM_StartWithLargeRecentFiles(benchmark::State& state) {
     }
     state.counters["file_MB"] = static_cast<double>(text.size()) / 1e6;
 }
-BENCHMARK(BM_StartWithLargeRecentFiles)->Arg(0)->Arg(10'000)->Arg(300'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StartWithLargeRecentFiles)
+    ->Arg(0)
+    ->Arg(10'000)
+    ->Arg(300'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_ParseLargeSettings(benchmark::State& state) {
     const std::string text = settingsText(static_cast<int>(state.range(0)));

@@ -186,7 +186,9 @@ void THiddenFrame::PopupMenu1Popup() {
         PopupMenu1->removeAction(actions[i]);
         actions[i]->deleteLater();
     }
-    const std::vector<std::string> files = SettingsSchema::readFileMru(*m_ini);
+    // The editor keeps nine; of more, the first nine, never a menu too long to build.
+    const std::vector<std::string> files =
+        SettingsSchema::readFileMru(*m_ini, SettingsSchema::RecentFileCount);
     for (size_t i = 0; i < files.size(); ++i) {
         const QString path = Cp932Codec::decode(files[i]);
         QAction* item =

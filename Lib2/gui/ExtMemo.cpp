@@ -749,6 +749,11 @@ void TExtMemo::setSelLines(std::string_view bytes) {
     replaceSelectionWithBytes(bytes, true);
 }
 
+size_t TExtMemo::roomForSelText() const {
+    const size_t kept = static_cast<size_t>(std::max(0, GetTextLength() - selLength()));
+    return kept < MaxTextByteCount ? MaxTextByteCount - kept : 0;
+}
+
 void TExtMemo::setSelLinesFrom(const ByteSource& read) {
     replaceSelectionWithPieces(read, true);
 }

@@ -90,6 +90,12 @@ public:
     // As setSelLines, the bytes coming piece by piece, so that a large file is never held whole.
     void setSelLinesFrom(const ByteSource& read);
 
+    // The most text the memo is given from a file: far inside what its int byte offsets and
+    // Qt's text storage can address, and what the window can still lay out and answer with.
+    static constexpr size_t MaxTextByteCount = size_t(256) << 20;
+    // The bytes that may replace the selection without the text passing MaxTextByteCount.
+    size_t roomForSelText() const;
+
     // A byte offset into the text as it was given to setText (lone CR or lone LF allowed) as
     // an offset into the memo, which shows every line break as two bytes.
     static int byteOffsetOfStored(std::string_view storedText, int storedByteOffset);

@@ -300,7 +300,8 @@ ReadResult readLines(LineReader& reader, OutlineTree& tree, const std::function<
         return result;
     };
 
-    if (reader.readLine() != Signature) {
+    // A longer first line is not the signature: it is read no further, however long it is.
+    if (reader.readLineWithin(Signature.size()) != Signature) {
         result.status = ReadStatus::NotDataFile;
         return result;
     }

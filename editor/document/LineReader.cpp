@@ -50,14 +50,20 @@ bool LineReader::fillMore(size_t keepFrom) {
 }
 
 std::string_view LineReader::readLine() {
+    return *readLineWithin(std::string_view::npos);
+}
+
+std::optional<std::string_view> LineReader::readLineWithin(size_t maxByteCount) {
     if (atEnd())
-        return {};
+        return std::string_view();
     size_t searchFrom = m_next;
     for (;;) {
         const void* found =
             std::memchr(m_bytes.data() + searchFrom, CarriageReturn, m_bytes.size() - searchFrom);
         const size_t foundAt =
             found ? static_cast<size_t>(static_cast<const char*>(found) - m_bytes.data()) : m_bytes.size();
+        if (foundAt - m_next > maxByteCount)
+            return std::nullopt;
         // The line is whole, and so is what follows its CR, or no more bytes come.
         if ((found && foundAt + 1 < m_bytes.size()) || m_drained) {
             const size_t length = foundAt - m_next;

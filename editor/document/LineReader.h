@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,9 @@ public:
 
     // An empty line at the end, as a text file's reader gives.
     std::string_view readLine();
+    // readLine for a line of at most maxByteCount bytes; nullopt for a longer one, which is
+    // read no further than needed to tell, and leaves the reader where it stopped.
+    std::optional<std::string_view> readLineWithin(size_t maxByteCount);
 
     // See the free readPageText below.
     bool readPageText(std::string* text);

@@ -67,7 +67,7 @@ Result<int> readTree(std::string_view bytes, OutlineTree& tree, OutlineNode* anc
     if (bytes.empty())
         return 0;
     LineReader reader(bytes);
-    if (reader.readLine() != Signature)
+    if (reader.readLineWithin(Signature.size()) != Signature)
         return Error{ErrorCode::Unsupported, std::string(NotTemplateMessage)};
     if (reader.readLine() != Version)
         return Error{ErrorCode::Unsupported, std::string(VersionMessage)};
@@ -170,6 +170,18 @@ std::string readText(std::string_view bytes) {
 }
 
 Result<int> loadTree(const QString& path, OutlineTree& tree, OutlineNode* anchor) {
+    // Read whole only once its first line is the signature: any other file, however
+    // large, is refused from its first bytes.
+    {
+        Result<DataFileAccess::PieceReader> file = DataFileAccess::PieceReader::open(path);
+        if (!file)
+            return file.error();
+        LineReader first(
+            [&file](char* into, size_t byteCount) { return file->read(into, byteCount); },
+            Signature.size() + 2);
+        if (!file->empty() && first.readLineWithin(Signature.size()) != Signature)
+            return Error{ErrorCode::Unsupported, std::string(NotTemplateMessage)};
+    }
     Result<std::string> bytes = DataFileAccess::readRegularFile(path);
     if (!bytes)
         return bytes.error();

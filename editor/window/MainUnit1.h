@@ -161,6 +161,8 @@ public:
     void buildTemplateMenu();
     void TemplateMenuItemClick();
     void InsertTemplate(int kind, const QString& path);
+    // Says that a file is too large to go into the memo pane (beyond its roomForSelText).
+    void refuseTextTooLarge();
     // Reads a tree template under `anchor`, the first page read selected, failures shown;
     // false when the read failed before a page was read.
     bool LoadTemplateFile(OutlineTree& tree, OutlineNode* anchor, const QString& path);

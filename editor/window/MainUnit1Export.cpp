@@ -212,7 +212,10 @@ void TMainForm1::TextInClick() {
     if (!response.accepted)
         return;
     const QString path = ExpandLongPath(QFileInfo(response.path).absoluteFilePath());
-    Result<std::string> bytes = DataFileAccess::readRegularFile(path);
+    Result<std::string> bytes =
+        DataFileAccess::readRegularFileWithin(path, MemoPane->roomForSelText());
+    if (!bytes && bytes.error().code == ErrorCode::TooLarge)
+        return refuseTextTooLarge();
     if (!bytes) {
         MessageBox::show(
             this, path + QStringLiteral("\r\n") + QString::fromStdString(bytes.error().detail),

@@ -107,8 +107,8 @@ bool TMainForm1::LoadDataFile(const QString& fileName) {
         });
     }
     // What the reader left unread (after a 0x1A, or past damage) must still be readable,
-    // as when the whole file was read first.
-    if (!file->atEnd()) {
+    // as when the whole file was read first. No other file is read past its first line.
+    if (!file->atEnd() && read.status != DataFile::ReadStatus::NotDataFile) {
         std::string rest(size_t(64) << 10, '\0');
         while (file->read(rest.data(), rest.size()) > 0) {
         }

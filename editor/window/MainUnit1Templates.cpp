@@ -3,8 +3,10 @@
 #include "Beep.h"
 #include "Cp932Codec.h"
 #include "DataFileAccess.h"
+#include "ExtMemo.h"
 #include "IniFile.h"
 #include "KeyCodes.h"
+#include "MessageBox.h"
 #include "NodeIcons.h"
 #include "ProgramPaths.h"
 #include "SettingsSchema.h"
@@ -186,6 +188,8 @@ void TMainForm1::InsertTemplate(int kind, const QString& path) {
     Result<DataFileAccess::PieceReader> file = DataFileAccess::PieceReader::open(path);
     if (!file)
         return report(file.error());
+    if (file->sizeHint() > MemoPane->roomForSelText())
+        return refuseTextTooLarge();
     bool ended = false;
     MemoPane->setSelLinesFrom([&](char* into, size_t byteCount) -> size_t {
         if (ended)
@@ -198,6 +202,15 @@ void TMainForm1::InsertTemplate(int kind, const QString& path) {
     MemoPaneSelectionChange();
     if (file->failure())
         report(*file->failure()); // what was read before stays in, one edit to undo
+}
+
+void TMainForm1::refuseTextTooLarge() {
+    // Told before a byte is read: a text the memo cannot hold would take the window down.
+    MessageBox::show(this,
+                     QStringLiteral("ファイルが大きすぎるため読み込めません。\r\n"
+                                    "メモのテキストは合わせて %1 MB までです。")
+                         .arg(TExtMemo::MaxTextByteCount >> 20),
+                     QStringLiteral("ファイルエラー"), MessageBox::Icon::Error);
 }
 
 void TMainForm1::TemplateRegClick() {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -110,7 +111,12 @@ Result<int> openRegular(const QByteArray& path, struct stat& st) {
     return fd.release();
 }
 
-Result<std::string> readOpened(int fd, const struct stat& st, const std::function<void(size_t)>& progress) {
+Result<std::string> readOpened(int fd, const struct stat& st,
+                               const std::function<void(size_t)>& progress,
+                               size_t maxByteCount = SIZE_MAX) {
+    const Error tooLarge{ErrorCode::TooLarge, errnoDetail(EFBIG)};
+    if (st.st_size > 0 && static_cast<uint64_t>(st.st_size) > maxByteCount)
+        return tooLarge;
     std::string bytes;
     try {
         // Read straight into a buffer of the file's size, each byte copied once. The size
@@ -133,6 +139,8 @@ Result<std::string> readOpened(int fd, const struct stat& st, const std::functio
                 return Error{ErrorCode::ReadFailed, errnoDetail(errno)};
             if (n == 0)
                 break;
+            if (static_cast<size_t>(n) > maxByteCount - byteCount)
+                return tooLarge;
             if (full)
                 bytes.append(beyond, static_cast<size_t>(n));
             byteCount += static_cast<size_t>(n);
@@ -335,6 +343,15 @@ Result<void> replaceFile(const QString& path, const std::string& bytes, const Re
 Result<std::string> readRegularFile(const QString& path, std::function<void(size_t bytesRead)> progress) {
     struct stat st {};
     return readRegular(QFile::encodeName(path), progress, st);
+}
+
+Result<std::string> readRegularFileWithin(const QString& path, size_t maxByteCount) {
+    struct stat st {};
+    const Result<int> opened = openRegular(QFile::encodeName(path), st);
+    if (!opened)
+        return opened.error();
+    const Descriptor fd(*opened);
+    return readOpened(fd.get(), st, {}, maxByteCount);
 }
 
 Result<FileReader> FileReader::open(const QString& path) {

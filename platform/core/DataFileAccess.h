@@ -19,6 +19,9 @@ namespace DataFileAccess {
 // NotFound, CannotOpen, NotRegularFile, ReadFailed. progress gets the running total
 // after each chunk.
 Result<std::string> readRegularFile(const QString& path, std::function<void(size_t bytesRead)> progress = {});
+// As readRegularFile, but a file of more than maxByteCount bytes is refused with TooLarge
+// before a byte is read, as is one that grows past it while it is read.
+Result<std::string> readRegularFileWithin(const QString& path, size_t maxByteCount);
 
 // A regular file opened to be read piece by piece, so that a large one is never held
 // whole. Refused as readRegularFile refuses it: NotFound, CannotOpen, NotRegularFile.

@@ -52,9 +52,21 @@ void IniDocument::KeyIndex::rebuild(const std::vector<Line>& body) {
         slotCount *= 2;
     m_slots.assign(slotCount, 0);
     m_count = 0;
-    for (size_t i = 0; i < body.size(); ++i)
-        if (body[i].kind == LineKind::Key && !find(body[i].name(), body))
-            place(i, body);
+    // One probe per key line, which finds an earlier line of the name or the free slot: in a
+    // large section each probe is a cache miss, so looking first and placing after costs double.
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = 0; i < body.size(); ++i) {
+        if (body[i].kind != LineKind::Key)
+            continue;
+        const std::string_view name = body[i].name();
+        size_t slot = NameHash{}(name) & mask;
+        while (m_slots[slot] != 0 && !namesEqual(body[m_slots[slot] - 1].name(), name))
+            slot = (slot + 1) & mask;
+        if (m_slots[slot] == 0) {
+            m_slots[slot] = i + 1;
+            ++m_count;
+        }
+    }
 }
 
 std::optional<size_t> IniDocument::KeyIndex::find(std::string_view name, const std::vector<Line>& body) const {

@@ -28,19 +28,24 @@ std::string errnoText(const char* what, const QString& path) {
     return std::string(what) + " " + path.toStdString() + ": " + std::strerror(errno);
 }
 
-
-
+// Anything but a regular file reads as a missing one. O_NONBLOCK so that opening a FIFO
+// left at the path returns at once instead of waiting for a writer; a regular file's
+// reads never wait anyway.
 Result<std::string> readAll(const QByteArray& path) {
-    Descriptor fd(::open(path.constData(), O_RDONLY | O_CLOEXEC));
+    Descriptor fd(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
         if (errno == ENOENT)
             return std::string();
         return Error{ErrorCode::ReadFailed, std::strerror(errno)};
     }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        return Error{ErrorCode::ReadFailed, std::strerror(errno)};
+    if (!S_ISREG(st.st_mode))
+        return std::string();
     // Read straight into a string of the file's size, so a large file is not copied
     // again at every doubling; a file that grows meanwhile still reads whole.
-    struct stat st {};
-    std::string text(::fstat(fd.get(), &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0, '\0');
+    std::string text(st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0, '\0');
     size_t byteCount = 0;
     for (;;) {
         if (byteCount == text.size())
@@ -128,7 +133,7 @@ Result<void> IniFile::eraseSection(std::string_view section) {
 Result<void> IniFile::update(const std::function<void(IniDocument&)>& change) {
     const QByteArray native = QFile::encodeName(m_path);
     const QByteArray lockPath = native + ".lock";
-    Descriptor lock(::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    Descriptor lock(::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600));
     if (lock.get() < 0)
         return Error{ErrorCode::WriteFailed, errnoText("cannot create", QFile::decodeName(lockPath))};
     while (::flock(lock.get(), LOCK_EX) != 0) {

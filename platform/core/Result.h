@@ -19,6 +19,7 @@ enum class ErrorCode {
     InUse,          // another window or program holds the file's lock
     CannotCreate,   // no new file can be made there (missing or closed folder)
     Malformed,      // bytes that break their format's rules
+    TooLarge,       // more than the reader can take
 };
 
 struct Error {

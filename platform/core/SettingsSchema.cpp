@@ -363,17 +363,19 @@ std::array<std::string, 3> readDefaultTitles(const IniFile& ini) {
     return titlesFromSet(entry);
 }
 
-void visitFileMru(const IniFile& ini, const std::function<void(std::string_view)>& take) {
+void visitFileMru(const IniFile& ini, const std::function<void(std::string_view)>& take,
+                  size_t maxCount) {
     // One read of the file for the whole section, however many keys it holds.
     const std::shared_ptr<const IniDocument> doc = ini.document();
-    const size_t count = doc->keyCount("FileMRU");
+    const size_t count = std::min(doc->keyCount("FileMRU"), maxCount);
     for (size_t i = 0; i < count; ++i)
         take(doc->value("FileMRU", IniValues::formatInteger(static_cast<int64_t>(i))).value_or(std::string_view()));
 }
 
-std::vector<std::string> readFileMru(const IniFile& ini) {
+std::vector<std::string> readFileMru(const IniFile& ini, size_t maxCount) {
     std::vector<std::string> files;
-    visitFileMru(ini, [&](std::string_view file) { files.emplace_back(file); });
+    visitFileMru(
+        ini, [&](std::string_view file) { files.emplace_back(file); }, maxCount);
     return files;
 }
 
@@ -383,7 +385,7 @@ Result<void> writeFileMru(IniFile& ini, const std::vector<std::string>& files) {
             return Error{ErrorCode::InvalidArgument, "a recent file name holds a line break"};
     return ini.update([&](IniDocument& doc) {
         doc.removeSection("FileMRU");
-        for (size_t i = 0; i < files.size() && i < 9; ++i)
+        for (size_t i = 0; i < files.size() && i < RecentFileCount; ++i)
             doc.setValue("FileMRU", IniValues::formatInteger(static_cast<int64_t>(i)), files[i]);
     });
 }

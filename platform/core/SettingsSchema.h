@@ -106,10 +106,14 @@ inline constexpr std::string_view BuiltInTitleSet = "Category,Memo,Result";
 std::array<std::string, 3> titlesFromSet(std::string_view commaText);
 std::array<std::string, 3> readDefaultTitles(const IniFile& ini);
 
-// The recent-file list: entry i is key "i", for i below the count of the section's keys.
-std::vector<std::string> readFileMru(const IniFile& ini);
+// How many recent files the file keeps and a menu lists.
+inline constexpr size_t RecentFileCount = 9;
+// The recent-file list: entry i is key "i", for i below the count of the section's keys,
+// and below maxCount: a reader that shows a few takes no more, however many there are.
+std::vector<std::string> readFileMru(const IniFile& ini, size_t maxCount = SIZE_MAX);
 // The same entries handed over one by one, in order, without a copy of each.
-void visitFileMru(const IniFile& ini, const std::function<void(std::string_view)>& take);
+void visitFileMru(const IniFile& ini, const std::function<void(std::string_view)>& take,
+                  size_t maxCount = SIZE_MAX);
 Result<void> writeFileMru(IniFile& ini, const std::vector<std::string>& files);
 
 // Writers by encoding, into a copy of the file. Each returns false, and writes nothing,

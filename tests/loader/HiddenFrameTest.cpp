@@ -28,6 +28,14 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
+// A [FileMRU] of count entries, key i naming /r/i.qxd.
+QByteArray recentSection(int count) {
+    QByteArray text = "[FileMRU]\r\n";
+    for (int i = 0; i < count; ++i)
+        text += QByteArray::number(i) + "=/r/" + QByteArray::number(i) + ".qxd\r\n";
+    return text;
+}
+
 // The menu as the user sees it: captions, "-" for a separator.
 QStringList shapeOf(const QMenu& menu) {
     QStringList shape;
@@ -172,6 +180,16 @@ private Q_SLOTS:
              "[FileMRU]\r\n0=rel.qxd\r\n1=\r\n",
              {"&1 rel.qxd", "&2 "},
              {"rel.qxd", ""}},
+            {"of twelve entries the first nine",
+             recentSection(12),
+             {"&1 /r/0.qxd", "&2 /r/1.qxd", "&3 /r/2.qxd", "&4 /r/3.qxd", "&5 /r/4.qxd",
+              "&6 /r/5.qxd", "&7 /r/6.qxd", "&8 /r/7.qxd", "&9 /r/8.qxd"},
+             {"/r/0.qxd", "/r/1.qxd", "/r/2.qxd", "/r/3.qxd", "/r/4.qxd", "/r/5.qxd", "/r/6.qxd",
+              "/r/7.qxd", "/r/8.qxd"}},
+            {"nine written in another order",
+             "[FileMRU]\r\n8=/i.qxd\r\n0=/a.qxd\r\n9=/j.qxd\r\n1=/b.qxd\r\n",
+             {"&1 /a.qxd", "&2 /b.qxd", "&3 ", "&4 "},
+             {"/a.qxd", "/b.qxd", "", ""}},
         };
         for (const Case& c : cases) {
             const QByteArray name(c.name);
@@ -191,6 +209,17 @@ private Q_SLOTS:
             for (qsizetype i = 0; i < c.data.size(); ++i)
                 QVERIFY2(actions[3 + i]->data().toString() == c.data[i], name.constData());
         }
+    }
+
+    // A section of any length gives a menu of nine at once.
+    void aHugeRecentSectionShowsItsFirstNine() {
+        auto frame = makeFrame(recentSection(200'000));
+        popUp(*frame->popupMenu1());
+        const QList<QAction*> actions = frame->popupMenu1()->actions();
+        QCOMPARE(actions.size(), 3 + 9 + 2);
+        QCOMPARE(actions[3]->data().toString(), QStringLiteral("/r/0.qxd"));
+        QCOMPARE(actions[11]->data().toString(), QStringLiteral("/r/8.qxd"));
+        QVERIFY(actions[12]->isSeparator());
     }
 
     void theRightMenuHasItsFixedItems() {

@@ -357,6 +357,37 @@ TEST(DataFile, DamagedAndForeignFilesAreRefused) {
     }
 }
 
+// A file of gigabytes without a line break is told from its first bytes.
+TEST(DataFile, AFirstLineLongerThanTheSignatureIsNotReadToItsEnd) {
+    constexpr size_t FileByteCount = size_t(2) << 30;
+    const struct {
+        const char* name;
+        std::string start;
+        char fill;
+    } cases[] = {
+        {"zeros", "", '\0'},
+        {"the signature followed by zeros", std::string(DataFile::Signature), '\0'},
+        {"the signature followed by blanks", std::string(DataFile::Signature), ' '},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t handedOut = 0;
+        const auto fill = [&](char* into, size_t byteCount) {
+            const size_t n = std::min(byteCount, FileByteCount - handedOut);
+            for (size_t i = 0; i < n; ++i) {
+                const size_t at = handedOut + i;
+                into[i] = at < c.start.size() ? c.start[at] : c.fill;
+            }
+            handedOut += n;
+            return n;
+        };
+        OutlineTree tree;
+        EXPECT_EQ(DataFile::read(fill, tree).status, ReadStatus::NotDataFile);
+        EXPECT_LT(handedOut, size_t(1) << 20);
+        EXPECT_EQ(tree.count(), 0);
+    }
+}
+
 TEST(DataFile, AFileEndingInsideAPageKeepsWhatWasRead) {
     const std::string bytes = Header + Document + PaperFolder.substr(0, PaperFolder.size() - 7) +
                               linesOf({"x"}); // the Paper Folder's text never ends

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,6 +96,41 @@ TEST(LineReader, TheLastLineStaysValidWhenTheEndIsAsked) {
             break;
     }
     EXPECT_EQ(lines, (std::vector<std::string>{"first", "second", "third"}));
+}
+
+TEST(LineReader, ALineWithinTheBoundReadsAsAnyLineAndALongerOneIsRefused) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        size_t maxByteCount;
+        std::optional<std::string> line;
+        std::string next; // the line read after it
+    } cases[] = {
+        {"shorter than the bound", "ab\r\ncd\r\n", 3, "ab", "cd"},
+        {"as long as the bound", "abc\r\ncd\r\n", 3, "abc", "cd"},
+        {"as long as the bound at the end", "abc", 3, "abc", ""},
+        {"a CR last", "abc\r", 3, "abc", ""},
+        {"a lone LF belongs to the line", "a\nb\r\ncd", 3, "a\nb", "cd"},
+        {"nothing", "", 3, "", ""},
+        {"the end-of-file byte ends it",
+         "abc\x1A"
+         "defgh",
+         3, "abc", ""},
+        {"one byte too long", "abcd\r\n", 3, std::nullopt, ""},
+        {"too long without a break", "abcdefgh", 3, std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        for (size_t piece : {1u, 2u, 4096u}) {
+            SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
+            LineReader reader(piecesOf(c.bytes, piece), 2);
+            const std::optional<std::string_view> line = reader.readLineWithin(c.maxByteCount);
+            EXPECT_EQ(line.has_value(), c.line.has_value());
+            if (!line || !c.line)
+                continue;
+            EXPECT_EQ(std::string(*line), *c.line);
+            EXPECT_EQ(std::string(reader.readLine()), c.next);
+        }
+    }
 }
 
 namespace {

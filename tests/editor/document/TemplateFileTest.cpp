@@ -2,6 +2,7 @@
 
 #include "DataFileAccess.h"
 #include "NodeData.h"
+#include "OddFiles.h"
 #include "OutlineTree.h"
 
 #include <QFile>
@@ -314,6 +315,35 @@ TEST_F(TemplateFileOnDisk, SavedFilesLoadBack) {
     EXPECT_EQ(TemplateFile::loadText(pathOf("missing.qxt")).error().code, ErrorCode::NotFound);
     EXPECT_EQ(TemplateFile::loadTree(pathOf("missing.qxt"), again.tree, again.root).error().code,
               ErrorCode::NotFound);
+}
+
+// A huge file that is no template is refused from its first bytes, not read whole first.
+TEST_F(TemplateFileOnDisk, AHugeFileThatIsNoTemplateIsRefusedUnread) {
+    const struct {
+        const char* name;
+        std::string start;
+    } cases[] = {
+        {"zeros", ""},
+        {"the signature and zeros on its line", "Quillbox Template File"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = pathOf("huge.qxt");
+        ASSERT_TRUE(makeSparseFile(path, int64_t(2) << 30));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            file.write(c.start.data(), static_cast<qint64>(c.start.size()));
+        }
+        TemplateTree t;
+        const uint64_t readBefore = processReadByteCount();
+        const Result<int> read = TemplateFile::loadTree(path, t.tree, t.root);
+        EXPECT_LT(processReadByteCount() - readBefore, uint64_t(8) << 20);
+        ASSERT_FALSE(read.hasValue());
+        EXPECT_EQ(read.error().code, ErrorCode::Unsupported);
+        EXPECT_EQ(read.error().detail, TemplateFile::NotTemplateMessage);
+        EXPECT_EQ(childrenOf(t.root), "");
+    }
 }
 
 TEST_F(TemplateFileOnDisk, AFailedSaveKeepsTheOldFileWhole) {

@@ -8,6 +8,7 @@
 #include "MainWindowFixture.h"
 #include "MessageBox.h"
 #include "NodeData.h"
+#include "OddFiles.h"
 #include "OutlineModel.h"
 #include "OutlineTreeView.h"
 #include "Process.h"
@@ -593,6 +594,25 @@ private Q_SLOTS:
                      c.name); // no backup of a file read only in part
             m_window.reset();
         }
+    }
+
+    // Gigabytes without a line break are told from their first bytes; the rest is not read.
+    void aHugeFileOfZerosIsRefusedFromItsFirstBytes() {
+        const QString path = pathOf("zeros.qxd");
+        QVERIFY(makeSparseFile(path, int64_t(2) << 30));
+        TMainForm1& w = start();
+        MessageBox::ScriptedResponder messages;
+        FileDialog::ScriptedResponder dialogs;
+        dialogs.queuePath(path);
+        const uint64_t readBefore = processReadByteCount();
+        w.tbOpenClick();
+        QCOMPARE_LT(processReadByteCount() - readBefore, uint64_t(8) << 20);
+        QCOMPARE(messages.requests().size(), size_t(1));
+        QCOMPARE(messages.requests()[0].caption, QStringLiteral("ファイルエラー"));
+        QCOMPARE(messages.requests()[0].text,
+                 QStringLiteral("Quillbox のデータファイルではありません。"));
+        QCOMPARE(w.state().FFileName, QStringLiteral("Untitled"));
+        QCOMPARE(w.tree().count(), 2);
     }
 
     void aGoodReadMakesTheBackupCopy() {

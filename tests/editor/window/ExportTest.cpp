@@ -8,6 +8,7 @@
 #include "MainWindowFixture.h"
 #include "MessageBox.h"
 #include "NodeData.h"
+#include "OddFiles.h"
 #include "OutlineTreeView.h"
 #include "Process.h"
 #include "ProgramPaths.h"
@@ -578,6 +579,47 @@ private Q_SLOTS:
         QCOMPARE(messages.requests().size(), size_t(1));
         QCOMPARE(messages.requests()[0].icon, MessageBox::Icon::Error);
         QCOMPARE(w.memoPane()->text(), std::string("kept"));
+    }
+
+    // A file the memo cannot hold is refused before it is read, with the reason; the memo,
+    // its selection and the document stay as they were.
+    void importRefusesATextTooLargeForTheMemoUnread() {
+        TMainForm1& w = start();
+        clickNode(w, userNode(w, "A", "abcdef"));
+        const struct {
+            const char* name;
+            int64_t byteCount;
+        } cases[] = {
+            {"two gigabytes", int64_t(2) << 30},
+            // The selection goes, so the room is the limit less the four bytes that stay.
+            {"one byte beyond the room", int64_t(TExtMemo::MaxTextByteCount) - 4 + 1},
+        };
+        for (const auto& c : cases) {
+            const QString file = pathOf("huge.txt");
+            QVERIFY(makeSparseFile(file, c.byteCount));
+            w.memoPane()->setSelection(2, 2);
+            w.memoPane()->setModified(false);
+            w.state().FModified = false;
+            MessageBox::ScriptedResponder messages;
+            FileDialog::ScriptedResponder dialogs;
+            dialogs.queuePath(file);
+            const uint64_t readBefore = processReadByteCount();
+            w.action("TextIn")->trigger();
+            QVERIFY2(processReadByteCount() - readBefore < (uint64_t(1) << 20), c.name);
+            QVERIFY2(messages.requests().size() == 1, c.name);
+            QCOMPARE(messages.requests()[0].caption, QStringLiteral("ファイルエラー"));
+            QCOMPARE(messages.requests()[0].icon, MessageBox::Icon::Error);
+            QCOMPARE(messages.requests()[0].buttons, MessageBox::Buttons::Ok);
+            QCOMPARE(messages.requests()[0].text,
+                     QStringLiteral("ファイルが大きすぎるため読み込めません。\r\n"
+                                    "メモのテキストは合わせて 256 MB までです。"));
+            QCOMPARE(w.memoPane()->text(), std::string("abcdef"));
+            QCOMPARE(w.memoPane()->selStart(), 2);
+            QCOMPARE(w.memoPane()->selLength(), 2);
+            QVERIFY(!w.memoPane()->isModified());
+            runIdle();
+            QVERIFY2(!w.state().FModified, c.name);
+        }
     }
 
     void importActsOnTheShownMemoOfAWritableDocumentOnly() {

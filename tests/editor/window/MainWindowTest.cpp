@@ -10,6 +10,7 @@
 #include "MainWindowFixture.h"
 #include "MessageBox.h"
 #include "NodeData.h"
+#include "OddFiles.h"
 #include "OutlineModel.h"
 #include "OutlineTreeView.h"
 #include "Process.h"
@@ -19,10 +20,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScreen>
 #include <QSplitter>
 #include <QTextBlock>
@@ -219,6 +222,26 @@ private Q_SLOTS:
         QCOMPARE(w.memoPane()->font().pointSize(), 14);
         QCOMPARE(w.treePane()->font().pointSize(), 9);
         QCOMPARE(w.state().FDefaultTitles[1], std::string("Memo"));
+    }
+
+    // FIFOs where the settings file and the template list belong read as missing files: the
+    // window starts with the defaults, and its close puts a settings file in place.
+    void fifosInPlaceOfTheSettingsFilesReadAsMissing() {
+        QDir().mkpath(ProgramPaths::programFolder());
+        const QString templateList =
+            ProgramPaths::programFolder() + QStringLiteral("/Template.ini");
+        QVERIFY(makeFifo(settingsPath()));
+        QVERIFY(makeFifo(templateList));
+        FifoWatchdog watchdog({settingsPath(), templateList});
+        TMainForm1& w = start();
+        QCOMPARE(w.memoPane()->font().family(), QStringLiteral("Terminal"));
+        QCOMPARE(w.memoPane()->tabWidth(), 2);
+        QCOMPARE(w.menu("Template1")->actions().size(), 1);
+        QVERIFY(closeWindow());
+        watchdog.stop();
+        QVERIFY(!watchdog.fired());
+        QCOMPARE(settings().readString("MemoPane", "TabSize"), std::string("2"));
+        QVERIFY(QFileInfo(settingsPath()).isFile());
     }
 
     void boundsOffEveryScreenComeBackOntoIt() {

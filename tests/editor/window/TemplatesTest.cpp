@@ -8,6 +8,7 @@
 #include "ModalAnswer.h"
 #include "MessageBox.h"
 #include "NodeData.h"
+#include "OddFiles.h"
 #include "OutlineTreeView.h"
 #include "ProgramPaths.h"
 #include "TempDlg1.h"
@@ -333,6 +334,33 @@ private Q_SLOTS:
         QCOMPARE(w.memoPane()->selLength(), 2);
         QCOMPARE(messages.requests().size(), size_t{1});
         QCOMPARE(messages.requests()[0].icon, MessageBox::Icon::Error);
+    }
+
+    // A text template the memo cannot hold is refused before it is read, with the reason.
+    void aTextTemplateTooLargeForTheMemoIsRefusedUnread() {
+        const QString path = pathOf("huge.txt");
+        QVERIFY(makeSparseFile(path, int64_t(2) << 30));
+        TMainForm1& w = startWith("Huge=0^" + path.toLocal8Bit() + "\r\n");
+        clickNode(w, userNode(w, "A", "abcdef"));
+        w.memoPane()->setSelection(2, 2);
+        w.memoPane()->setModified(false);
+        w.state().FModified = false;
+        MessageBox::ScriptedResponder messages;
+        const uint64_t readBefore = processReadByteCount();
+        itemNamed(openedMenu(w.menu("Template1")), "Huge")->trigger();
+        QCOMPARE_LT(processReadByteCount() - readBefore, uint64_t(1) << 20);
+        QCOMPARE(messages.requests().size(), size_t(1));
+        QCOMPARE(messages.requests()[0].caption, QStringLiteral("ファイルエラー"));
+        QCOMPARE(messages.requests()[0].icon, MessageBox::Icon::Error);
+        QCOMPARE(messages.requests()[0].text,
+                 QStringLiteral("ファイルが大きすぎるため読み込めません。\r\n"
+                                "メモのテキストは合わせて 256 MB までです。"));
+        QCOMPARE(w.memoPane()->text(), std::string("abcdef"));
+        QCOMPARE(w.memoPane()->selStart(), 2);
+        QCOMPARE(w.memoPane()->selLength(), 2);
+        QVERIFY(!w.memoPane()->isModified());
+        runIdle();
+        QVERIFY(!w.state().FModified);
     }
 
     void aReadOnlyDocumentTakesNoTemplateByAnyRoad() {

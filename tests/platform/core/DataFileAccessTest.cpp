@@ -1,4 +1,5 @@
 #include "DataFileAccess.h"
+#include "OddFiles.h"
 #include "ReplacementFile.h"
 
 #include <QByteArray>
@@ -330,6 +331,39 @@ TEST_F(DataFileAccessTest, ReadRegularFileRefusesAnythingButARegularFile) {
         ASSERT_FALSE(read);
         EXPECT_EQ(read.error().code, c.expected);
     }
+}
+
+TEST_F(DataFileAccessTest, AReadWithinABoundRefusesALargerFileUnread) {
+    const QString file = path(QStringLiteral("big.txt"));
+    const struct {
+        const char* name;
+        int64_t byteCount;
+        size_t maxByteCount;
+        bool read;
+    } cases[] = {
+        {"smaller than the bound", 99, 100, true},
+        {"as large as the bound", 100, 100, true},
+        {"one byte more", 101, 100, false},
+        {"two gigabytes", int64_t(2) << 30, size_t(1) << 20, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(makeSparseFile(file, c.byteCount));
+        const uint64_t readBefore = processReadByteCount();
+        const Result<std::string> read = readRegularFileWithin(file, c.maxByteCount);
+        ASSERT_EQ(read.hasValue(), c.read);
+        if (c.read) {
+            EXPECT_EQ(read->size(), static_cast<size_t>(c.byteCount));
+        } else {
+            EXPECT_EQ(read.error().code, ErrorCode::TooLarge);
+            EXPECT_LT(processReadByteCount() - readBefore, uint64_t(64) << 10);
+        }
+    }
+    // A file whose size says nothing is still held to the bound as it is read.
+    const Result<std::string> status =
+        readRegularFileWithin(QStringLiteral("/proc/self/status"), 10);
+    ASSERT_FALSE(status.hasValue());
+    EXPECT_EQ(status.error().code, ErrorCode::TooLarge);
 }
 
 TEST_F(DataFileAccessTest, ProgressReportsTheGrowingTotalUpToTheSize) {

@@ -1,5 +1,7 @@
 #include "IniFile.h"
 
+#include "OddFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -53,6 +55,38 @@ TEST_F(IniFileTest, MissingFileReadsAsEmptyAndFirstWriteCreatesIt) {
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(m_path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A FIFO left where the settings file belongs reads as no file at once, and the first
+// write puts a file in its place, as for a missing one.
+TEST_F(IniFileTest, AFifoInPlaceOfTheFileReadsAsMissing) {
+    const struct {
+        const char* name;
+        bool throughLink;
+    } cases[] = {{"a FIFO", false}, {"a link to a FIFO", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString fifo = m_dir.filePath(QStringLiteral("pipe"));
+        QFile::remove(m_path);
+        QFile::remove(fifo);
+        ASSERT_TRUE(makeFifo(c.throughLink ? fifo : m_path));
+        if (c.throughLink)
+            ASSERT_TRUE(QFile::link(fifo, m_path));
+        IniFile ini(m_path);
+        std::string read;
+        bool exists = true;
+        Result<void> written = Error{ErrorCode::WriteFailed, "not tried"};
+        ASSERT_TRUE(finishesBesideFifo(c.throughLink ? fifo : m_path, [&] {
+            read = ini.readString("Quillbox", "AutoIndent", "dflt");
+            exists = ini.sectionExists("Quillbox");
+            written = ini.writeString("Quillbox", "AutoIndent", "0");
+        }));
+        EXPECT_EQ(read, "dflt");
+        EXPECT_FALSE(exists);
+        EXPECT_TRUE(written.hasValue());
+        EXPECT_EQ(fileText(), "[Quillbox]\r\nAutoIndent=0\r\n");
+        EXPECT_EQ(ini.readString("Quillbox", "AutoIndent", "dflt"), "0");
+    }
 }
 
 TEST_F(IniFileTest, EveryReadSeesWhatAnotherWriterPutThere) {

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+
+// Files that are not what a reader expects: huge ones that cost no disk, and FIFOs.
+
+// A file of byteCount zero bytes whose blocks are never written.
+inline bool makeSparseFile(const QString& path, int64_t byteCount) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool sized = ::ftruncate(fd, static_cast<off_t>(byteCount)) == 0;
+    return ::close(fd) == 0 && sized;
+}
+
+// The bytes this process has taken through read calls so far, from any file.
+inline uint64_t processReadByteCount() {
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    uint64_t value = 0;
+    while (io >> name >> value)
+        if (name == "rchar:")
+            return value;
+    return 0;
+}
+
+inline bool makeFifo(const QString& path) {
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+// Frees whoever is stuck opening or reading the FIFOs after the bound, by a writer that
+// opens each and goes, so that a test of a reader that waits fails instead of hanging.
+// fired() tells whether that was needed.
+class FifoWatchdog {
+public:
+    explicit FifoWatchdog(QStringList fifoPaths,
+                          std::chrono::seconds bound = std::chrono::seconds(5))
+        : m_paths(std::move(fifoPaths)), m_thread([this, bound] { watch(bound); }) {}
+    ~FifoWatchdog() { stop(); }
+    FifoWatchdog(const FifoWatchdog&) = delete;
+    FifoWatchdog& operator=(const FifoWatchdog&) = delete;
+
+    void stop() {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopped = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool fired() const { return m_fired; }
+
+private:
+    void watch(std::chrono::seconds bound) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_wake.wait_for(lock, bound, [this] { return m_stopped; }))
+            return;
+        m_fired = true;
+        while (
+            !m_wake.wait_for(lock, std::chrono::milliseconds(20), [this] { return m_stopped; })) {
+            for (const QString& path : m_paths) {
+                const int fd =
+                    ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        }
+    }
+
+    QStringList m_paths;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopped = false;
+    std::atomic<bool> m_fired = false;
+    std::thread m_thread;
+};
+
+// Runs work, which may open the FIFO at fifoPath, and says whether it finished within the
+// bound without the watchdog's help.
+inline bool finishesBesideFifo(const QString& fifoPath, const std::function<void()>& work) {
+    FifoWatchdog watchdog({fifoPath});
+    work();
+    watchdog.stop();
+    return !watchdog.fired();
+}
