@@ -23,8 +23,15 @@ namespace {
 constexpr int Rows = 10;
 constexpr int KindRole = Qt::UserRole + 1; // -1: an empty slot
 
-// At most the first 95 bytes, never half a double-byte character.
-QString shownText(const std::string& text) { return Cp932Codec::decode(AppUtilities::MbCopy(text, 0, 96)); }
+// At most the first 95 bytes, never half a double-byte character, on one line: each line
+// break shows as a blank, so every row stays one line high.
+QString shownText(const std::string& text) {
+    QString shown = Cp932Codec::decode(AppUtilities::MbCopy(text, 0, 96));
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    shown.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return shown;
+}
 
 constexpr int IconSide = 16;
 
@@ -63,6 +70,7 @@ TBookmarkForm::TBookmarkForm(TMainForm1& mainForm)
     BookListView->setColumnWidth(0, 200);
     BookListView->setColumnWidth(1, 320);
     BookListView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    BookListView->setUniformRowHeights(true);
     BookListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     BookListView->setContextMenuPolicy(Qt::CustomContextMenu);
     BookListView->setIconSize(QSize(2 * IconSide, IconSide));

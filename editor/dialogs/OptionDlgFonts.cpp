@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
@@ -61,8 +62,19 @@ template <typename Look> void paintLook(QWidget* widget, const Look& look) {
     widget->setPalette(palette);
 }
 
+// The stored name, and beside it the family the desktop shows for it when that is
+// another (a Windows name such as "ＭＳ Ｐゴシック"); the stored name is kept.
+template <typename Look> QString shownName(const Look& look) {
+    const QString stored = Cp932Codec::decode(look.fontName);
+    const QString used = QFontInfo(fontOf(look)).family();
+    return used.isEmpty() || used.compare(stored, Qt::CaseInsensitive) == 0 ? stored
+                                                                             : stored + QStringLiteral(" (%1)").arg(used);
+}
+
 template <typename Look> QString nameAndSize(const Look& look) {
-    return Cp932Codec::decode(look.fontName) + QStringLiteral(" %1pt").arg(look.fontSize);
+    const QString stored = Cp932Codec::decode(look.fontName);
+    const QString shown = shownName(look);
+    return stored + QStringLiteral(" %1pt").arg(look.fontSize) + shown.mid(stored.size());
 }
 
 void setBackground(QWidget* widget, QPalette::ColorRole role, IniValues::TColor color) {
@@ -88,7 +100,7 @@ void TOptionDialog::showSampleTree() {
     paintLook(SampleTree, FTreeLook);
     QTreeWidgetItem* top = SampleTree->topLevelItem(0);
     top->child(0)->setText(0, QStringLiteral("ツリー"));
-    top->child(1)->setText(0, Cp932Codec::decode(FTreeLook.fontName));
+    top->child(1)->setText(0, shownName(FTreeLook));
     top->child(2)->setText(0, QStringLiteral("%1pt").arg(FTreeLook.fontSize));
     SampleTree->expandAll();
 }

@@ -300,7 +300,9 @@ void TTempDlg::EditButtonClick() {
         if (bytes)
             editor->setTemplateText(*bytes);
         else
-            MessageBox::show(this, QString::fromStdString(bytes.error().detail),
+            MessageBox::show(this,
+                             QStringLiteral("ファイル ") + path + QStringLiteral(" を開けませんでした。\r\n") +
+                                 QString::fromStdString(bytes.error().detail),
                              QStringLiteral("Quillbox"), MessageBox::Icon::Error);
         loaded = static_cast<bool>(bytes);
     }

@@ -5,10 +5,12 @@
 #include "DataFileAccess.h"
 #include "ExtMemo.h"
 #include "FileDialog.h"
+#include "ImportedText.h"
 #include "IniFile.h"
 #include "LongPath.h"
 #include "MessageBox.h"
 #include "NodeData.h"
+#include "PrintPages.h"
 #include "OutlineTreeView.h"
 #include "Process.h"
 #include "ProgramPaths.h"
@@ -76,7 +78,8 @@ ExportSettings readExportSettings(const IniFile& ini, bool printing) {
 }
 
 // CUPS's text filter reads UTF-8 only: CP932 would print as Latin-1 noise.
-bool readsUtf8Only(const QString& tool) {
+// The print spoolers' own text filter has no Japanese glyphs: they get pages laid out here.
+bool printsPages(const QString& tool) {
     const QString name = QFileInfo(tool).fileName();
     return name == QLatin1String("lp") || name == QLatin1String("lpr");
 }
@@ -127,6 +130,8 @@ void TMainForm1::SaveAsTextClick() {
         const QString temp = m_state.FProgramFolder + QStringLiteral("/Temp");
         QDir().mkpath(temp);
         path = temp + u'/' + QFileInfo(TextExport::textPathFor(m_state.FFileName)).fileName();
+        if (printsPages(settings.tool))
+            path = path.chopped(4) + QStringLiteral(".pdf");
     } else {
         FileDialog::Request request;
         request.mode = FileDialog::Mode::Save;
@@ -157,8 +162,11 @@ void TMainForm1::SaveAsTextClick() {
         std::string bytes =
             TextExport::write(m_tree, range, settings.marks, layout,
                               [&progress](int index) { progress.setPosition(index); });
-        if (printing && readsUtf8Only(settings.tool))
-            bytes = Cp932Codec::decode(bytes).toStdString();
+        if (printing && printsPages(settings.tool)) {
+            const QString title = QFileInfo(m_state.FFileName).completeBaseName();
+            bytes = PrintPages::pdfOf(Cp932Codec::decode(bytes), m_memoBaseFont.family().isEmpty() ? MemoPane->font() : m_memoBaseFont, title)
+                        .toStdString();
+        }
         // The whole file or nothing: a failed write leaves what was there.
         written = DataFileAccess::writeFileSafely(path, bytes);
         progress.setPosition(maximum);
@@ -222,11 +230,18 @@ void TMainForm1::TextInClick() {
             QStringLiteral("Quillbox"), MessageBox::Icon::Error);
         return;
     }
-    std::string& text = bytes.value();
+    ImportedText imported = ImportedText::fromFile(std::move(bytes.value()));
+    std::string& text = imported.bytes;
     if (!text.empty() && text.back() == '\x1a')
         text.pop_back();
     MemoPane->setSelText(text);
     if (MemoPane->isModified())
         m_state.FModified = true;
     MemoPaneSelectionChange();
+    if (imported.unheldCount > 0)
+        MessageBox::show(this,
+                         QStringLiteral("UTF-8 のテキストを Shift-JIS に変換して読み込みました。\r\n"
+                                        "Shift-JIS で表せない %1 文字は「?」になりました。")
+                             .arg(imported.unheldCount),
+                         QStringLiteral("お知らせ"), MessageBox::Icon::Information);
 }

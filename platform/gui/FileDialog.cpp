@@ -1,6 +1,9 @@
 #include "FileDialog.h"
 
+#include "MessageBox.h"
+
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -40,6 +43,28 @@ private:
     bool m_active = true;
 };
 
+// A save dialog takes a name only in a folder that is there: a file typed into a folder
+// that is not would fail only later, when it is written.
+class SaveFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override {
+        const QStringList chosen = selectedFiles();
+        if (acceptMode() == AcceptSave && !chosen.isEmpty()) {
+            const QFileInfo file(chosen.first());
+            if (!file.isDir() && !QFileInfo(file.absolutePath()).isDir()) {
+                MessageBox::show(this,
+                                 QDir::toNativeSeparators(chosen.first()) +
+                                     QStringLiteral("\r\nパスが存在しません。\r\nパスが正しいかどうか確認してください。"),
+                                 windowTitle(), MessageBox::Icon::Warning);
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
+
 } // namespace
 
 void setResponder(Responder r) {
@@ -58,7 +83,7 @@ Response run(QWidget* parent, const Request& request) {
             break;
         folder = up;
     }
-    QPointer<QFileDialog> dialog = new QFileDialog(parent, request.caption, folder);
+    QPointer<QFileDialog> dialog = new SaveFileDialog(parent, request.caption, folder);
     // Our own dialog, so the read-only box can sit in it.
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);

@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -108,14 +110,17 @@ private Q_SLOTS:
         QCOMPARE(d.treeLook().fontName, Cp932Codec::fromUtf8("ＭＳ Ｐゴシック"));
         QCOMPARE(d.treeLook().backColor, 0x80000005u);
         QTreeWidgetItem* top = d.SampleTree->topLevelItem(0);
-        QCOMPARE(top->child(1)->text(0), QStringLiteral("ＭＳ Ｐゴシック"));
+        // Beside a stored name the desktop has no font of, the family it shows instead.
+        const auto used = [](const char* family) { return QFontInfo(QFont(QString::fromUtf8(family))).family(); };
+        QVERIFY(used("ＭＳ Ｐゴシック") != QStringLiteral("ＭＳ Ｐゴシック"));
+        QCOMPARE(top->child(1)->text(0), QStringLiteral("ＭＳ Ｐゴシック (%1)").arg(used("ＭＳ Ｐゴシック")));
         QCOMPARE(top->child(2)->text(0), QStringLiteral("11pt"));
         QCOMPARE(d.SampleTree->font().pointSize(), 11);
         QCOMPARE(d.titleLook().fontName, std::string("No Such Font"));
-        QCOMPARE(d.SampleTitle->text(), QStringLiteral("タイトル No Such Font 14pt"));
+        QCOMPARE(d.SampleTitle->text(), QStringLiteral("タイトル No Such Font 14pt (%1)").arg(used("No Such Font")));
         QCOMPARE(d.SampleTitle->palette().color(QPalette::Text), QColor(Qt::red));
         QCOMPARE(d.SampleMemo->toPlainText().section(u'\n', 0, 0),
-                 QStringLiteral("メモ Terminal 12pt"));
+                 QStringLiteral("メモ Terminal 12pt (%1)").arg(used("Terminal")));
         QCOMPARE(d.SampleMemo->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0xC0));
         QCOMPARE(d.Panel6->palette().color(QPalette::Window), QColor(0xFF, 0xFF, 0xC0));
         QCOMPARE(d.Edit3->palette().color(QPalette::Text), QColor(0, 0, 0xFF));

@@ -417,8 +417,8 @@ private Q_SLOTS:
         QCOMPARE(launcher.calls.size(), size_t(1));
         QCOMPARE(launcher.calls[0].program, QStringLiteral("lp"));
         QCOMPARE(launcher.calls[0].arguments,
-                 QStringList({tempFolder() + QStringLiteral("/Untitled.txt")}));
-        QVERIFY(!bytesOf(tempFolder() + QStringLiteral("/Untitled.txt")).isEmpty());
+                 QStringList({tempFolder() + QStringLiteral("/Untitled.pdf")}));
+        QVERIFY(bytesOf(tempFolder() + QStringLiteral("/Untitled.pdf")).startsWith("%PDF"));
         {
             FileDialog::ScriptedResponder dialogs;
             dialogs.queuePath(document);
@@ -429,9 +429,9 @@ private Q_SLOTS:
             const char* tool;
             const char* option;
             QStringList arguments; // before the path
-            bool utf8;
+            bool pages;            // laid out as PDF pages
         } tools[] = {
-            {"lp with no option: the path alone, in UTF-8", "lp", "", {}, true},
+            {"lp with no option: the path alone, as pages", "lp", "", {}, true},
             {"lp with options split at blanks outside double quotes",
              "/usr/bin/lp",
              "  -d \"office printer\" -o a\"b c\" ",
@@ -440,6 +440,7 @@ private Q_SLOTS:
             {"another tool gets the bytes as they are", "print-tool", "-n 2", {"-n", "2"}, false},
         };
         const QString temp = tempFolder() + QStringLiteral("/a.b.txt");
+        const QString pages = tempFolder() + QStringLiteral("/a.b.pdf");
         const QByteArray expected = lines(
             {"分類", "", "メモ", "本文①", "", "R", "r", "B", "", "========", "", "P", "p", ""});
         for (const auto& tool : tools) {
@@ -452,11 +453,21 @@ private Q_SLOTS:
             QCOMPARE(caption, QStringLiteral("外部ツールで印刷"));
             QVERIFY2(launcher.calls.size() == 1, tool.name);
             QCOMPARE(launcher.calls[0].program, QString::fromUtf8(tool.tool));
-            QCOMPARE(launcher.calls[0].arguments, tool.arguments + QStringList{temp});
-            const QByteArray written = bytesOf(temp);
-            QCOMPARE(written, tool.utf8
-                                  ? QString(Cp932Codec::decode(expected.toStdString())).toUtf8()
-                                  : expected);
+            QCOMPARE(launcher.calls[0].arguments, tool.arguments + QStringList{tool.pages ? pages : temp});
+            if (!tool.pages) {
+                QCOMPARE(bytesOf(temp), expected);
+                continue;
+            }
+            QVERIFY(bytesOf(pages).startsWith("%PDF"));
+            // The page reads back as the text the export wrote, Japanese and all.
+            if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+                continue;
+            QProcess read;
+            read.start(QStringLiteral("pdftotext"), {pages, QStringLiteral("-")});
+            QVERIFY(read.waitForFinished());
+            const QString shown = QString::fromUtf8(read.readAllStandardOutput());
+            for (const char* line : {"分類", "メモ", "本文①", "========"})
+                QVERIFY2(shown.contains(QString::fromUtf8(line)), line);
         }
         QVERIFY(messages.requests().empty()); // printing says nothing
         QCOMPARE(bytesOf(document).left(18), QByteArray("Quillbox Data File"));
@@ -579,6 +590,39 @@ private Q_SLOTS:
         QCOMPARE(messages.requests().size(), size_t(1));
         QCOMPARE(messages.requests()[0].icon, MessageBox::Icon::Error);
         QCOMPARE(w.memoPane()->text(), std::string("kept"));
+    }
+
+    // A UTF-8 file goes in as CP932, a count of what became "?" told; a CP932 one as it is.
+    void importConvertsAUtf8FileAndCountsWhatCp932CannotHold() {
+        TMainForm1& w = start();
+        clickNode(w, userNode(w, "A", "ab"));
+        const struct {
+            const char* name;
+            QByteArray file;
+            std::string inserted;
+            int messages;
+        } cases[] = {
+            {"UTF-8", QByteArray("日本語\r\n"), Cp932Codec::fromUtf8("日本語\r\n"), 0},
+            {"UTF-8 with characters CP932 lacks", QByteArray("x²y\r\n"), "x?y\r\n", 1},
+            {"CP932", QByteArray::fromStdString(Cp932Codec::fromUtf8("日本語")),
+             Cp932Codec::fromUtf8("日本語"), 0},
+        };
+        for (const auto& c : cases) {
+            const QString file = pathOf("in.txt");
+            writeFile(file, c.file);
+            w.memoPane()->setSelection(1, 0);
+            MessageBox::ScriptedResponder messages;
+            FileDialog::ScriptedResponder dialogs;
+            dialogs.queuePath(file);
+            w.action("TextIn")->trigger();
+            QVERIFY2(w.memoPane()->text() == "a" + c.inserted + "b", c.name);
+            QVERIFY2(static_cast<int>(messages.requests().size()) == c.messages, c.name);
+            if (c.messages) {
+                QCOMPARE(messages.requests()[0].caption, QStringLiteral("お知らせ"));
+                QVERIFY(messages.requests()[0].text.contains(QStringLiteral(" 1 文字")));
+            }
+            w.memoPane()->setText("ab");
+        }
     }
 
     // A file the memo cannot hold is refused before it is read, with the reason; the memo,

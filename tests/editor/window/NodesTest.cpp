@@ -569,10 +569,13 @@ private Q_SLOTS:
 
     void theBookmarkListShowsTheSlotsAndAddsTheSelectedNode() {
         TMainForm1& w = start();
-        auto nodes = build(w, "A,B");
+        auto nodes = build(w, "A,B,C");
         nodes["A"]->data()->MemoStr = std::string(94, 'x') + "\x82\xa0" + std::string(100, 'y');
+        nodes["C"]->data()->MemoStr = "one\r\ntwo\rthree\nfour\r\n";
         clickNode(w, nodes["A"]);
         w.BookmarkSlotClick(1, nodes["A"]);
+        clickNode(w, nodes["C"]);
+        w.BookmarkSlotClick(9, nodes["C"]);
         clickNode(w, nodes["B"]);
         // A popup aimed at A is still in force; the dialog's add acts on the selected node.
         w.state().FPopupNode = nodes["A"];
@@ -582,6 +585,14 @@ private Q_SLOTS:
         QCOMPARE(list->topLevelItemCount(), 10);
         QCOMPARE(list->topLevelItem(1)->text(0), QStringLiteral("A"));
         QCOMPARE(list->topLevelItem(1)->text(1), QString(94, u'x')); // the 95th byte starts a character
+        // Line breaks show as blanks: every row is one line, and all ten fit the list.
+        QCOMPARE(list->topLevelItem(9)->text(1), QStringLiteral("one two three four "));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const int oneLine = list->visualItemRect(list->topLevelItem(0)).height();
+        QCOMPARE(list->visualItemRect(list->topLevelItem(9)).height(), oneLine);
+        QVERIFY(list->visualItemRect(list->topLevelItem(9)).bottom() <= list->viewport()->height());
+        form.hide();
         // A set row shows its slot's digit and its node's kind, an empty row the digit alone.
         const auto half = [list](int row, int which) {
             const QImage shown = list->topLevelItem(row)->icon(0).pixmap(QSize(32, 16)).toImage();

@@ -697,6 +697,26 @@ private Q_SLOTS:
         dialog.reject();
     }
 
+    // A text template whose file is gone: the message names the file, and no editor opens.
+    void editingATextTemplateWhoseFileIsGoneNamesTheFile() {
+        const QString path = pathOf("gone.txt");
+        TMainForm1& w = startWith("Gone=0^" + path.toLocal8Bit() + "\r\n");
+        TTempDlg dialog(w);
+        dialog.show();
+        QVERIFY(waitUntilActive(&dialog));
+        dialog.templateList()->setCurrentItem(dialog.templateList()->topLevelItem(0));
+        MessageBox::ScriptedResponder messages;
+        bool shown = false;
+        whenEditorShows(shown, [](TTempEditForm& editor) { editor.reject(); });
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("EditButton")), Qt::LeftButton);
+        QTest::qWait(200);
+        QVERIFY(!shown);
+        QCOMPARE(messages.requests().size(), size_t{1});
+        QVERIFY(messages.requests()[0].text.startsWith(QStringLiteral("ファイル ") + path));
+        QCOMPARE(messages.requests()[0].icon, MessageBox::Icon::Error);
+        dialog.reject();
+    }
+
     void anEmptyListOffersOnlyAdd() {
         TMainForm1& w = start();
         TTempDlg dialog(w);

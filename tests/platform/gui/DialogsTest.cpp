@@ -190,6 +190,34 @@ private Q_SLOTS:
         QCOMPARE(shownName, QString()); // not "Documents", taken for a file name
     }
 
+    // A name in a folder that is not there is refused in the dialog, which stays open.
+    void aSaveDialogRefusesAFolderThatIsNotThere() {
+        QTemporaryDir dir;
+        MessageBox::ScriptedResponder boxes;
+        bool stayedOpen = false;
+        whenModalShows([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("gone/notes.txt"));
+            dialog->accept();
+            stayedOpen = dialog->isVisible();
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("notes.txt"));
+            dialog->accept();
+        });
+        FileDialog::Request request;
+        request.mode = FileDialog::Mode::Save;
+        request.caption = QStringLiteral("テキストファイルに出力");
+        request.folder = dir.path();
+        const FileDialog::Response response = FileDialog::run(nullptr, request);
+        QVERIFY(stayedOpen);
+        QCOMPARE(boxes.requests().size(), size_t(1));
+        QCOMPARE(boxes.requests()[0].caption, QStringLiteral("テキストファイルに出力"));
+        QVERIFY(boxes.requests()[0].text.startsWith(dir.filePath(QStringLiteral("gone/notes.txt"))));
+        QVERIFY(boxes.requests()[0].text.contains(QStringLiteral("パスが存在しません。")));
+        QVERIFY(response.accepted);
+        QCOMPARE(response.path, dir.filePath(QStringLiteral("notes.txt")));
+    }
+
     void theExecutablesFilterListsOnlyWhatMayRun() {
         QTemporaryDir dir;
         const auto make = [&dir](const char* name, bool executable) {
