@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
 #include <gtest/gtest.h>
 
@@ -519,12 +520,15 @@ TEST_F(KillRoundsTest, AKilledInPlaceSaveLosesNothing) {
     EXPECT_EQ(counts.lost, 0) << summary(Rounds, ByteCount, counts);
 }
 
-// The heavy rounds, run by hand: --gtest_also_run_disabled_tests --gtest_filter=*Large*
+// The heavy rounds, run by hand: --gtest_also_run_disabled_tests --gtest_filter=*Large*;
+// QUILLBOX_KILL_ROUNDS sets how many.
 TEST_F(KillRoundsTest, DISABLED_AKilledInPlaceSaveOfALargeDocumentLosesNothing) {
-    constexpr int Rounds = 13;
+    const int rounds = qEnvironmentVariableIntValue("QUILLBOX_KILL_ROUNDS") > 0
+                           ? qEnvironmentVariableIntValue("QUILLBOX_KILL_ROUNDS")
+                           : 13;
     constexpr size_t ByteCount = size_t(108) << 20;
-    const KillRounds counts = killInPlaceSaves(Rounds, ByteCount);
-    std::cout << summary(Rounds, ByteCount, counts) << std::endl;
+    const KillRounds counts = killInPlaceSaves(rounds, ByteCount);
+    std::cout << summary(rounds, ByteCount, counts) << std::endl;
     EXPECT_EQ(counts.lost, 0);
 }
 
