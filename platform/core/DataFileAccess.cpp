@@ -231,8 +231,8 @@ std::vector<std::string> copyFolders(const QString& preferred) {
     return folders;
 }
 
-// Some file could be rewritten in place only: its folder takes no new file, or the
-// file has other names that must see the new bytes. The old bytes go to a saving copy
+// For a file that can only be rewritten in place: its folder takes no new file, or
+// it has other names that must see the new bytes. The old bytes go to a saving copy
 // first, synced, so a crash part-way leaves them whole there; a write that fails is
 // undone at once (the space is reserved before the first byte changes).
 Result<void> rewriteInPlace(int lockedFd, const QByteArray& target, const struct stat& locked,
@@ -347,7 +347,6 @@ Result<void> replaceFile(const QString& path, const std::string& bytes, const Re
     }
     const bool exists = existing.get() >= 0;
 
-    // Replacing a file of several names would leave the others on the old bytes.
     const auto inPlace = [&]() -> Result<void> {
         Result<void> written =
             rewriteInPlace(existing.get(), target, st, bytes, options.copyFolder);
@@ -356,6 +355,7 @@ Result<void> replaceFile(const QString& path, const std::string& bytes, const Re
             *options.keepLock = LockHandover::adopt(existing.release());
         return written;
     };
+    // Replacing a file of several names would leave the others on the old bytes.
     if (exists && st.st_nlink > 1)
         return inPlace();
 
