@@ -333,6 +333,9 @@ public:
     // The data file
     bool SaveDataFile(const QString& fileName);
     bool LoadDataFile(const QString& fileName);
+    bool readDataFile(const QString& fileName, bool makeBackup);
+    // Where an in-place save keeps the old bytes until the new ones are on disk.
+    QString savingCopyFolder() const;
     bool LockDataFile(const QString& fileName);
     void UnlockDataFile();
     void ClearBookmarks();

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
+#include <QStringList>
 
 #include <algorithm>
 #include <array>
@@ -52,7 +53,7 @@ bool TMainForm1::SaveDataFile(const QString& fileName) {
         ProgressDisplay progress(*this, m_tree.count());
         bytes = DataFile::write(m_tree, m_state.FBookmarks.empty() ? nullptr : &m_state.FBookmarks,
                                 [&progress](int index) { progress.setPosition(index); });
-        written = DataFileAccess::writeFileSafelyAndLock(fileName, bytes);
+        written = DataFileAccess::writeFileSafelyAndLock(fileName, bytes, savingCopyFolder());
         progress.setPosition(m_tree.count());
     }
     if (!written) {
@@ -79,7 +80,26 @@ bool TMainForm1::SaveDataFile(const QString& fileName) {
     return true;
 }
 
+QString TMainForm1::savingCopyFolder() const {
+    return m_state.FBackupFile ? m_state.FBackupFolder : QString();
+}
+
 bool TMainForm1::LoadDataFile(const QString& fileName) {
+    // A copy an interrupted save left means the file may hold part old, part new bytes:
+    // the user is told where the old ones are, and the backup is not replaced by it.
+    const QStringList copies = DataFileAccess::savingCopiesOf(fileName, m_state.FBackupFolder);
+    const bool read = readDataFile(fileName, copies.isEmpty());
+    if (!copies.isEmpty())
+        MessageBox::show(
+            this,
+            QStringLiteral(
+                "前回の保存が中断されました。保存前の内容が次のファイルに残っています。\r\n") +
+                copies.join(QStringLiteral("\r\n")),
+            QStringLiteral("お知らせ"), MessageBox::Icon::Information);
+    return read;
+}
+
+bool TMainForm1::readDataFile(const QString& fileName, bool makeBackup) {
     const auto refuse = [&](const QString& text, MessageBox::Icon icon) {
         MessageBox::show(this, text, QStringLiteral("ファイルエラー"), icon);
         RemoveFromMRU(fileName);
@@ -127,7 +147,7 @@ bool TMainForm1::LoadDataFile(const QString& fileName) {
         // Loaded, but the user must know; and a good older backup is not replaced by it.
         MessageBox::show(this, QStringLiteral("ファイルの途中でデータが終わっています。"), QStringLiteral("ファイルエラー"),
                          MessageBox::Icon::Information);
-    } else if (m_state.FBackupFile) {
+    } else if (m_state.FBackupFile && makeBackup) {
         const QFileInfo file(fileName);
         const QString backup = QDir(m_state.FBackupFolder).filePath(file.completeBaseName() + QStringLiteral(".~qx"));
         if (!DataFileAccess::sameFile(fileName, backup))

@@ -1,13 +1,17 @@
 #include "DataFileAccess.h"
 
 #include "PosixFile.h"
+#include "ProgramPaths.h"
 #include "ReplacementFile.h"
+#include "SavingCopy.h"
 
 #include "FileAccess.h"
 #include "LargeBuffer.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -25,6 +29,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace DataFileAccess {
 
@@ -221,11 +226,25 @@ bool putBack(int fd, const std::string& old, size_t overwritten) {
            fsyncRetrying(fd);
 }
 
-// A folder that takes no new file may still hold a file we may write: rewrite that
-// one in place. A crash can leave it half written, but a failed write does not: the
-// space is reserved before the first byte changes, and whatever still fails is undone.
+// The folders a saving copy may go to: the caller's, then the user's state folder,
+// made for it when missing.
+std::vector<std::string> copyFolders(const QString& preferred) {
+    std::vector<std::string> folders;
+    if (!preferred.isEmpty())
+        folders.push_back(QFile::encodeName(QFileInfo(preferred).absoluteFilePath()).toStdString());
+    const QString state = ProgramPaths::stateFolder();
+    if (!QFileInfo(state).isDir() && QDir().mkpath(state))
+        ::chmod(QFile::encodeName(state).constData(), 0700);
+    folders.push_back(QFile::encodeName(state).toStdString());
+    return folders;
+}
+
+// For a file that can only be rewritten in place: its folder takes no new file, or
+// it has other names that must see the new bytes. The old bytes go to a saving copy
+// first, synced, so a crash part-way leaves them whole there; a write that fails is
+// undone at once (the space is reserved before the first byte changes).
 Result<void> rewriteInPlace(int lockedFd, const QByteArray& target, const struct stat& locked,
-                            const std::string& bytes) {
+                            const std::string& bytes, const QString& copyFolder) {
     const Descriptor out(::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
     if (out.get() < 0)
         return Error{ErrorCode::WriteFailed, errnoDetail(errno)};
@@ -248,6 +267,20 @@ Result<void> rewriteInPlace(int lockedFd, const QByteArray& target, const struct
         ::fallocate(out.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
         errno != EOPNOTSUPP && errno != ENOSYS)
         return Error{ErrorCode::WriteFailed, errnoDetail(errno)};
+    SavingCopy copy;
+    int copyError = 0;
+    bool copied = false;
+    const std::string targetPath = target.toStdString();
+    for (const std::string& folder : copyFolders(copyFolder)) {
+        copied = copy.write(folder, targetPath, old);
+        if (copied)
+            break;
+        if (copyError == 0)
+            copyError = errno; // the reason for the folder asked for
+    }
+    // Without a copy a crash could leave neither the old nor the new bytes: no save.
+    if (!copied)
+        return Error{ErrorCode::WriteFailed, errnoDetail(copyError)};
     size_t written = 0;
     const bool wroteAll = pwriteAll(out.get(), bytes, written);
     if (!wroteAll || !ftruncateRetrying(out.get(), bytes.size()) || !fsyncRetrying(out.get())) {
@@ -255,15 +288,29 @@ Result<void> rewriteInPlace(int lockedFd, const QByteArray& target, const struct
         // Once the file may have been cut, its old tail has to be written back as well.
         if (!putBack(out.get(), old, wroteAll ? old.size() : written))
             return Error{ErrorCode::WriteFailed,
-                         errnoDetail(error) +
-                             "; the old contents could not be put back: " + errnoDetail(errno)};
+                         errnoDetail(error) + "; the old contents could not be put back: " +
+                             errnoDetail(errno) + "; they are kept in " + copy.path()};
+        copy.remove();
         return Error{ErrorCode::WriteFailed, errnoDetail(error)};
     }
+    copy.remove();
     return {};
+}
+
+// Where a new file cannot be made for want of permission or of a folder, the save is
+// refused as the file being in use would be; any other cause is the platform's to tell.
+bool isClosedFolder(int error) {
+    return error == EACCES || error == EPERM || error == EROFS || error == ENOENT ||
+           error == ENOTDIR;
+}
+
+bool isOutOfRoom(int error) {
+    return error == ENOSPC || error == EDQUOT;
 }
 
 struct ReplaceOptions {
     bool lockTarget = true;
+    QString copyFolder;        // for a saving copy; the state folder when empty or unusable
     mode_t newFileMode = 0666; // before the umask
     FileLock* keepLock = nullptr;
 };
@@ -308,17 +355,25 @@ Result<void> replaceFile(const QString& path, const std::string& bytes, const Re
     }
     const bool exists = existing.get() >= 0;
 
+    const auto inPlace = [&]() -> Result<void> {
+        Result<void> written =
+            rewriteInPlace(existing.get(), target, st, bytes, options.copyFolder);
+        // Downgrading can lose the lock for a moment; the save stands either way.
+        if (written && options.keepLock && flockRetrying(existing.get(), LOCK_SH | LOCK_NB))
+            *options.keepLock = LockHandover::adopt(existing.release());
+        return written;
+    };
+    // Replacing a file of several names would leave the others on the old bytes.
+    if (exists && st.st_nlink > 1)
+        return inPlace();
+
     ReplacementFile temp;
     if (!temp.create(folderOf(target).toStdString(), name.toStdString())) {
         const int error = errno;
-        if (exists && (error == EACCES || error == EPERM || error == EROFS)) {
-            Result<void> written = rewriteInPlace(existing.get(), target, st, bytes);
-            // Downgrading can lose the lock for a moment; the save stands either way.
-            if (written && options.keepLock && flockRetrying(existing.get(), LOCK_SH | LOCK_NB))
-                *options.keepLock = LockHandover::adopt(existing.release());
-            return written;
-        }
-        return Error{ErrorCode::CannotCreate, errnoDetail(error)};
+        if (exists && (error == EACCES || error == EPERM || error == EROFS || isOutOfRoom(error)))
+            return inPlace();
+        return Error{isClosedFolder(error) ? ErrorCode::CannotCreate : ErrorCode::WriteFailed,
+                     errnoDetail(error)};
     }
 
     // Keep the group a shared file was given; failing that it simply becomes ours.
@@ -451,14 +506,19 @@ bool isInUse(const QString& path) {
     return fd.get() < 0 || !flockRetrying(fd.get(), LOCK_EX | LOCK_NB);
 }
 
-Result<void> writeFileSafely(const QString& path, const std::string& bytes) {
-    return replaceFile(path, bytes, ReplaceOptions{});
+Result<void> writeFileSafely(const QString& path, const std::string& bytes,
+                             const QString& copyFolder) {
+    ReplaceOptions options;
+    options.copyFolder = copyFolder;
+    return replaceFile(path, bytes, options);
 }
 
-Result<FileLock> writeFileSafelyAndLock(const QString& path, const std::string& bytes) {
+Result<FileLock> writeFileSafelyAndLock(const QString& path, const std::string& bytes,
+                                        const QString& copyFolder) {
     FileLock lock;
     ReplaceOptions options;
     options.keepLock = &lock;
+    options.copyFolder = copyFolder;
     Result<void> written = replaceFile(path, bytes, options);
     if (!written)
         return written.error();
@@ -475,6 +535,24 @@ Result<void> copyFileSafely(const QString& from, const QString& to) {
     // A new copy is no more readable than its source, as with cp.
     options.newFileMode = source.st_mode & 0777;
     return replaceFile(to, *bytes, options);
+}
+
+QStringList savingCopiesOf(const QString& path, const QString& copyFolder) {
+    const Result<QByteArray> target = PosixFile::resolveTarget(QFile::encodeName(path));
+    if (!target)
+        return {};
+    std::vector<std::string> folders;
+    if (!copyFolder.isEmpty())
+        folders.push_back(
+            QFile::encodeName(QFileInfo(copyFolder).absoluteFilePath()).toStdString());
+    const std::string state = QFile::encodeName(ProgramPaths::stateFolder()).toStdString();
+    if (std::find(folders.begin(), folders.end(), state) == folders.end())
+        folders.push_back(state);
+    QStringList copies;
+    for (const std::string& folder : folders)
+        for (const std::string& copy : SavingCopy::findIn(folder, target->toStdString()))
+            copies.append(QFile::decodeName(QByteArray::fromStdString(copy)));
+    return copies;
 }
 
 bool sameFile(const QString& a, const QString& b) {

@@ -3,6 +3,7 @@
 #include "Result.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstddef>
@@ -64,7 +65,8 @@ public:
     bool atEnd() const { return m_atEnd; }
 
 private:
-    PieceReader(FileReader file, std::string first) : m_file(std::move(file)), m_first(std::move(first)) {}
+    PieceReader(FileReader file, std::string first)
+        : m_file(std::move(file)), m_first(std::move(first)) {}
 
     FileReader m_file;
     std::string m_first;
@@ -110,17 +112,30 @@ bool isInUse(const QString& path);
 // file created. While it works it holds an exclusive lock on the old file and drops
 // it on return, so this fails with InUse when any window has the file open,
 // including a FileLock of this process: release yours first. Other codes:
-// NotRegularFile, ReadOnly, CannotCreate, WriteFailed. Where the folder takes no new
-// file but the file itself is writable, the file is rewritten in place instead,
-// which a crash can leave half written; a write that fails there (a full disk)
-// leaves the old contents.
-Result<void> writeFileSafely(const QString& path, const std::string& bytes);
+// NotRegularFile, ReadOnly, CannotCreate (no permission or no folder for a new file),
+// WriteFailed (with the platform's text, also where the folder has no room for one).
+//
+// The file is rewritten in place instead where its folder takes no new file (closed,
+// or out of room) but the file itself is writable, and where it has more than one
+// name, so that every name sees the new bytes. The old bytes are first put in a
+// saving copy (see SavingCopy) in copyFolder, else in the user's state folder, and
+// synced; the copy is removed once the new bytes are synced. So a crash part-way
+// leaves the old bytes in the file or in the copy (savingCopiesOf finds it); a write
+// that fails (a full disk) leaves the old contents, and no save is made without the
+// copy.
+Result<void> writeFileSafely(const QString& path, const std::string& bytes,
+                             const QString& copyFolder = {});
 
 // As writeFileSafely, and hands back a shared FileLock on the new contents, taken
 // before they appear under the path, so no other instance can slip in between the
 // save and the lock. In the in-place case another program may, very rarely, take the
 // file in the moment the lock changes over; the save stands and held() says false.
-Result<FileLock> writeFileSafelyAndLock(const QString& path, const std::string& bytes);
+Result<FileLock> writeFileSafelyAndLock(const QString& path, const std::string& bytes,
+                                        const QString& copyFolder = {});
+
+// The saving copies an interrupted in-place save of the file left in copyFolder or the
+// user's state folder, by path.
+QStringList savingCopiesOf(const QString& path, const QString& copyFolder = {});
 
 // Copies a regular file (a backup copy), replacing `to` as writeFileSafely does but
 // without asking for its lock: a backup is ours to overwrite.

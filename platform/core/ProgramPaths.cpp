@@ -28,6 +28,13 @@ QString configHome() {
     return QDir::homePath() + QStringLiteral("/.config");
 }
 
+QString stateHome() {
+    const QByteArray xdg = qgetenv("XDG_STATE_HOME");
+    if (!xdg.isEmpty() && QDir::isAbsolutePath(QFile::decodeName(xdg)))
+        return QFile::decodeName(xdg);
+    return QDir::homePath() + QStringLiteral("/.local/state");
+}
+
 } // namespace
 
 QString executablePath() {
@@ -65,6 +72,10 @@ QString programFolderFor(const QString& exeFolder) {
 QString programFolder() { return programFolderFor(executableFolder()); }
 
 bool isPortable() { return programFolder() == executableFolder(); }
+
+QString stateFolder() {
+    return stateHome() + QStringLiteral("/quillbox");
+}
 
 QString editorSettingsPath() {
     return programFolder() + QLatin1Char('/') + QFileInfo(executablePath()).completeBaseName() +

@@ -20,6 +20,10 @@ QString programFolder();
 QString programFolderFor(const QString& executableFolder);
 bool isPortable();
 
+// Where the programs keep what only they need again after a crash:
+// $XDG_STATE_HOME/quillbox, else ~/.local/state/quillbox. Not created here.
+QString stateFolder();
+
 // The editor's settings file: its program name with ".ini", in the program folder.
 QString editorSettingsPath();
 // The loader's: "Quillbox.ini" in the program folder.

@@ -44,12 +44,13 @@ std::string isolateHome() {
     makerPid() = ::getpid();
     std::atexit(removeHome);
     // Documents is there as on a desktop: the editor keeps the user's files in it.
-    for (const char* sub : {"/config", "/data", "/cache", "/runtime", "/Documents"})
+    for (const char* sub : {"/config", "/data", "/cache", "/state", "/runtime", "/Documents"})
         ::mkdir((home + sub).c_str(), 0700);
     ::setenv("HOME", home.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
     ::setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
+    ::setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
     return home;
 }

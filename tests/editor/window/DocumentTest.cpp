@@ -13,25 +13,31 @@
 #include "OutlineTreeView.h"
 #include "Process.h"
 #include "ProgramPaths.h"
+#include "SavingCopy.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,6 +77,19 @@ QByteArray handMade() {
                "end\r\n"
                "\r\n::Page::\r\n0\r\nPaper Folder\r\n0\r\n0\r\nFALSE\r\nbegin{{\r\n}}end\r\n")
         .c_str();
+}
+
+// Where an interrupted in-place save of the file leaves its copy in the folder.
+QString savingCopyIn(const QString& folder, const QString& file) {
+    const std::string target = QFile::encodeName(QFileInfo(file).canonicalFilePath()).toStdString();
+    return folder + QLatin1Char('/') + QString::fromStdString(SavingCopy::nameFor(target));
+}
+
+// Whether this process has a mount namespace of its own, taken before any thread
+// started, so the tests may mount file systems nobody else sees.
+bool& ownMounts() {
+    static bool own = false;
+    return own;
 }
 
 } // namespace
@@ -615,6 +634,105 @@ private Q_SLOTS:
         QCOMPARE(w.tree().count(), 2);
     }
 
+    // A copy left by an interrupted save is told where it is, wherever the save put it;
+    // the file, perhaps half written, does not replace the backup, and the copy stays.
+    void aCopyLeftByAnInterruptedSaveIsToldAndKeepsTheBackup() {
+        QTemporaryDir backups;
+        const QString stateFolder = ProgramPaths::stateFolder();
+        QVERIFY(QDir().mkpath(stateFolder));
+        struct Case {
+            const char* name;
+            bool backupsOn;
+            QString copyFolder;
+        };
+        const Case cases[] = {
+            {"in the backup folder", true, backups.path()},
+            {"in the state folder, backups on", true, stateFolder},
+            {"in the state folder, backups off", false, stateFolder},
+        };
+        for (const Case& c : cases) {
+            const CaseTrace trace{c.name};
+            const QString path = pathOf("plan.qxd");
+            writeFile(path, fixture("plan.qxd"));
+            const QString backup = backups.filePath(QStringLiteral("plan.~qx"));
+            writeFile(backup, "the good backup");
+            const QString copy = savingCopyIn(c.copyFolder, path);
+            writeFile(copy, "the text before the save");
+            writeSettings("[Quillbox]\r\nBackupFile=" + QByteArray(c.backupsOn ? "1" : "0") +
+                          "\r\nBackupFolder=" + backups.path().toLocal8Bit() + "\r\n");
+            MessageBox::ScriptedResponder messages;
+            TMainForm1& w = startOn({path});
+            QCOMPARE(w.state().FFileName, path);
+            QCOMPARE(messages.requests().size(), size_t(1));
+            QCOMPARE(messages.requests()[0].caption, QStringLiteral("お知らせ"));
+            QCOMPARE(messages.requests()[0].text,
+                     QStringLiteral("前回の保存が中断されました。保存前の内容が次のファイルに残って"
+                                    "います。\r\n") +
+                         copy);
+            QCOMPARE(messages.requests()[0].icon, MessageBox::Icon::Information);
+            QCOMPARE(bytesOf(backup), QByteArray("the good backup"));
+            QCOMPARE(bytesOf(copy), QByteArray("the text before the save"));
+            m_window.reset();
+            QFile::remove(copy);
+        }
+        // Without a copy the backup is made again.
+        writeSettings("[Quillbox]\r\nBackupFile=1\r\nBackupFolder=" + backups.path().toLocal8Bit() +
+                      "\r\n");
+        MessageBox::ScriptedResponder messages;
+        startOn({pathOf("plan.qxd")});
+        QVERIFY(messages.requests().empty());
+        QCOMPARE(bytesOf(backups.filePath(QStringLiteral("plan.~qx"))), fixture("plan.qxd"));
+    }
+
+    // A folder with no inode left takes no new file: the document there is saved in
+    // place, and a new one there is refused with the platform's reason.
+    void aFolderOutOfInodesSavesInPlaceAndTellsWhyANewFileFails() {
+        if (!ownMounts())
+            QSKIP("this process may not mount a file system of its own");
+        const QString full = pathOf("full");
+        QVERIFY(QDir().mkdir(full));
+        QVERIFY(::mount("tmpfs", QFile::encodeName(full).constData(), "tmpfs", 0,
+                        "nr_inodes=6,size=16m,mode=0755") == 0);
+        const auto unmount =
+            qScopeGuard([&] { ::umount2(QFile::encodeName(full).constData(), MNT_DETACH); });
+        const QString path = full + QStringLiteral("/plan.qxd");
+        writeFile(path, fixture("plan.qxd"));
+        for (int i = 0;
+             ::open(QFile::encodeName(full + QStringLiteral("/fill%1").arg(i)).constData(),
+                    O_CREAT | O_WRONLY | O_CLOEXEC, 0600) >= 0;
+             ++i) {
+        }
+        QCOMPARE(errno, ENOSPC);
+        struct stat before {};
+        QVERIFY(::stat(QFile::encodeName(path).constData(), &before) == 0);
+
+        TMainForm1& w = startOn({path});
+        userNode(w, "added", "text");
+        w.state().FModified = true;
+        MessageBox::ScriptedResponder messages;
+        QVERIFY(w.tbSaveClick());
+        QVERIFY(messages.requests().empty());
+        QVERIFY(!w.state().FModified);
+        QVERIFY(bytesOf(path).contains("\r\nadded\r\n"));
+        struct stat after {};
+        QVERIFY(::stat(QFile::encodeName(path).constData(), &after) == 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QVERIFY(lockedAgainstWriters(path));
+        QVERIFY(DataFileAccess::savingCopiesOf(path, w.state().FBackupFolder).isEmpty());
+
+        w.state().FModified = true;
+        FileDialog::ScriptedResponder dialogs;
+        dialogs.queuePath(full + QStringLiteral("/other.qxd"));
+        QVERIFY(!w.SaveAs1Click());
+        QCOMPARE(messages.requests().size(), size_t(1));
+        QCOMPARE(messages.requests()[0].text,
+                 QStringLiteral("ファイルを保存できませんでした。\r\n") +
+                     QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        QCOMPARE(messages.requests()[0].icon, MessageBox::Icon::Error);
+        QVERIFY(w.state().FModified);
+        m_window.reset();
+    }
+
     void aGoodReadMakesTheBackupCopy() {
         const QString path = pathOf("plan.qxd");
         writeFile(path, fixture("plan.qxd"));
@@ -781,6 +899,8 @@ private Q_SLOTS:
 };
 
 int main(int argc, char** argv) {
+    ownMounts() = ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0 &&
+                  ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
     DocumentTest test;
     return runMainWindowTests(argc, argv, test);
 }

@@ -1,4 +1,5 @@
 #include "DataFileAccess.h"
+#include "FileTestSupport.h"
 #include "OddFiles.h"
 #include "ReplacementFile.h"
 
@@ -45,34 +46,6 @@ namespace {
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
-std::string bytesOf(const QString& path) {
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return "<missing>";
-    std::string bytes;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0)
-        bytes.resize(static_cast<size_t>(st.st_size));
-    size_t byteCount = 0;
-    for (;;) {
-        if (byteCount == bytes.size())
-            bytes.resize(bytes.size() + 4096);
-        const ssize_t n = ::read(fd, bytes.data() + byteCount, bytes.size() - byteCount);
-        if (n <= 0)
-            break;
-        byteCount += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    bytes.resize(byteCount);
-    return bytes;
-}
-
-void writeBytes(const QString& path, const std::string& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
-}
-
 mode_t modeOf(const QString& path) {
     struct stat st {};
     return ::stat(native(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
@@ -106,39 +79,6 @@ std::string entriesOf(const QString& folder) {
         .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)
         .join(QStringLiteral(" "))
         .toStdString();
-}
-
-// Big buffers compare without printing megabytes on a failure.
-::testing::AssertionResult sameBytes(const std::string& actual, const std::string& expected) {
-    if (actual == expected)
-        return ::testing::AssertionSuccess();
-    const auto diff = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
-    return ::testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size()
-                                         << ", first difference at byte " << (diff.first - actual.begin());
-}
-
-// Every 8 bytes hold their own offset, so a shifted or stale block shows.
-std::string offsetPattern(size_t byteCount) {
-    std::string bytes(byteCount, '\0');
-    for (size_t byteOffset = 0; byteOffset + 8 <= byteCount; byteOffset += 8) {
-        const std::uint64_t word = byteOffset;
-        std::memcpy(bytes.data() + byteOffset, &word, sizeof word);
-    }
-    return bytes;
-}
-
-bool isRoot() { return ::geteuid() == 0; }
-
-// Root without the capability that lets it write into any folder: what an ordinary
-// user is in a folder that is not theirs.
-bool dropFolderOverride() {
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
-    if (::syscall(SYS_capget, &header, data) != 0)
-        return false;
-    data[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-    data[0].permitted &= ~(1u << CAP_DAC_OVERRIDE);
-    return ::syscall(SYS_capset, &header, data) == 0;
 }
 
 struct ChildOutcome {

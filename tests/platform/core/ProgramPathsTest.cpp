@@ -50,6 +50,27 @@ TEST(ProgramPaths, TheUserFolderIsTheDocumentsFolderOnlyWhenItExists) {
         EXPECT_EQ(ProgramPaths::userFolder().toStdString(), QDir::homePath().toStdString());
 }
 
+TEST(ProgramPaths, TheStateFolderIsUnderXdgStateHomeOrTheHomeFolder) {
+    const QByteArray own = qgetenv("XDG_STATE_HOME");
+    struct Case {
+        const char* name;
+        QByteArray stateHome;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"set", "/srv/state", QStringLiteral("/srv/state/quillbox")},
+        {"unset", "", QDir::homePath() + QStringLiteral("/.local/state/quillbox")},
+        {"a relative path counts as unset", "state",
+         QDir::homePath() + QStringLiteral("/.local/state/quillbox")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qputenv("XDG_STATE_HOME", c.stateHome);
+        EXPECT_EQ(ProgramPaths::stateFolder().toStdString(), c.expected.toStdString());
+    }
+    qputenv("XDG_STATE_HOME", own);
+}
+
 TEST(ProgramPaths, AReadOnlySettingsFileBesideTheProgramIsNoPortableCopy) {
     QTemporaryDir exeFolder;
     const QString iniPath = exeFolder.filePath(QStringLiteral("Quillbox.ini"));

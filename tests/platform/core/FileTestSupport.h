@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+
+// What the file-writing tests share: files read and written byte for byte, recognisable
+// contents, and a child's rights cut down to an ordinary user's.
+
+// The file's bytes, or "<missing>".
+std::string bytesOf(const QString& path);
+void writeBytes(const QString& path, const std::string& bytes);
+
+// Big buffers compare without printing megabytes on a failure.
+::testing::AssertionResult sameBytes(const std::string& actual, const std::string& expected);
+
+// Every 8 bytes hold their own offset, so a shifted or stale block shows.
+std::string offsetPattern(size_t byteCount);
+
+bool isRoot();
+
+// Root without the capability that lets it write into any folder: what an ordinary
+// user is in a folder that is not theirs.
+bool dropFolderOverride();
