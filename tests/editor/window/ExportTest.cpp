@@ -348,10 +348,9 @@ private Q_SLOTS:
         QCOMPARE(messages.requests()[0].text, QStringLiteral("/no/such/lp を起動できませんでした。"));
         QCOMPARE(messages.requests()[0].caption, QStringLiteral("Quillbox"));
         QCOMPARE(messages.requests()[0].icon, MessageBox::Icon::Error);
-        QVERIFY(!bytesOf(temp).isEmpty());
+        QVERIFY(bytesOf(tempFolder() + QStringLiteral("/Untitled.pdf")).startsWith("%PDF")); // lp's pages
 
         // A tool found on PATH that starts says nothing.
-        QVERIFY(QFile::remove(temp));
         messages.clear();
         set("Quillbox", "PrintTool", "true");
         set("Quillbox", "PrintOption", "");

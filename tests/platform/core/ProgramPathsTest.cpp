@@ -46,8 +46,9 @@ TEST(ProgramPaths, TheUserFolderIsTheDocumentsFolderOnlyWhenItExists) {
     ASSERT_TRUE(QDir().mkpath(named));
     EXPECT_EQ(ProgramPaths::userFolder().toStdString(), named.toStdString());
     QFile::remove(dirsPath);
-    if (!QFileInfo(QDir::homePath() + QStringLiteral("/Documents")).exists())
+    if (!QFileInfo(QDir::homePath() + QStringLiteral("/Documents")).exists()) {
         EXPECT_EQ(ProgramPaths::userFolder().toStdString(), QDir::homePath().toStdString());
+    }
 }
 
 TEST(ProgramPaths, TheStateFolderIsUnderXdgStateHomeOrTheHomeFolder) {
