@@ -6,6 +6,7 @@
 #include "VclColors.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
@@ -31,6 +32,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextLine>
+#include <QTimer>
 #include <QVariant>
 
 #include <algorithm>
@@ -55,6 +57,12 @@ constexpr int GrownBlockChars = 2 * DisplayBlockChars;
 // Loaded text goes into the document in pieces of about this many characters, so a huge
 // text is never held decoded whole beside the document's own copy.
 constexpr qsizetype LoadPieceChars = 1 << 16;
+// Laying out text costs about its bytes, each block some more: more than this and the lines
+// are counted between events, a slice at a time, so that the window keeps answering.
+constexpr int64_t BlockLayOutWeight = 64;
+constexpr int64_t CheapLayOutWeight = 256 * 1024;
+constexpr int LayOutSliceMs = 25;
+constexpr int LayOutStepBlocks = 8;
 
 // The block format of a block that continues the line of the block before it. Undo and redo
 // bring block formats back with their blocks, so joins survive them.
@@ -391,6 +399,10 @@ TExtMemo::TExtMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setAutoFillBackground(true);
 
     m_documentOwner = doc->parent();
+    m_layOutLater = new QTimer(this);
+    m_layOutLater->setSingleShot(true);
+    m_layOutLater->setInterval(0);
+    connect(m_layOutLater, &QTimer::timeout, this, &TExtMemo::layOutSlice);
     connectDocument();
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TExtMemo::onSelectionChange);
     connect(this, &QPlainTextEdit::selectionChanged, this, &TExtMemo::onSelectionChange);
@@ -1000,6 +1012,72 @@ int TExtMemo::layOutCostTo(int number) const {
     return anchorHolds() ? std::min(prefixCost, std::abs(number - m_anchor.block)) : prefixCost;
 }
 
+int64_t TExtMemo::bytesOfBlocks(int first, int end) const {
+    if (end <= first)
+        return 0;
+    const int endByte = end >= m_byteIndex.blockCount() ? m_byteIndex.totalByteCount()
+                                                        : m_byteIndex.blockStartByte(end);
+    return int64_t{endByte} - m_byteIndex.blockStartByte(first) + BlockLayOutWeight * (end - first);
+}
+
+// Weighs the blocks that firstLineOfBlock would lay out to reach block `number`.
+bool TExtMemo::linesKnownCheaplyThrough(int number) const {
+    number = std::min(number, document()->blockCount() - 1);
+    if (number <= 0)
+        return true;
+    int64_t cost = 0;
+    if (anchorHolds() && std::abs(number - m_anchor.block) < prefixLayOutCost(number)) {
+        cost = bytesOfBlocks(std::min(number, m_anchor.block), std::max(number, m_anchor.block));
+    } else if (m_laidOutBlocks > document()->blockCount() || !layoutPrefixIntact()) {
+        cost = bytesOfBlocks(0, number);
+    } else {
+        cost = bytesOfBlocks(m_laidOutBlocks, number);
+        if (m_dirtyFirst >= 0 && m_dirtyFirst < number)
+            cost += bytesOfBlocks(m_dirtyFirst, std::min(m_dirtyLast + 1, number));
+    }
+    return cost <= CheapLayOutWeight;
+}
+
+bool TExtMemo::caretLineKnownCheaply() const {
+    return linesKnownCheaplyThrough(
+        blockAt(document(), textCursor().selectionStart()).blockNumber());
+}
+
+void TExtMemo::countLinesLater() {
+    if (!m_layOutLater->isActive())
+        m_layOutLater->start();
+}
+
+// The caret's line and the lines on screen: the underline needs both.
+void TExtMemo::layOutSlice() {
+    const QTextDocument* doc = document();
+    const auto target = [&] {
+        const int caret = blockAt(doc, textCursor().selectionStart()).blockNumber();
+        const int bottom = cursorForPosition(QPoint(0, viewport()->height())).block().blockNumber();
+        return std::max(caret, bottom);
+    };
+    QElapsedTimer spent;
+    spent.start();
+    {
+        LayoutBatch batch(doc);
+        for (int number = target(); !linesKnownCheaplyThrough(number); number = target()) {
+            if (spent.elapsed() >= LayOutSliceMs) {
+                m_layOutLater->start();
+                return;
+            }
+            if (m_laidOutBlocks > doc->blockCount() || !layoutPrefixIntact())
+                forgetLayout();
+            const int next = m_dirtyFirst >= 0 && m_dirtyFirst < m_laidOutBlocks ? m_dirtyFirst
+                                                                                 : m_laidOutBlocks;
+            ensureLaidOutThrough(std::min(next + LayOutStepBlocks, number));
+        }
+    }
+    if (m_caretLine >= 0)
+        m_caretLine = ~m_caretLine;
+    DrawCaretLine();
+    Q_EMIT linesCounted();
+}
+
 int TExtMemo::firstLineOfBlock(const QTextBlock& block) {
     const QTextDocument* doc = document();
     const int number = block.blockNumber();
@@ -1167,6 +1245,17 @@ int TExtMemo::LineIndex(int line) {
     if (!found.block.isValid())
         return -1;
     return lineStartByte(found.block, line - found.firstLine);
+}
+
+int TExtMemo::NextLineIndex() {
+    const int position = textCursor().selectionStart();
+    const QTextBlock block = blockAt(document(), position);
+    const int line = lineInBlock(block, position - block.position());
+    if (line + 1 < layoutOf(block)->lineCount())
+        return lineStartByte(block, line + 1);
+    // Every block starts a display line, a joined one too.
+    const QTextBlock next = block.next();
+    return next.isValid() ? m_byteIndex.blockStartByte(next.blockNumber()) : -1;
 }
 
 QPoint TExtMemo::PosFromChar(int byteOffset) {

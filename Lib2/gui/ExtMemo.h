@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,6 +35,7 @@ class QPaintEvent;
 class QPainter;
 class QResizeEvent;
 class QTextDocument;
+class QTimer;
 class QWidget;
 
 // The memo editor control: plain CP932 text addressed by byte offsets (each line break two
@@ -104,12 +106,20 @@ public:
 
     // Display lines; each lays out only the blocks its answer needs.
     int GetCaretLine();
+    // Whether GetCaretLine answers without laying out much text (a caret far down a long line
+    // needs every block above it laid out, which takes seconds).
+    bool caretLineKnownCheaply() const;
+    // Lays out the text above the caret a slice at a time between events, and tells
+    // linesCounted when the caret's line and the lines on screen are cheap to know.
+    void countLinesLater();
     int GetCaretColumn();
     int GetLineCount();
     int GetFirstVisibleLine();
     int LineFromChar(int byteOffset);
     // The first byte of the line (a negative line: the caret's); -1 past the last line.
     int LineIndex(int line);
+    // LineIndex of the line after the caret's, from the caret's block alone.
+    int NextLineIndex();
     // Viewport coordinates of the character's top left.
     QPoint PosFromChar(int byteOffset);
     int CharFromPos(int x, int y);
@@ -214,6 +224,7 @@ public:
 
 Q_SIGNALS:
     void insertModeChanged(bool insertMode);
+    void linesCounted();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -298,6 +309,10 @@ private:
     // How many blocks firstLineOfBlock lays out to reach block `number`.
     int layOutCostTo(int number) const;
     int prefixLayOutCost(int number) const;
+    // The same weighed by the bytes of those blocks; none over the limit when cheap.
+    bool linesKnownCheaplyThrough(int number) const;
+    int64_t bytesOfBlocks(int first, int end) const;
+    void layOutSlice();
     // The display lines of the whole text, laying out only the blocks that may wrap.
     int countLinesLayingOutWrappable();
     // The widest the block's text can be, each character at its own advance; none when a
@@ -414,6 +429,7 @@ private:
         LayoutKey key;
     };
     LineAnchor m_anchor;
+    QTimer* m_layOutLater = nullptr;
     // Advances of single characters in m_advanceFont, -1 until asked.
     QFont m_advanceFont;
     std::vector<float> m_advances;

@@ -278,6 +278,18 @@ void TExtMemo::DrawCaretLine() {
     if (!caretLineEnabled() || textCursor().hasSelection())
         return;
     const bool focused = hasFocus();
+    // Far down a long line the lines are counted between events first; the underline follows.
+    const int bottom = cursorForPosition(QPoint(0, viewport()->height())).block().blockNumber();
+    const int caret = focused ? textCursor().block().blockNumber() : 0;
+    if (!linesKnownCheaplyThrough(std::max(bottom, caret))) {
+        if (m_caretLine >= 0) {
+            m_caretLine = ~m_caretLine;
+            if (!m_placingInPaint)
+                viewport()->update();
+        }
+        countLinesLater();
+        return;
+    }
     int line = focused ? GetCaretLine() : (m_caretLine >= 0 ? m_caretLine : ~m_caretLine);
     if (line < GetFirstVisibleLine() || line > lastVisibleLine())
         return;

@@ -314,9 +314,10 @@ bool TMainForm1::unindentAtCaret() {
     const int column = MemoPane->GetCaretColumn();
     if (column <= 0)
         return false;
-    const int line = MemoPane->GetCaretLine();
-    const int lineStart = MemoPane->LineIndex(line);
-    const int next = MemoPane->LineIndex(line + 1);
+    // The caret's block alone tells its line's bounds; the line's number would need the
+    // text above laid out.
+    const int lineStart = MemoPane->LineIndex(-1);
+    const int next = MemoPane->NextLineIndex();
     const int lineEnd = next < 0 ? MemoPane->GetTextLength() : next;
     // Two bytes past the caret tell whether the indentation goes on after it.
     const std::string head =

@@ -34,6 +34,7 @@ void TMainForm1::connectBindings() {
     connect(TitleEdit, &QLineEdit::textEdited, this, &TMainForm1::TitleEditChange);
     connect(MemoPane, &QPlainTextEdit::selectionChanged, this, &TMainForm1::MemoPaneSelectionChange);
     connect(MemoPane, &QPlainTextEdit::cursorPositionChanged, this, &TMainForm1::MemoPaneSelectionChange);
+    connect(MemoPane, &TExtMemo::linesCounted, this, &TMainForm1::MemoPaneSelectionChange);
     // The memo's document changes with the text shown, its view's signal stays.
     connect(MemoPane, &QPlainTextEdit::textChanged, this, [this] { m_memoEditedSinceLoad = true; });
     connect(MemoPane, &TExtMemo::insertModeChanged, this,
@@ -258,8 +259,14 @@ void TMainForm1::MemoPaneSelectionChange() {
     // memo's caret, also after a text put in from a menu, a file, another program or a wizard.
     if (MemoPane->hasFocus())
         setEditCommands(MemoPane->selLength() > 0, MemoPane->CanUndo());
-    const int line = MemoPane->GetCaretLine();
     const int column = MemoPane->GetCaretColumn();
+    // Far down a long line the memo counts the lines above the caret between events first.
+    if (!MemoPane->caretLineKnownCheaply()) {
+        setPanelText(4, QStringLiteral("%1：%2").arg(QStringLiteral("…"), 3).arg(column + 1, 3));
+        MemoPane->countLinesLater();
+        return;
+    }
+    const int line = MemoPane->GetCaretLine();
     setPanelText(4, QStringLiteral("%1：%2").arg(line + 1, 3).arg(column + 1, 3));
 }
 

@@ -3,6 +3,7 @@
 #include "ActiveWindow.h"
 #include "Application.h"
 #include "Cp932Codec.h"
+#include "LetterLine.h"
 #include "TestEnvironment.h"
 
 #include <QApplication>
@@ -15,6 +16,10 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QtTest>
 
 #include <functional>
@@ -382,6 +387,33 @@ private Q_SLOTS:
                 QCOMPARE(surface + line, strip.width() * strip.height());
             }
         }
+    }
+
+    // Far down a long line the key answers first; the underline comes once the lines above
+    // the caret are counted between events.
+    void underlineFarDownALongLineComesOnceItsLineIsCounted() {
+        m_memo->loadText(letters(1 << 20));
+        showMemo();
+        useMarkers(false, 0, 200, 16);
+        QTest::keyClick(m_memo.get(), Qt::Key_Down);
+        QCOMPARE(m_memo->caretLineState(), 1);
+        QSignalSpy counted(m_memo.get(), &TExtMemo::linesCounted);
+        QTest::keyClick(m_memo.get(), Qt::Key_End, Qt::ControlModifier);
+        const QTextDocument* doc = m_memo->document();
+        QCOMPARE(doc->findBlockByNumber(doc->blockCount() / 2).layout()->lineCount(), 0);
+        QCOMPARE(m_memo->caretLineState(), ~1);
+        QVERIFY(!m_memo->caretLineKnownCheaply());
+
+        QVERIFY(counted.wait(60000));
+        QVERIFY(m_memo->caretLineKnownCheaply());
+        QVERIFY(m_memo->GetCaretLine() > 1000);
+        QCOMPARE(m_memo->caretLineState(), m_memo->GetCaretLine());
+        QImage image = onScreen();
+        QCOMPARE(underlinePixels(image), 200);
+        QCOMPARE(countPixels(image,
+                             QRect(0, underlineRow(m_memo->GetCaretLine()), image.width(), 1),
+                             exactly(shown(UnderlineColor))),
+                 200);
     }
 
     void underlineFollowsTheCaret() {

@@ -921,6 +921,29 @@ private Q_SLOTS:
         QCOMPARE(m_memo->GetTextLength(), 0); // a preedit is not text
     }
 
+    // The line after the caret's, told from the caret's block alone, is the one LineIndex
+    // gives: inside a wrapped block, at a join, at a line break and on the last line.
+    void nextLineIndexIsTheLineAfterTheCaret() {
+        const std::string text = letters(5000) + "\r\nshort\r\n" + letters(300);
+        m_memo->setText(text);
+        showMemo();
+        useEditArea(200);
+        const int join =
+            m_memo->byteOffsetOfPosition(m_memo->document()->findBlockByNumber(1).position());
+        const int lastLine = m_memo->GetLineCount() - 1;
+        QVERIFY(m_memo->LineFromChar(join - 1) > 2);
+        for (const int at :
+             {0, 7, join - 1, join, 5000, 5002, 5009, m_memo->LineIndex(lastLine) - 1,
+              m_memo->LineIndex(lastLine), static_cast<int>(text.size())}) {
+            m_memo->setSelStart(at);
+            const int line = m_memo->GetCaretLine();
+            QVERIFY2(m_memo->NextLineIndex() ==
+                         (line == lastLine ? -1 : m_memo->LineIndex(line + 1)),
+                     qPrintable(QString::number(at)));
+        }
+        QCOMPARE(m_memo->NextLineIndex(), -1);
+    }
+
     // A long line is several display blocks with no break between them: the bytes, the byte
     // offsets and the lines after it are those of one line.
     void longLineIsShownInJoinedBlocks() {

@@ -6,6 +6,7 @@
 #include "IniFile.h"
 #include "InstanceLock.h"
 #include "KeyboardState.h"
+#include "LetterLine.h"
 #include "MainUnit1.h"
 #include "MainWindowFixture.h"
 #include "MessageBox.h"
@@ -579,6 +580,37 @@ private Q_SLOTS:
         w.treePane()->setFocus();
         QTest::keyClick(w.treePane(), Qt::Key_F2);
         QCOMPARE(beepCount(), beeps + 1);
+    }
+
+    // Ctrl+End and a letter in a memo of one long line answer before the lines above the
+    // caret are counted: the panel shows the column at once and the line once counted, and
+    // the letter lands in the text and in the node's bytes.
+    void keyAtTheEndOfALongLineAnswersBeforeItsLinesAreCounted() {
+        TMainForm1& w = start();
+        const std::string line = letters(2 << 20);
+        OutlineNode* node = userNode(w, "A", line);
+        OutlineNode* other = userNode(w, "B", "one\r\n");
+        clickNode(w, node);
+        TExtMemo* memo = w.memoPane();
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(memo, QStringLiteral("x"));
+        const QTextDocument* doc = memo->document();
+        QVERIFY(doc->blockCount() > 500);
+        QCOMPARE(doc->findBlockByNumber(doc->blockCount() / 2).layout()->lineCount(), 0);
+        QCOMPARE(memo->selStart(), static_cast<int>(line.size()) + 1);
+        const QString counting = w.statusPanel(4)->text();
+        QVERIFY2(counting.startsWith(QStringLiteral("  …：")), qPrintable(counting));
+        QCOMPARE(counting.mid(4).trimmed().toInt(), memo->GetCaretColumn() + 1);
+        QCOMPARE(memo->text(), line + "x");
+
+        QTRY_VERIFY_WITH_TIMEOUT(!w.statusPanel(4)->text().contains(QChar(0x2026)), 60000);
+        QVERIFY(memo->GetCaretLine() > 10000);
+        QCOMPARE(w.statusPanel(4)->text(), QStringLiteral("%1：%2")
+                                               .arg(memo->GetCaretLine() + 1, 3)
+                                               .arg(memo->GetCaretColumn() + 1, 3));
+        clickNode(w, other);
+        QCOMPARE(node->data()->MemoStr, line + "x");
     }
 
     void statusPanelsShowModeCapsAndCaret() {

@@ -2,6 +2,7 @@
 #include "Cp932Codec.h"
 #include "DateNames.h"
 #include "ExtMemo.h"
+#include "LetterLine.h"
 #include "MainUnit1.h"
 #include "MainWindowFixture.h"
 #include "NodeData.h"
@@ -146,6 +147,21 @@ private Q_SLOTS:
         QTest::keyClick(w.memoPane(), Qt::Key_Return);
         QTest::keyClick(w.memoPane(), Qt::Key_Backspace);
         QCOMPARE(w.memoPane()->text(), std::string());
+    }
+
+    // Backspace at the end of a long line reads the bounds of the caret's display line from
+    // its block alone: the text above is not laid out for it.
+    void backspaceAtTheEndOfALongLineAnswersAtOnce() {
+        TMainForm1& w = start();
+        const std::string line = letters(1 << 20) + "\t\t";
+        showMemo(w, "\t\t" + line);
+        w.state().FBSUnindent = true;
+        TExtMemo* memo = w.memoPane();
+        QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(memo, Qt::Key_Backspace);
+        const QTextDocument* doc = memo->document();
+        QCOMPARE(doc->findBlockByNumber(doc->blockCount() / 2).layout()->lineCount(), 0);
+        QCOMPARE(memo->text(), "\t\t" + line.substr(0, line.size() - 1));
     }
 
     void eraseLineBreaksInTheSelection() {
