@@ -287,7 +287,14 @@ void topic(int context) {
 
 QString popupText(int context) {
     const QString html = readPage(topicPath(context));
-    return html.isEmpty() ? QString() : bodyOf(html);
+    if (html.isEmpty())
+        return {};
+    // A page longer than a pop-up holds its details below a rule; the pop-up stops there.
+    static const QRegularExpression rule(QStringLiteral("<hr\\b[^>]*>"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QString body = bodyOf(html);
+    const qsizetype end = body.indexOf(rule);
+    return end < 0 ? body : body.left(end).trimmed();
 }
 
 QString popup(int context, QPoint globalPos) {

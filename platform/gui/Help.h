@@ -31,7 +31,8 @@ void topic(int context);
 // The topic as What's This text at a global position; returns the text shown (empty
 // when the topic has no page, and then nothing shows).
 QString popup(int context, QPoint globalPos);
-// The topic's text for a control's What's This help.
+// The topic's text for a control's What's This help: the page's body, up to its first
+// <hr> when it has one (what follows shows only in the help window).
 QString popupText(int context);
 // Gives every child of `dialog` that has a "helpContext" property its topic as
 // What's This text, so the caption's help button and Shift+F1 show it.

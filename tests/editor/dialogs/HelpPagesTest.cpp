@@ -1,7 +1,9 @@
 #include "BookForm.h"
+#include "CommandTable.h"
 #include "ExtMemo.h"
 #include "FindForm.h"
 #include "Help.h"
+#include "KeyCodes.h"
 #include "KeyCust1.h"
 #include "MainUnit1.h"
 #include "MainWindowFixture.h"
@@ -17,15 +19,19 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTextBrowser>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -117,6 +123,37 @@ const HelpKeyCase HelpKeyCases[] = {
      "FindEdit", 28},
 };
 
+QString pageHtml(int context) {
+    QFile file(Help::topicPath(context));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// What a reader of the page sees, without the markup.
+QString pageText(int context) {
+    return QTextDocumentFragment::fromHtml(pageHtml(context)).toPlainText();
+}
+
+bool linksTo(int from, int to) {
+    return pageHtml(from).contains(
+        QRegularExpression(QStringLiteral("<a href=\"%1\\.html\"").arg(to)));
+}
+
+// The key stands on its own in the text: "Ctrl+B" is not found in "Shift+Ctrl+B", nor
+// "Ctrl+S" in "Ctrl+Space".
+bool namesKey(const QString& text, const QString& key) {
+    return text.contains(QRegularExpression(QStringLiteral("(?<![\\w+])%1(?![\\w+])")
+                                                .arg(QRegularExpression::escape(key))));
+}
+
+// A key as the menus write it ("Shift+Ctrl+B"), from the command table's default.
+QString keyText(const char* shortcut) {
+    return QString::fromStdString(KeyCodes::shortCutToText(KeyCodes::textToShortCut(shortcut)));
+}
+
+// Pages no window opens by itself, reached by links.
+constexpr int GettingStarted = 1;
+constexpr int LoaderPage = 2;
+
 QString names(const std::set<int>& contexts) {
     QStringList list;
     for (const int context : contexts)
@@ -191,6 +228,105 @@ private Q_SLOTS:
                 missing.insert(context);
         QVERIFY2(missing.empty(), qPrintable(QStringLiteral("no page for ") + names(missing)));
 
+    }
+
+    // A new user's F1 in the main window reaches the getting-started page in one link from
+    // every page it opens, the window's own page among them; the loader has its page too.
+    void theGettingStartedPageIsOneLinkFromTheMainWindowsHelp() {
+        TMainForm1& w = start();
+        QVERIFY(!Help::topicPath(GettingStarted).isEmpty());
+        QVERIFY(!Help::topicPath(LoaderPage).isEmpty());
+        struct Place {
+            const char* name;
+            QWidget* control;
+            int context;
+        };
+        const Place places[] = {{"tree", w.treePane(), 10},
+                                {"title", w.titleEdit(), 11},
+                                {"memo", w.memoPane(), 12},
+                                {"the window itself", nullptr, 9}};
+        for (const auto& [name, control, context] : places) {
+            const CaseTrace trace{name};
+            w.activateWindow();
+            QTRY_VERIFY(w.isActiveWindow());
+            if (control) {
+                control->setEnabled(true);
+                control->setFocus();
+            } else if (QWidget* focused = QApplication::focusWidget()) {
+                focused->clearFocus();
+            }
+            w.Contents1Click();
+            QCOMPARE(Help::shownTopic(), context);
+            QVERIFY(linksTo(context, GettingStarted));
+            // The link as the help window follows it.
+            Help::browser()->setSource(QUrl(QStringLiteral("%1.html").arg(GettingStarted)));
+            QCOMPARE(Help::shownTopic(), GettingStarted);
+            QVERIFY(Help::browser()->documentTitle().startsWith(QStringLiteral("はじめに")));
+            Help::closeAll();
+        }
+        // The outline a first session needs, each step with its key.
+        const QString start = pageText(GettingStarted);
+        for (const char* key :
+             {"Ctrl+B", "Ctrl+M", "Ctrl+Alt+Left", "Ctrl+Alt+Right", "Ctrl+S", "Ctrl+F"})
+            QVERIFY2(namesKey(start, QLatin1String(key)), key);
+        for (const QString& step : {QStringLiteral("テキストとして保存"), QStringLiteral("印刷")})
+            QVERIFY2(start.contains(step), qPrintable(step));
+        // The loader's page: from the contents, and from the options' residency and hot key.
+        for (const int from : {9, 111, 184})
+            QVERIFY2(linksTo(from, LoaderPage), qPrintable(QString::number(from)));
+        const QString loader = pageText(LoaderPage);
+        for (const QString& item :
+             {QStringLiteral("すべての Quillbox を終了"), QStringLiteral("常駐 Quillbox を終了"),
+              QStringLiteral("新規作成"), QStringLiteral("開く"), QStringLiteral("ホットキー")})
+            QVERIFY2(loader.contains(item), qPrintable(item));
+    }
+
+    // Every command with a default key is written with that key on the page its menu or
+    // toolbar opens with F1.
+    void everyCommandsDefaultKeyIsOnItsPage() {
+        QStringList missing;
+        std::map<std::string, QStringList> keysOfHandler;
+        for (const CommandTable::MenuSpec& menu : CommandTable::mainMenus()) {
+            QVERIFY(menu.helpContext > 0);
+            const QString text = pageText(menu.helpContext);
+            QVERIFY2(!text.isEmpty(), menu.name);
+            for (const CommandTable::CommandSpec& row : menu.rows) {
+                if (row.kind != CommandTable::RowKind::Command || !*row.shortcut)
+                    continue;
+                const QString key = keyText(row.shortcut);
+                QVERIFY2(!key.isEmpty(), row.shortcut);
+                keysOfHandler[row.handler] << key;
+                if (!namesKey(text, key))
+                    missing << QStringLiteral("%1 %2 on %3")
+                                   .arg(QLatin1String(row.name), key)
+                                   .arg(menu.helpContext);
+            }
+        }
+        for (const CommandTable::ToolbarSpec& bar : CommandTable::toolbars()) {
+            const QString text = pageText(bar.helpContext);
+            QVERIFY2(!text.isEmpty(), bar.name);
+            for (const CommandTable::ToolButtonSpec& button : bar.buttons)
+                for (const QString& key : keysOfHandler[button.handler])
+                    if (!namesKey(text, key))
+                        missing << QStringLiteral("%1 %2 on %3")
+                                       .arg(QLatin1String(button.name), key)
+                                       .arg(bar.helpContext);
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+    }
+
+    // The bookmark list's page says how to set, jump to, clear and list the ten slots.
+    void theBookmarkPageNamesTheBookmarkKeys() {
+        TMainForm1& w = start();
+        TBookmarkForm form(w);
+        const int context = form.property("helpContext").toInt();
+        QVERIFY(context > 0);
+        const QString text = pageText(context);
+        QStringList keys{QStringLiteral("Ctrl+0"), QStringLiteral("Ctrl+9"),
+                         QStringLiteral("Ctrl+Shift+0"), QStringLiteral("Ctrl+Shift+9"),
+                         QStringLiteral("Ctrl+K")};
+        for (const QString& key : keys)
+            QVERIFY2(namesKey(text, key), qPrintable(key));
     }
 
     // F1 in a dialog opens the dialog's help where its Help button does, else the focused

@@ -6,11 +6,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QScopeGuard>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QWhatsThis>
 #include <QtTest>
@@ -183,6 +184,32 @@ private Q_SLOTS:
         QVERIFY(shown);
         QWhatsThis::hideText();
         QVERIFY(Help::popup(4711, QPoint(100, 100)).isEmpty());
+    }
+
+    // A page longer than a pop-up: the pop-up stops at its rule, the window shows it all.
+    void aPopUpStopsAtThePagesRule() {
+        const QString page = programPage(4712);
+        const auto remove = qScopeGuard([&page] { QFile::remove(page); });
+        writePage(
+            page,
+            "<html><head><meta charset=\"utf-8\"><title>長いページ</title></head>"
+            "<body><h3>長いページ</h3><p>要約</p>\n<HR class=\"more\">\n<p>詳細</p></body></html>");
+        QCOMPARE(Help::popupText(4712), QStringLiteral("<h3>長いページ</h3><p>要約</p>"));
+        Help::topic(4712);
+        QVERIFY(Help::browser()->toPlainText().contains(QStringLiteral("詳細")));
+    }
+
+    // The shipped pages keep their pop-ups to a summary, however long the page.
+    void everyShippedPopUpIsShort() {
+        QStringList tooLong;
+        for (const Help::TopicEntry& entry : Help::topics()) {
+            const QString text =
+                QTextDocumentFragment::fromHtml(Help::popupText(entry.context)).toPlainText();
+            QVERIFY2(!text.trimmed().isEmpty(), qPrintable(QString::number(entry.context)));
+            if (text.size() > 420)
+                tooLong << QStringLiteral("%1 (%2)").arg(entry.context).arg(text.size());
+        }
+        QVERIFY2(tooLong.isEmpty(), qPrintable(tooLong.join(u' ')));
     }
 
     void controlsWithAHelpContextGetTheirPopUpText() {
