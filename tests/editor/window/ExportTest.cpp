@@ -649,19 +649,10 @@ private Q_SLOTS:
             const uint64_t readBefore = processReadByteCount();
             w.action("TextIn")->trigger();
             QVERIFY2(processReadByteCount() - readBefore < (uint64_t(1) << 20), c.name);
-            QVERIFY2(messages.requests().size() == 1, c.name);
-            QCOMPARE(messages.requests()[0].caption, QStringLiteral("ファイルエラー"));
-            QCOMPARE(messages.requests()[0].icon, MessageBox::Icon::Error);
-            QCOMPARE(messages.requests()[0].buttons, MessageBox::Buttons::Ok);
-            QCOMPARE(messages.requests()[0].text,
-                     QStringLiteral("ファイルが大きすぎるため読み込めません。\r\n"
-                                    "メモのテキストは合わせて 256 MB までです。"));
-            QCOMPARE(w.memoPane()->text(), std::string("abcdef"));
-            QCOMPARE(w.memoPane()->selStart(), 2);
-            QCOMPARE(w.memoPane()->selLength(), 2);
-            QVERIFY(!w.memoPane()->isModified());
-            runIdle();
-            QVERIFY2(!w.state().FModified, c.name);
+            const CaseTrace trace{c.name};
+            verifyTextTooLargeRefused(w, messages.requests());
+            if (QTest::currentTestFailed())
+                return;
         }
     }
 

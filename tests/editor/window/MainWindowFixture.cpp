@@ -1,6 +1,8 @@
 #include "MainWindowFixture.h"
 
 #include "Application.h"
+#include "ExtMemo.h"
+#include "MessageBox.h"
 #include "NodeData.h"
 #include "OutlineTreeView.h"
 #include "ProgramPaths.h"
@@ -123,6 +125,21 @@ int runMainWindowTests(int argc, char** argv, QObject& test) {
 CaseTrace::~CaseTrace() {
     if (QTest::currentTestFailed())
         qWarning("in case: %s", name);
+}
+
+void MainWindowFixture::verifyTextTooLargeRefused(TMainForm1& w, const std::vector<MessageBox::Request>& boxes) {
+    QCOMPARE(boxes.size(), size_t(1));
+    QCOMPARE(boxes[0].caption, QStringLiteral("ファイルエラー"));
+    QCOMPARE(boxes[0].icon, MessageBox::Icon::Error);
+    QCOMPARE(boxes[0].buttons, MessageBox::Buttons::Ok);
+    QCOMPARE(boxes[0].text, QStringLiteral("ファイルが大きすぎるため読み込めません。\r\n"
+                                           "メモのテキストは合わせて 256 MB までです。"));
+    QCOMPARE(w.memoPane()->text(), std::string("abcdef"));
+    QCOMPARE(w.memoPane()->selStart(), 2);
+    QCOMPARE(w.memoPane()->selLength(), 2);
+    QVERIFY(!w.memoPane()->isModified());
+    runIdle();
+    QVERIFY(!w.state().FModified);
 }
 
 void commitText(QWidget* widget, const QString& text) {

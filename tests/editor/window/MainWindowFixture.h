@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class OutlineNode;
 
@@ -27,6 +28,10 @@ struct CaseTrace {
 
 // Text as the input method commits it (typing Japanese, offscreen).
 void commitText(QWidget* widget, const QString& text);
+
+namespace MessageBox {
+struct Request;
+}
 
 // What the main-window tests share: a settings folder of their own for every test
 // and the real window, started as the program starts it.
@@ -53,6 +58,10 @@ protected:
     static void clickNode(TMainForm1& w, OutlineNode* node);
     // A memo under the document node, which is selected before.
     static OutlineNode* userNode(TMainForm1& w, const char* title, const std::string& text);
+    // The one box a text too large for the memo gives, with the memo "abcdef" and its
+    // selection of bytes 2 to 4 left as they were and nothing marked changed. A failed
+    // check returns at once; the caller looks at QTest::currentTestFailed().
+    static void verifyTextTooLargeRefused(TMainForm1& w, const std::vector<MessageBox::Request>& boxes);
 };
 
 // The test main: an offscreen screen of the size QUILLBOX_TEST_SCREEN names (1280x1024

@@ -349,18 +349,7 @@ private Q_SLOTS:
         const uint64_t readBefore = processReadByteCount();
         itemNamed(openedMenu(w.menu("Template1")), "Huge")->trigger();
         QCOMPARE_LT(processReadByteCount() - readBefore, uint64_t(1) << 20);
-        QCOMPARE(messages.requests().size(), size_t(1));
-        QCOMPARE(messages.requests()[0].caption, QStringLiteral("ファイルエラー"));
-        QCOMPARE(messages.requests()[0].icon, MessageBox::Icon::Error);
-        QCOMPARE(messages.requests()[0].text,
-                 QStringLiteral("ファイルが大きすぎるため読み込めません。\r\n"
-                                "メモのテキストは合わせて 256 MB までです。"));
-        QCOMPARE(w.memoPane()->text(), std::string("abcdef"));
-        QCOMPARE(w.memoPane()->selStart(), 2);
-        QCOMPARE(w.memoPane()->selLength(), 2);
-        QVERIFY(!w.memoPane()->isModified());
-        runIdle();
-        QVERIFY(!w.state().FModified);
+        verifyTextTooLargeRefused(w, messages.requests());
     }
 
     void aReadOnlyDocumentTakesNoTemplateByAnyRoad() {

@@ -105,38 +105,15 @@ bool failEverySync() {
 // keeps its own limits and rights. With syncsFail every fsync of the child fails.
 ChildOutcome saveInLimitedChild(rlim_t limitBytes, const std::function<Result<void>()>& save,
                                 bool syncsFail = false) {
-    int report[2];
-    if (::pipe(report) != 0)
-        return {};
-    const pid_t pid = ::fork();
-    if (pid < 0)
-        return {};
-    if (pid == 0) {
-        ::close(report[0]);
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{limitBytes, limitBytes};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || (isRoot() && !dropFolderOverride()) ||
-            (syncsFail && !failEverySync()))
-            ::_exit(2);
-        const Result<void> saved = save();
-        const std::string message = saved ? std::string("saved") : saved.error().detail;
-        const int code = saved ? -1 : static_cast<int>(saved.error().code);
-        if (::write(report[1], &code, sizeof code) != sizeof code
-            || ::write(report[1], message.data(), message.size()) < 0)
-            ::_exit(2);
-        ::_exit(0);
-    }
-    ::close(report[1]);
-    ChildOutcome outcome;
-    if (::read(report[0], &outcome.code, sizeof outcome.code) == sizeof outcome.code) {
-        char buffer[256];
-        ssize_t n;
-        while ((n = ::read(report[0], buffer, sizeof buffer)) > 0)
-            outcome.message.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(report[0]);
-    ::waitpid(pid, nullptr, 0);
-    return outcome;
+    const ChildEnd end = inChild(
+        [&] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{limitBytes, limitBytes};
+            return ::setrlimit(RLIMIT_FSIZE, &limit) == 0 && (!isRoot() || dropFolderOverride()) &&
+                   (!syncsFail || failEverySync());
+        },
+        save);
+    return {end.code, end.code == -1 ? std::string("saved") : end.detail};
 }
 
 class ScopedUmask {

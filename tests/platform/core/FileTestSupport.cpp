@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -70,4 +71,39 @@ bool dropFolderOverride() {
     data[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
     data[0].permitted &= ~(1u << CAP_DAC_OVERRIDE);
     return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+ChildEnd inChild(const std::function<bool()>& setUp, const std::function<Result<void>()>& save) {
+    int report[2];
+    if (::pipe(report) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return {};
+    if (pid == 0) {
+        ::close(report[0]);
+        if (!setUp())
+            ::_exit(SetUpRefused);
+        const Result<void> saved = save();
+        const int code = saved ? -1 : static_cast<int>(saved.error().code);
+        const std::string detail = saved ? std::string() : saved.error().detail;
+        if (::write(report[1], &code, sizeof code) != sizeof code ||
+            ::write(report[1], detail.data(), detail.size()) < 0)
+            ::_exit(2);
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    ChildEnd end;
+    if (::read(report[0], &end.code, sizeof end.code) == sizeof end.code) {
+        char buffer[256];
+        ssize_t n;
+        while ((n = ::read(report[0], buffer, sizeof buffer)) > 0)
+            end.detail.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    end.killed = WIFSIGNALED(status);
+    end.setUpRefused = WIFEXITED(status) && WEXITSTATUS(status) == SetUpRefused;
+    return end;
 }

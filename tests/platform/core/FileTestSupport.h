@@ -1,10 +1,13 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QString>
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 // What the file-writing tests share: files read and written byte for byte, recognisable
@@ -21,6 +24,20 @@ void writeBytes(const QString& path, const std::string& bytes);
 std::string offsetPattern(size_t byteCount);
 
 bool isRoot();
+
+// A child's exit code for a set-up this system does not allow.
+inline constexpr int SetUpRefused = 77;
+
+struct ChildEnd {
+    bool setUpRefused = false;
+    bool killed = false; // by a signal
+    int code = -2;       // -1: the save succeeded
+    std::string detail;
+};
+
+// Runs the save in a child, so its rights, limits and system calls can be cut down
+// without touching this process. setUp returns false when this system does not allow it.
+ChildEnd inChild(const std::function<bool()>& setUp, const std::function<Result<void>()>& save);
 
 // Root without the capability that lets it write into any folder: what an ordinary
 // user is in a folder that is not theirs.

@@ -101,52 +101,6 @@ std::vector<int> unlinkCalls() {
 #endif
 }
 
-constexpr int SetUpRefused = 77;
-
-struct ChildEnd {
-    bool setUpRefused = false;
-    bool killed = false; // by a signal
-    int code = -2;       // -1: the save succeeded
-    std::string detail;
-};
-
-// Runs the save in a child, so its rights, limits and system calls can be cut down
-// without touching this process. setUp returns false when this system does not allow it.
-ChildEnd inChild(const std::function<bool()>& setUp, const std::function<Result<void>()>& save) {
-    int report[2];
-    if (::pipe(report) != 0)
-        return {};
-    const pid_t pid = ::fork();
-    if (pid < 0)
-        return {};
-    if (pid == 0) {
-        ::close(report[0]);
-        if (!setUp())
-            ::_exit(SetUpRefused);
-        const Result<void> saved = save();
-        const int code = saved ? -1 : static_cast<int>(saved.error().code);
-        const std::string detail = saved ? std::string() : saved.error().detail;
-        if (::write(report[1], &code, sizeof code) != sizeof code ||
-            ::write(report[1], detail.data(), detail.size()) < 0)
-            ::_exit(2);
-        ::_exit(0);
-    }
-    ::close(report[1]);
-    ChildEnd end;
-    if (::read(report[0], &end.code, sizeof end.code) == sizeof end.code) {
-        char buffer[256];
-        ssize_t n;
-        while ((n = ::read(report[0], buffer, sizeof buffer)) > 0)
-            end.detail.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(report[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    end.killed = WIFSIGNALED(status);
-    end.setUpRefused = WIFEXITED(status) && WEXITSTATUS(status) == SetUpRefused;
-    return end;
-}
-
 // As an ordinary user in a folder of mode 0555: no new file, but the file may be written.
 bool asOrdinaryUser() {
     return !isRoot() || dropFolderOverride();
