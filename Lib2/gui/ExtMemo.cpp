@@ -411,6 +411,7 @@ TExtMemo::TExtMemo(QWidget* parent) : QPlainTextEdit(parent) {
     applyTabStops();
     updateMarkFonts();
 
+    applyEditRect(); // the LineSelect strip
     // As a new window reports its formatting rectangle: the whole client area, the overflow
     // strip one "□" wide.
     m_editArea.m_overFlow = QFontMetrics(font()).horizontalAdvance(QString(QChar(0x25A1)));
@@ -1429,6 +1430,9 @@ void TExtMemo::applyEditRect() {
     if (m_editRect) {
         const int right = std::max(0, clientSize().width() - m_editRect->right);
         margins = QMargins(m_editRect->left, m_editRect->top, right, m_editRect->bottomMargin);
+    } else if (m_lineSelect && !m_vertical) {
+        // The strip is there whatever the edit area says, as the selection bar is.
+        margins.setLeft(SelectionBarWidth);
     }
     if (margins == viewportMargins())
         return;

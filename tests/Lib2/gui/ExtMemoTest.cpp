@@ -697,8 +697,8 @@ private Q_SLOTS:
     void editAreaSetsTheTextRectangle() {
         m_memo->setText("text");
         showMemo(400, 300);
-        const QSize client = m_memo->viewport()->size();
         m_memo->setLineSelect(false);
+        const QSize client = m_memo->viewport()->size();
         m_memo->EditArea().Margin().setLeft(20);
         m_memo->EditArea().Margin().setTop(5);
         m_memo->EditArea().Margin().setBottom(3);
@@ -807,6 +807,29 @@ private Q_SLOTS:
         const QTextCursor cursor = m_memo->textCursor();
         QCOMPARE(cursor.position() == cursor.selectionStart(), caretAtStart);
         QVERIFY(m_memo->hasFocus());
+    }
+
+    // The strip is there whenever LineSelect is, without an edit area and without wrap too.
+    void theLineSelectStripNeedsNoEditArea() {
+        for (const bool wrap : {true, false}) {
+            init();
+            m_memo->setText("first\r\nsecond\r\nthird");
+            m_memo->setWordWrap(wrap);
+            showMemo(400, 300);
+            QVERIFY(!m_memo->EditArea().enabled());
+            const QRect text = m_memo->viewport()->geometry();
+            QVERIFY2(text.left() >= 10, wrap ? "wrap" : "no wrap");
+            const int lineHeight = m_memo->fontMetrics().height();
+            const QPoint beside(text.left() - 9, text.top() + lineHeight + lineHeight / 2); // line 1
+            QTest::mousePress(m_memo.get(), Qt::LeftButton, Qt::NoModifier, beside);
+            const QPoint below(text.left() + 20, text.top() + 2 * lineHeight + lineHeight / 2);
+            QTest::mouseMove(m_memo.get(), below);
+            QTest::mouseRelease(m_memo.get(), Qt::LeftButton, Qt::NoModifier, below);
+            QCOMPARE(m_memo->selStart(), 7);
+            QCOMPARE(m_memo->selLength(), m_memo->GetTextLength() - 7);
+            m_memo->setLineSelect(false);
+            QCOMPARE(m_memo->viewport()->geometry().left(), text.left() - 10);
+        }
     }
 
     void withoutLineSelectTheLeftMarginSelectsNothing() {
