@@ -70,8 +70,9 @@ TEST_F(IniFileTest, AFifoInPlaceOfTheFileReadsAsMissing) {
         QFile::remove(m_path);
         QFile::remove(fifo);
         ASSERT_TRUE(makeFifo(c.throughLink ? fifo : m_path));
-        if (c.throughLink)
+        if (c.throughLink) {
             ASSERT_TRUE(QFile::link(fifo, m_path));
+        }
         IniFile ini(m_path);
         std::string read;
         bool exists = true;
