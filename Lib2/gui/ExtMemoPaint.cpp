@@ -118,6 +118,14 @@ void TExtMemo::visitMarks(const QRect& area, int fromPosition, int toPosition, b
         }
         const QString text = block.text();
         const int textLength = static_cast<int>(text.size());
+        // Text being composed sits in the layout, not the block: the characters after it, and
+        // their marks, stand that much further on.
+        const int preeditAt = layout->preeditAreaText().isEmpty() ? INT_MAX : layout->preeditAreaPosition();
+        const int preeditLength = preeditAt == INT_MAX ? 0 : static_cast<int>(layout->preeditAreaText().size());
+        const auto toLayout = [&](int charIndex) { return charIndex >= preeditAt ? charIndex + preeditLength : charIndex; };
+        const auto fromLayout = [&](int layoutIndex) {
+            return layoutIndex <= preeditAt ? layoutIndex : std::max(preeditAt, layoutIndex - preeditLength);
+        };
         for (int lineNumber = 0; byteMarks && lineNumber < layout->lineCount(); ++lineNumber) {
             const QTextLine line = layout->lineAt(lineNumber);
             const qreal lineTop = top + line.y();
@@ -125,14 +133,14 @@ void TExtMemo::visitMarks(const QRect& area, int fromPosition, int toPosition, b
                 break;
             if (lineTop + line.height() < area.top())
                 continue;
-            const int first = std::max(line.textStart(), fromPosition - blockPosition);
-            const int last = std::min(
-                {line.textStart() + line.textLength(), textLength, toPosition - blockPosition + 1});
+            const int first = std::max(fromLayout(line.textStart()), fromPosition - blockPosition);
+            const int last = std::min({fromLayout(line.textStart() + line.textLength()), textLength,
+                                       toPosition - blockPosition + 1});
             for (int charIndex = first; charIndex < last; ++charIndex) {
                 const char16_t ch = text[charIndex].unicode();
                 if (ch > 0x20 || !shown(blockPosition + charIndex))
                     continue;
-                const QPointF at(offset.x() + line.cursorToX(charIndex), lineTop);
+                const QPointF at(offset.x() + line.cursorToX(toLayout(charIndex)), lineTop);
                 if (ch == 0x09) {
                     if (marks.Tab.Enabled)
                         cellAt(marks.Tab, QChar(TabGlyph), false, at, TabOffset);
@@ -148,7 +156,7 @@ void TExtMemo::visitMarks(const QRect& area, int fromPosition, int toPosition, b
         const int endPosition = blockPosition + textLength;
         if (endPosition >= fromPosition && endPosition <= toPosition) {
             const QTextLine line = layout->lineAt(layout->lineCount() - 1);
-            const QPointF at(offset.x() + line.cursorToX(textLength), top + line.y());
+            const QPointF at(offset.x() + line.cursorToX(toLayout(textLength)), top + line.y());
             if (block.next().isValid()) {
                 // One glyph for the break, whatever bytes it was read from; none at a join.
                 if (marks.CrLf.Enabled && shown(endPosition) && !m_byteIndex.isJoined(block.blockNumber() + 1))

@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QPalette>
 #include <QPixmap>
 #include <QScreen>
@@ -196,6 +197,47 @@ private Q_SLOTS:
         QApplication::clipboard()->clear();
     }
     void cleanup() { m_memo.reset(); }
+
+    // Marks after the caret follow the text being composed, and the end mark of an empty memo
+    // moves past it too.
+    void marksFollowTheTextBeingComposed() {
+        const struct {
+            const char* name;
+            std::string text;
+            int caret;
+            IniValues::TColor color; // the mark looked at
+        } cases[] = {
+            {"a tab after the caret", "ab\tcd e", 2, Red},
+            {"the end of the text", "abcd e", 2, Yellow}, // no tab: its stop would move on
+            {"the end mark of an empty memo", "", 0, Yellow},
+        };
+        for (const auto& c : cases) {
+            init();
+            enableAllMarks(true); // filled cells, of the mark's colour exactly
+            m_memo->setText(c.text);
+            showMemo();
+            m_memo->setSelStart(c.caret);
+            const auto leftmost = [this](IniValues::TColor color) {
+                const QImage image = painted();
+                for (int x = 0; x < image.width(); ++x)
+                    for (int y = 0; y < image.height(); ++y)
+                        if (QColor(image.pixel(x, y)) == shown(color))
+                            return x;
+                return -1;
+            };
+            const int before = leftmost(c.color);
+            QVERIFY2(before >= 0, c.name);
+            const QString composed = QStringLiteral("あいう");
+            QInputMethodEvent compose(composed, {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 3, 1)});
+            QApplication::sendEvent(m_memo.get(), &compose);
+            const int width = QFontMetrics(m_memo->font()).horizontalAdvance(composed);
+            const int after = leftmost(c.color);
+            QVERIFY2(std::abs(after - (before + width)) <= 2, qPrintable(QStringLiteral("%1: %2 then %3, composed %4").arg(QLatin1String(c.name)).arg(before).arg(after).arg(width)));
+            QInputMethodEvent end;
+            QApplication::sendEvent(m_memo.get(), &end);
+            QVERIFY2(leftmost(c.color) == before, c.name);
+        }
+    }
 
     void marksShowAtTheirCharacters_data() {
         QTest::addColumn<bool>("reversed");
