@@ -1632,10 +1632,15 @@ void TExtMemo::inputMethodEvent(QInputMethodEvent* event) {
     }
     QList<QInputMethodEvent::Attribute> attributes = event->attributes();
     if (m_imeColorsApplied) {
+        // A composition with a target clause is being converted: its other clauses are
+        // converted ones; without one it is all raw input.
+        const bool converting = std::any_of(attributes.begin(), attributes.end(), [](const QInputMethodEvent::Attribute& attribute) {
+            return attribute.type == QInputMethodEvent::TextFormat && isTargetClause(attribute.value.value<QTextFormat>());
+        });
         for (QInputMethodEvent::Attribute& attribute : attributes) {
             if (attribute.type == QInputMethodEvent::TextFormat)
                 attribute.value = QVariant::fromValue<QTextFormat>(
-                    imeFormatFor(attribute.value.value<QTextFormat>()));
+                    imeFormatFor(attribute.value.value<QTextFormat>(), converting));
         }
     }
     QInputMethodEvent replaced(event->preeditString(), attributes);
@@ -1657,10 +1662,20 @@ void TExtMemo::inputMethodEvent(QInputMethodEvent* event) {
         afterTyping();
 }
 
-// Input methods mark the clause under conversion with a background; the rest is still raw.
-QTextCharFormat TExtMemo::imeFormatFor(const QTextFormat& inputMethodFormat) const {
-    const bool converted = inputMethodFormat.background().style() != Qt::NoBrush;
-    return m_imeFormats[converted ? 2 : 0];
+// Input methods mark the clause being converted, the target, with colours of its own: ibus
+// sends its background and foreground attributes, fcitx5's highlight becomes the palette's
+// highlight colours; the other clauses carry an underline alone.
+bool TExtMemo::isTargetClause(const QTextFormat& inputMethodFormat) {
+    return inputMethodFormat.background().style() != Qt::NoBrush;
+}
+
+// The sets in their order: Untransfered, WatchingTransfered, Transfered, WatchingUntransfered.
+// Neither ibus nor fcitx5 tells a target clause that is not yet converted from one that is:
+// a target is taken for a converted one.
+QTextCharFormat TExtMemo::imeFormatFor(const QTextFormat& inputMethodFormat, bool converting) const {
+    if (isTargetClause(inputMethodFormat))
+        return m_imeFormats[1];
+    return m_imeFormats[converting ? 2 : 0];
 }
 
 void TExtMemo::ApplyImeColors(const TImeColors& colors) {

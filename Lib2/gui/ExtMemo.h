@@ -329,7 +329,8 @@ private:
     void recreateWindow();
     QSize clientSize() const;
     void applyTabStops();
-    QTextCharFormat imeFormatFor(const QTextFormat& inputMethodFormat) const;
+    static bool isTargetClause(const QTextFormat& inputMethodFormat);
+    QTextCharFormat imeFormatFor(const QTextFormat& inputMethodFormat, bool converting) const;
 
     // Painting (ExtMemoPaint.cpp).
     struct MarkCell {

@@ -906,41 +906,52 @@ private Q_SLOTS:
         m_memo->setFocus();
         QTextCharFormat raw;
         raw.setFontUnderline(true);
-        QTextCharFormat converting;
-        converting.setBackground(Qt::darkBlue);
-        const QList<QInputMethodEvent::Attribute> attributes = {
-            {QInputMethodEvent::TextFormat, 0, 1, QVariant::fromValue<QTextFormat>(raw)},
-            {QInputMethodEvent::TextFormat, 1, 1, QVariant::fromValue<QTextFormat>(converting)},
-        };
-        const auto preeditFormats = [&] {
+        QTextCharFormat target; // as ibus and fcitx5 mark the clause being converted
+        target.setBackground(Qt::darkBlue);
+        target.setForeground(Qt::white);
+        const auto preeditFormats = [&](const QList<QInputMethodEvent::Attribute>& attributes) {
             QInputMethodEvent event(QStringLiteral("かな"), attributes);
             QApplication::sendEvent(m_memo.get(), &event);
             return m_memo->textCursor().block().layout()->formats();
         };
+        const auto clause = [](int start, const QTextCharFormat& format) {
+            return QInputMethodEvent::Attribute(QInputMethodEvent::TextFormat, start, 1,
+                                                QVariant::fromValue<QTextFormat>(format));
+        };
+        const QList<QInputMethodEvent::Attribute> typing = {clause(0, raw), clause(1, raw)};
+        const QList<QInputMethodEvent::Attribute> converting = {clause(0, target), clause(1, raw)};
 
         TImeColors defaults;
         m_memo->setImeColors(defaults); // the same sets: nothing is applied
-        QList<QTextLayout::FormatRange> formats = preeditFormats();
+        QList<QTextLayout::FormatRange> formats = preeditFormats(converting);
         QCOMPARE(formats.size(), 2);
-        QCOMPARE(formats[1].format.background().color(), QColor(Qt::darkBlue));
+        QCOMPARE(formats[0].format.background().color(), QColor(Qt::darkBlue));
 
+        // Each set its own colours ($00BBGGRR): blue, green, red and magenta text.
         TImeColors colors;
-        colors.Untransfered().setIcText(0xFF0000);       // blue, as $00BBGGRR
-        colors.Untransfered().setIcBackground(0x00FFFF); // yellow
+        colors.Untransfered().setIcText(0xFF0000);
+        colors.WatchingTransfered().setIcText(0x00FF00);
+        colors.WatchingTransfered().setIcBackground(0xFFFF00);
+        colors.Transfered().setIcText(0x0000FF);
         colors.Transfered().setIcBackground(0xFFFFFF);
         colors.Transfered().setStyle(IniValues::fsBold | IniValues::fsUnderline);
+        colors.WatchingUntransfered().setIcText(0xFF00FF);
         m_memo->setImeColors(colors);
-        formats = preeditFormats();
+        formats = preeditFormats(typing);
         QCOMPARE(formats.size(), 2);
-        QCOMPARE(formats[0].format.foreground().color(), QColor(Qt::blue));
-        QCOMPARE(formats[0].format.background().color(), QColor(Qt::yellow));
-        QVERIFY(!formats[0].format.fontUnderline());
+        for (const auto& range : formats)
+            QCOMPARE(range.format.foreground().color(), QColor(Qt::blue)); // raw input
+        formats = preeditFormats(converting);
+        QCOMPARE(formats.size(), 2);
+        QCOMPARE(formats[0].format.foreground().color(), QColor(Qt::green)); // the target
+        QCOMPARE(formats[0].format.background().color(), QColor(Qt::cyan));
+        QCOMPARE(formats[1].format.foreground().color(), QColor(Qt::red)); // converted, not the target
         QCOMPARE(formats[1].format.background().color(), QColor(Qt::white));
         QCOMPARE(formats[1].format.fontWeight(), int(QFont::Bold));
         QVERIFY(formats[1].format.fontUnderline());
 
         m_memo->ImeColors().Transfered().setIcBackground(0x00FF00);
-        QCOMPARE(preeditFormats()[1].format.background().color(), QColor(Qt::green));
+        QCOMPARE(preeditFormats(converting)[1].format.background().color(), QColor(Qt::green));
         QCOMPARE(m_memo->GetTextLength(), 0); // a preedit is not text
     }
 
