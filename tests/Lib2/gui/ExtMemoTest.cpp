@@ -950,6 +950,20 @@ private Q_SLOTS:
         QCOMPARE(formats[1].format.fontWeight(), int(QFont::Bold));
         QVERIFY(formats[1].format.fontUnderline());
 
+        // ibus underlines the whole composition and lays the target's colours over its clause.
+        formats = preeditFormats({QInputMethodEvent::Attribute(QInputMethodEvent::TextFormat, 0, 2,
+                                                               QVariant::fromValue<QTextFormat>(raw)),
+                                  clause(0, target)});
+        bool targetShown = false;
+        bool otherShown = false;
+        for (const auto& range : formats) {
+            const QColor text = range.format.foreground().color();
+            targetShown |= range.start == 0 && range.length == 1 && text == QColor(Qt::green);
+            otherShown |= range.start <= 1 && range.start + range.length > 1 && text == QColor(Qt::red);
+        }
+        QVERIFY(targetShown);
+        QVERIFY(otherShown);
+
         m_memo->ImeColors().Transfered().setIcBackground(0x00FF00);
         QCOMPARE(preeditFormats(converting)[1].format.background().color(), QColor(Qt::green));
         QCOMPARE(m_memo->GetTextLength(), 0); // a preedit is not text
