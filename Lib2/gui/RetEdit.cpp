@@ -5,10 +5,87 @@
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QModelIndex>
+#include <QMouseEvent>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
+#include <QStyle>
 #include <QToolTip>
+
+#include <algorithm>
+
+namespace {
+
+// The hint over a clipped list item: the item's whole text in the list's own font, laid
+// exactly over the item, gone once the mouse leaves it.
+class TListBoxHintWindow : public QLabel {
+public:
+    TListBoxHintWindow()
+        : QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus) {
+        setObjectName(QStringLiteral("TListBoxHintWindow"));
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setPalette(QToolTip::palette());
+        setBackgroundRole(QPalette::ToolTipBase);
+        setForegroundRole(QPalette::ToolTipText);
+        setAutoFillBackground(true);
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        setLineWidth(1);
+        setTextFormat(Qt::PlainText);
+    }
+
+    void showOver(QAbstractItemView* list, const QRect& itemRect, const QString& text) {
+        if (m_viewport && m_viewport != list->viewport())
+            m_viewport->removeEventFilter(this);
+        m_viewport = list->viewport();
+        m_viewport->installEventFilter(this);
+        m_itemRect = itemRect;
+        setFont(list->font());
+        // The text stands where the item's own does: the frame's pixel makes up the -1.
+        const int inset = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+        setContentsMargins(inset, 1, inset, 1);
+        setText(text);
+        adjustSize();
+        resize(width(), std::max(height(), itemRect.height() + 2));
+        move(m_viewport->mapToGlobal(itemRect.topLeft() + QPoint(-1, -2)));
+        show();
+    }
+
+    void leave() {
+        if (m_viewport)
+            m_viewport->removeEventFilter(this);
+        m_viewport = nullptr;
+        hide();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_viewport) {
+            const QEvent::Type type = event->type();
+            if (type == QEvent::Leave || type == QEvent::Hide || type == QEvent::MouseButtonPress ||
+                type == QEvent::Wheel ||
+                (type == QEvent::MouseMove &&
+                 !m_itemRect.contains(static_cast<QMouseEvent*>(event)->position().toPoint())))
+                leave();
+        }
+        return QLabel::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> m_viewport;
+    QRect m_itemRect;
+};
+
+TListBoxHintWindow* hintWindow() {
+    static QPointer<TListBoxHintWindow> window;
+    if (!window)
+        window = new TListBoxHintWindow;
+    return window;
+}
+
+} // namespace
 
 namespace RetControls {
 
@@ -27,14 +104,11 @@ bool showClippedItemHint(QAbstractItemView* list, QEvent* event) {
         const QString text = index.data(Qt::DisplayRole).toString();
         const QFontMetrics metrics(list->font());
         if (metrics.horizontalAdvance(text) > viewport->width()) {
-            const QRect itemRect = list->visualRect(index);
-            // Anchored one pixel left of the item and two above; leaving the item re-asks.
-            const QPoint at = viewport->mapToGlobal(itemRect.topLeft() + QPoint(-1, -2));
-            QToolTip::showText(at, text, viewport, itemRect);
+            hintWindow()->showOver(list, list->visualRect(index), text);
             return true;
         }
     }
-    QToolTip::hideText();
+    hintWindow()->leave();
     event->ignore();
     return false;
 }

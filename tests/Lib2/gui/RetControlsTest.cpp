@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QClipboard>
 #include <QDialog>
 #include <QHelpEvent>
@@ -104,8 +105,16 @@ struct RetDialog {
 };
 
 // The shown text of the tooltip, or "" when none shows.
+QWidget* hintWindow() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("TListBoxHintWindow") && top->isVisible())
+            return top;
+    return nullptr;
+}
+
 QString tooltipText() {
-    return QToolTip::isVisible() ? QToolTip::text() : QString();
+    auto* hint = qobject_cast<QLabel*>(hintWindow());
+    return hint ? hint->text() : QString();
 }
 
 void askForHint(QAbstractScrollArea* list, QPoint viewportPos) {
@@ -235,6 +244,11 @@ private Q_SLOTS:
         const QRect longRect = list->visualRect(list->model()->index(1, 0));
         askForHint(list, longRect.center());
         QCOMPARE(tooltipText(), longText);
+        // Over the item itself, in the list's font, not a tooltip's place below the mouse.
+        QWidget* hint = hintWindow();
+        QCOMPARE(hint->geometry().topLeft(), list->viewport()->mapToGlobal(longRect.topLeft() + QPoint(-1, -2)));
+        QCOMPARE(hint->font(), list->font());
+        QVERIFY(hint->geometry().bottom() <= list->viewport()->mapToGlobal(longRect.bottomLeft()).y() + 2);
 
         askForHint(list, shortRect.center());
         QTRY_COMPARE(tooltipText(), QString());
