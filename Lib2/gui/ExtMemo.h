@@ -216,6 +216,9 @@ public:
     // FCaretLine: n >= 0, the underline is under display line n; a negative v, none is drawn
     // and the last underlined line is (not v).
     int caretLineState() const { return m_caretLine; }
+    // The underline goes under the caret's line at the next paint, also while another
+    // window has the focus, as when the options have just turned it on.
+    void placeCaretLineAtCaret();
 
     void UpdateEditRect() override;
     void ApplyImeColors(const TImeColors& colors) override;

@@ -282,6 +282,14 @@ void TExtMemo::repaintCaretLine(int line) {
         viewport()->update(*rect);
 }
 
+void TExtMemo::placeCaretLineAtCaret() {
+    if (m_caretLine >= 0)
+        EraseCaretLine();
+    if (caretLineKnownCheaply())
+        m_caretLine = ~GetCaretLine();
+    viewport()->update();
+}
+
 void TExtMemo::DrawCaretLine() {
     if (!caretLineEnabled() || textCursor().hasSelection())
         return;

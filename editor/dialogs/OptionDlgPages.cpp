@@ -224,6 +224,14 @@ QWidget* TOptionDialog::makeFontsPage() {
     SampleMemo->setReadOnly(true);
     SampleMemo->setFocusPolicy(Qt::NoFocus);
     SampleMemo->setAttribute(Qt::WA_InputMethodEnabled, false);
+    // The preview's area: a strip-less text of 238 pixels and its overflow, so its caret-line
+    // underline shows as the memo's does.
+    SampleMemo->setLineSelect(false);
+    SampleMemo->EditArea().Margin().setLeft(1);
+    SampleMemo->EditArea().Margin().setTop(1);
+    SampleMemo->EditArea().setWidth(238);
+    SampleMemo->EditArea().setOverFlow(16);
+    SampleMemo->EditArea().setEnabled(true);
     SampleMemo->setText(Cp932Codec::fromUtf8(
         "メモ\r\n0011223344|5566778899\r\n０１２３４|５６７８９\r\nabcdefghijklmnopqrstuvwxyz\r\n"
         "ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\nａｂｃｄｅｆｇｈｉｊｋｌｍ\r\nｎｏｐｑｒｓｔｕｖｗｘｙｚ\r\n"

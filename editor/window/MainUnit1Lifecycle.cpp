@@ -207,6 +207,7 @@ void TMainForm1::applyPaneLooks(const PaneLooks& looks) {
     MemoPane->CaretMarker().Enabled = looks.showCaretLine;
     MemoPane->CaretMarker().Color = looks.lineColor;
     MemoPane->EditArea().setEnabled(MemoPane->CaretMarker().Enabled);
+    MemoPane->placeCaretLineAtCaret();
     for (TEditMark* mark : {&MemoPane->EditMarks().CrLf, &MemoPane->EditMarks().Eot}) {
         mark->Enabled = looks.showReturn;
         mark->Color = looks.crlfColor;

@@ -742,6 +742,31 @@ private Q_SLOTS:
         QCOMPARE(a->data()->MemoStr, std::string("typed"));
     }
 
+    // Ticking the underline shows it in the preview; OK then draws it in the memo under the
+    // caret's line, not where it was last shown.
+    void theCaretLineUnderlineShowsInThePreviewAndThenAtTheMemosCaret() {
+        TMainForm1& w = *m_window;
+        clickNode(w, userNode(w, "A", "one\r\ntwo\r\nthree\r\nfour\r\n"));
+        TExtMemo* memo = w.memoPane();
+        memo->setSelStart(static_cast<int>(std::string("one\r\ntwo\r\nthree\r\n").size()));
+        QCOMPARE(memo->GetCaretLine(), 3);
+        bool previewShown = false;
+        QTimer::singleShot(0, &w, [&previewShown] {
+            auto* dialog = qobject_cast<TOptionDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->cbCaretMarker->setChecked(true);
+            dialog->SampleMemo->grab(); // its paint draws the underline
+            previewShown = dialog->SampleMemo->caretLineState() >= 0;
+            qWarning("dbg area %d marker %d wrap %d state %d vis %d h %d", dialog->SampleMemo->EditArea().enabled(), dialog->SampleMemo->CaretMarker().Enabled, dialog->SampleMemo->wordWrap(), dialog->SampleMemo->caretLineState(), dialog->SampleMemo->isVisible(), dialog->SampleMemo->height());
+            QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+        });
+        w.action("Option1")->trigger();
+        QVERIFY(previewShown);
+        QVERIFY(memo->CaretMarker().Enabled);
+        memo->grab();
+        QCOMPARE(memo->caretLineState(), 3);
+    }
+
     void applyExpandsEveryNodeWithTheSelectedOneOnTop() {
         TMainForm1& w = *m_window;
         OutlineNode* a = userNode(w, "A", "");
