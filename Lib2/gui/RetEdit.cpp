@@ -117,6 +117,14 @@ bool showClippedItemHint(QAbstractItemView* list, QEvent* event) {
 
 TRetEdit::TRetEdit(QWidget* parent) : QLineEdit(parent) {}
 
+bool TRetEdit::event(QEvent* event) {
+    // QLineEdit drops the selection of an unfocused box when its window is activated, so a
+    // hit selected there while a question box was up would vanish as the box closes.
+    if (event->type() == QEvent::WindowActivate)
+        return QWidget::event(event);
+    return QLineEdit::event(event);
+}
+
 void TRetEdit::keyPressEvent(QKeyEvent* event) {
     if (!RetControls::takeReturn(event, m_returnNext, [this] { focusNextPrevChild(true); }))
         QLineEdit::keyPressEvent(event);

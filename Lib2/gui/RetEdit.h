@@ -34,7 +34,8 @@ bool showClippedItemHint(QAbstractItemView* list, QEvent* event);
 
 } // namespace RetControls
 
-// Line edit on which Enter moves the focus to the next control.
+// Line edit on which Enter moves the focus to the next control; its selection stays while
+// another control has the focus, also when its window becomes active again.
 class TRetEdit : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(bool ReturnNext MEMBER m_returnNext)
@@ -46,6 +47,7 @@ public:
     void setReturnNext(bool on) { m_returnNext = on; }
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QSize>
 #include <QVBoxLayout>
 
 TCountResult::TCountResult(QWidget* parent, int64_t node, int64_t subtree, int64_t overall)
@@ -13,7 +14,6 @@ TCountResult::TCountResult(QWidget* parent, int64_t node, int64_t subtree, int64
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("CountResult"));
     setWindowTitle(QStringLiteral("文字数カウント"));
-    resize(259, 118);
 
     auto* picture = new QLabel(this);
     picture->setPixmap(QIcon(QStringLiteral(":/icons/kind-memo.svg")).pixmap(32, 32));
@@ -47,6 +47,8 @@ TCountResult::TCountResult(QWidget* parent, int64_t node, int64_t subtree, int64
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addLayout(buttons);
+    // A dialog border: one size, never resized by the user.
+    setFixedSize(QSize(259, 118).expandedTo(layout->totalSizeHint()));
 }
 
 QString TCountResult::formatCount(int64_t count) {

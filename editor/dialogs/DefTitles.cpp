@@ -70,24 +70,27 @@ TDefTitles::TDefTitles(QWidget* parent) : QDialog(parent) {
     auto* column = new QVBoxLayout(this);
     column->addLayout(grid);
     column->addLayout(buttons);
-    resize(230, 122);
+    fitFixedSize();
 }
 
 void TDefTitles::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
-    if (event->type() != QEvent::WindowTitleChange)
-        return;
-    // The frame draws the caption in its own bold title font, beside an icon and up to four
-    // buttons; the work area is the limit.
+    if (event->type() == QEvent::WindowTitleChange)
+        fitFixedSize();
+}
+
+void TDefTitles::fitFixedSize() {
+    // A dialog border: one size, never resized by the user. The frame draws the caption in
+    // its own bold title font, beside an icon and up to four buttons; the work area is the
+    // limit.
     QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
     titleFont.setBold(true);
     const int buttons = 5 * std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight), 18);
     int wanted = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + buttons;
     if (const QScreen* shown = screen())
         wanted = std::min(wanted, shown->availableGeometry().width());
-    setMinimumWidth(std::max(wanted, layout() ? layout()->minimumSize().width() : 0));
-    if (width() < minimumWidth())
-        resize(minimumWidth(), height());
+    const QSize laidOut = layout() ? layout()->totalSizeHint() : QSize();
+    setFixedSize(QSize(230, 122).expandedTo(laidOut).expandedTo(QSize(wanted, 0)));
 }
 
 void TDefTitles::CatEditChange() {

@@ -30,6 +30,9 @@ public:
 protected:
     // The opener names the dialog: it widens to show the whole caption.
     void changeEvent(QEvent* event) override;
+
+private:
+    void fitFixedSize();
 };
 
 // The editor while it is open.

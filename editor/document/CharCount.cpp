@@ -10,26 +10,14 @@ int64_t countOf(std::string_view bytes) {
     size_t size = bytes.size();
     while (size > 0 && static_cast<unsigned char>(bytes[size - 1]) <= 0x20)
         --size;
-    // The units Cp932Codec::decode makes, without making them.
+    // A lead byte with a trail byte is one character, also where the code table leaves the
+    // pair unassigned (the codec keeps such a pair as two raw bytes); any other byte is one.
     int64_t units = 0;
-    for (size_t i = 0; i < size;) {
+    for (size_t i = 0; i < size; ++units) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
-        if (Cp932Codec::isLeadByte(lead) && i + 1 < size) {
-            const auto trail = static_cast<unsigned char>(bytes[i + 1]);
-            if (Cp932Codec::isPair(lead, trail)) {
-                ++units;
-                i += 2;
-            } else if (Cp932Codec::isTrailByte(trail)) {
-                units += 2;
-                i += 2;
-            } else {
-                ++units;
-                ++i;
-            }
-            continue;
-        }
-        ++units;
-        ++i;
+        const bool pair = Cp932Codec::isLeadByte(lead) && i + 1 < size &&
+                          Cp932Codec::isTrailByte(static_cast<unsigned char>(bytes[i + 1]));
+        i += pair ? 2 : 1;
     }
     return units;
 }

@@ -9,8 +9,8 @@ class OutlineTree;
 // The character count of the Tool menu, straight from the CP932 bytes.
 namespace CharCount {
 
-// The UTF-16 units the codec decodes the text to, trailing bytes up to 0x20 dropped:
-// one for each character, single- or double-byte alike.
+// The characters of the text, trailing bytes up to 0x20 dropped: one for each character,
+// single- or double-byte alike, assigned in the code table or not.
 int64_t countOf(std::string_view bytes);
 
 struct Counts {

@@ -188,6 +188,12 @@ void TMainForm1::HelperList1Click() {
         setPanelText(0, noPhraseList());
         return;
     }
+    // From the tree or the title box too; the phrase goes to the memo's caret. In the
+    // tree-only view there is no memo to open it at.
+    if (Panel2->isHidden()) {
+        beep();
+        return;
+    }
     MemoPane->EraseCaretLine();
     // The selection stays in sight while the list has the focus.
     m_memoPalette = MemoPane->palette();

@@ -55,7 +55,9 @@ void TMainForm1::Replace1Click() {
     dialog.move(frameGeometry().center() - dialog.rect().center());
     dialog.raise();
     dialog.activateWindow();
+    // Typing replaces the text taken from the memo, as in the find dialog.
     dialog.FindEdit->setFocus();
+    dialog.FindEdit->lineEdit()->selectAll();
 }
 
 namespace {

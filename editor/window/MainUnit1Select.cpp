@@ -174,7 +174,7 @@ void TMainForm1::UpdateMenus(OutlineNode* node) {
     c.setEnabled("CollapseAllTree", hasUserNodes);
     c.setEnabled("CollapseTree", level > 1 || (level == 1 && node->hasChildren()));
     c.setEnabled("EditByEditor", userWritable);
-    c.setEnabled("HelperList1", userWritable && MemoPane->hasFocus());
+    c.setEnabled("HelperList1", userWritable);
     c.setEnabled("CountChar", hasUserNodes);
     for (const char* slot : {"N01", "N110", "N26", "N31", "N41", "N51", "N61", "N71", "N81", "N91", "N35"})
         c.setEnabled(slot, hasUserNodes);

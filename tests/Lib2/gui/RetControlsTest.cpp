@@ -194,6 +194,25 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), ret.control);
     }
 
+    // A selection made while another control has the focus survives the window's activation
+    // (as after a message box closes over it); a plain line edit drops it.
+    void editKeepsItsSelectionWhenTheWindowIsActivated() {
+        RetDialog ret(RetKind::Edit, true);
+        QVERIFY(ret.show());
+        auto* edit = qobject_cast<TRetEdit*>(ret.control);
+        ret.before->setFocus();
+        QTRY_VERIFY(ret.before->hasFocus());
+        for (QLineEdit* box : {static_cast<QLineEdit*>(edit), ret.after}) {
+            box->setText(QStringLiteral("find abc"));
+            box->setSelection(5, 3);
+        }
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(ret.dialog.get(), &activate);
+        QTest::qWait(20);
+        QCOMPARE(edit->selectedText(), QStringLiteral("abc"));
+        QCOMPARE(ret.after->selectedText(), QString()); // what the guard is for
+    }
+
     void checkListBoxSpaceTogglesAndEnterDoesNot() {
         RetDialog ret(RetKind::CheckListBox, true);
         QVERIFY(ret.show());

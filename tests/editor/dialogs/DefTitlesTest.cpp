@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QSize>
 #include <QStyle>
+#include <QWindow>
 #include <QtTest>
 
 // The editor of one default-title set, as the options page opens it.
@@ -31,6 +33,26 @@ private Q_SLOTS:
         plain.setWindowTitle(QStringLiteral("x"));
         plain.adjustSize();
         QVERIFY(plain.width() < 400);
+    }
+
+    // A dialog border: neither the frame nor a grip resizes it, also once the opener has
+    // named it and placed it.
+    void theDialogHasOneSize() {
+        TDefTitles dialog(nullptr);
+        dialog.setWindowTitle(dialog.windowTitle() + QStringLiteral("を追加"));
+        dialog.adjustSize();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QSize shown = dialog.size();
+        QCOMPARE(dialog.minimumSize(), shown);
+        QCOMPARE(dialog.maximumSize(), shown);
+        QCOMPARE(dialog.windowHandle()->minimumSize(), shown);
+        QCOMPARE(dialog.windowHandle()->maximumSize(), shown);
+        QVERIFY(!dialog.isSizeGripEnabled());
+        dialog.resize(shown + QSize(80, 60));
+        QCOMPARE(dialog.size(), shown);
+        QVERIFY(shown.width() >= 230 && shown.height() >= 122);
+        QVERIFY(dialog.CatEdit->width() > 100);
     }
 };
 

@@ -19,14 +19,9 @@ struct CountCase {
 
 class CharCountOf : public testing::TestWithParam<CountCase> {};
 
-TEST_P(CharCountOf, CountsTheUnitsTheCodecDecodesTo) {
+TEST_P(CharCountOf, CountsEveryCharacterOnce) {
     const CountCase& c = GetParam();
     EXPECT_EQ(CharCount::countOf(c.bytes), c.expected);
-    // The same as decoding what is left once the trailing blanks are dropped.
-    std::string kept = c.bytes;
-    while (!kept.empty() && static_cast<unsigned char>(kept.back()) <= 0x20)
-        kept.pop_back();
-    EXPECT_EQ(CharCount::countOf(c.bytes), Cp932Codec::decode(kept).size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -38,10 +33,22 @@ INSTANTIATE_TEST_SUITE_P(
                     CountCase{"controlCharactersAtTheEndGo", std::string("ab\x01\x1f\0", 5), 2},
                     CountCase{"loneLeadByteAtTheEnd", std::string("a\x82"), 2},
                     CountCase{"leadByteBeforeALineBreak", std::string("\x82\r\nx"), 4},
-                    CountCase{"unassignedPairIsTwo", std::string("\x85\x40z"), 3},
+                    CountCase{"leadByteBeforeADeleteByte", std::string("\x82\x7f"), 2},
+                    CountCase{"unassignedPairIsOne", std::string("\x85\x40z"), 2},
+                    CountCase{"twoUnassignedPairsAndALetter", std::string("\x85\x40\x85\x40x"), 3},
+                    CountCase{"unassignedPairAtTheEnd", std::string("a\xeb\xfc\r\n"), 2},
                     CountCase{"halfWidthKana", std::string("\xb1\xb2"), 2},
                     CountCase{"undecodableSingleByte", std::string("\x80\xa0\xfd"), 3}),
     [](const testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
+
+// Where the code table assigns every pair, the count is the length the codec decodes to.
+TEST(CharCount, AssignedTextCountsAsItDecodes) {
+    for (const char* utf8 : {"あいう\r\nab", "漢字とｶﾅ", "①Ⅻ㈱ and ∮", "表示ソ能"}) {
+        SCOPED_TRACE(utf8);
+        const std::string bytes = Cp932Codec::fromUtf8(utf8);
+        EXPECT_EQ(CharCount::countOf(bytes), Cp932Codec::decode(bytes).size());
+    }
+}
 
 OutlineNode* add(OutlineTree& tree, OutlineNode* parent, const char* title, const char* text) {
     auto data = std::make_unique<TNodeData>();

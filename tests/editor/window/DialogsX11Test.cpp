@@ -21,8 +21,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -183,6 +185,53 @@ private Q_SLOTS:
         typeKeys("alt+e");
         typeKeys("alt+v");
         QVERIFY(menusStayShut(*window));
+        dialog->close();
+    }
+
+    // A title hit found after the real wrap question stands selected in the title box, as
+    // one found without the question does: answering with the mouse activates the main
+    // window under the box, with the focus elsewhere.
+    void aTitleFoundAfterTheWrapQuestionIsSelected() {
+        std::unique_ptr<TMainForm1> window(startWindow());
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        memoWith(*window, "first", "x");
+        OutlineNode* hit = memoWith(*window, "表示abc", "y");
+        OutlineNode* last = memoWith(*window, "last", "z");
+        QVERIFY(activate(window.get()));
+        window->action("Find1")->trigger();
+        TFindForm1* dialog = FindForm1;
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QVERIFY(activate(dialog));
+        dialog->FindEdit->setEditText(QStringLiteral("abc"));
+        dialog->cbTitle->setChecked(true);
+        dialog->cbBody->setChecked(false);
+        dialog->cbTitleClick();
+        QCOMPARE(window->tree().selected(), last);
+
+        bool asked = false;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, window.get(), [&asked] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || asked || !box->isActiveWindow())
+                return;
+            asked = true;
+            QWidget* yes = box->button(QMessageBox::Yes);
+            const QPoint at = yes->mapToGlobal(yes->rect().center());
+            QProcess::execute(QStringLiteral("xdotool"), {"mousemove", QString::number(at.x()),
+                                                          QString::number(at.y()), "click", "1"});
+        });
+        answer.start(100);
+        typeKeys("alt+f");
+        QTRY_VERIFY(asked);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        answer.stop();
+        QCOMPARE(window->tree().selected(), hit);
+        QTest::qWait(300); // the activations that follow the box
+        QLineEdit* title = window->titleEdit();
+        QCOMPARE(title->selectedText(), QStringLiteral("abc"));
+        QCOMPARE(title->selectionStart(), 2);
+        QVERIFY(FindForm1);
         dialog->close();
     }
 

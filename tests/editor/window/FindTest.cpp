@@ -195,6 +195,39 @@ private Q_SLOTS:
         QCOMPARE(FindForm1->FindEdit->currentText(), QString(63, u'x'));
     }
 
+    // The text taken from the memo stands selected, so what is typed replaces it.
+    void typingReplacesTheSeedInBothDialogs() {
+        const struct {
+            const char* name;
+            const char* shortcut;
+            std::function<QComboBox*()> findEdit;
+        } cases[] = {
+            {"find", "Ctrl+F", [] { return FindForm1 ? FindForm1->FindEdit : nullptr; }},
+            {"search and replace", "Ctrl+R",
+             [] { return SeekDialog ? SeekDialog->FindEdit : nullptr; }},
+        };
+        for (const auto& c : cases) {
+            const CaseTrace trace{c.name};
+            TMainForm1& w = start();
+            const std::string text = "x" + sjis("ガ") + "y";
+            OutlineNode* node = memo(w, w.tree().getFirstNode(), "A", text);
+            w.tree().setExpanded(w.tree().getFirstNode(), true);
+            clickNode(w, node);
+            w.memoPane()->setFocus();
+            QTRY_VERIFY(w.memoPane()->hasFocus());
+            w.memoPane()->setSelection(1, 2);
+            QTest::keySequence(w.memoPane(), QKeySequence(QString::fromLatin1(c.shortcut)));
+            QComboBox* edit = c.findEdit();
+            QVERIFY(edit);
+            QTRY_VERIFY(edit->hasFocus());
+            QCOMPARE(edit->lineEdit()->selectedText(), QStringLiteral("ガ"));
+            QTest::keyClicks(edit->lineEdit(), QStringLiteral("ab"));
+            QCOMPARE(edit->currentText(), QStringLiteral("ab"));
+            edit->window()->close();
+            m_window.reset();
+        }
+    }
+
     void historiesKeepSixteenTextsWithoutGapsOrBreaks() {
         QStringList items;
         for (int i = 0; i < 17; ++i)

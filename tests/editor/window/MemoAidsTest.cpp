@@ -361,6 +361,70 @@ private Q_SLOTS:
                 memo->viewport()->mapTo(list->parentWidget(), memo->PosFromChar(nearRight)).y());
     }
 
+    // Wherever the focus is, the list opens at the memo's caret and its phrase goes there.
+    void phraseListOpensFromTheTreeAndTheTitleBox() {
+        QDir().mkpath(ProgramPaths::programFolder());
+        writeFile(phraseFile(), "one\r\ntwo\r\n");
+        for (const bool fromTitle : {false, true}) {
+            const CaseTrace trace{fromTitle ? "title box" : "tree"};
+            TMainForm1& w = start();
+            OutlineNode* node = userNode(w, "T", "xy\r\nzw");
+            clickNode(w, node);
+            TExtMemo* memo = w.memoPane();
+            RetListView* list = w.helperList();
+            memo->setSelection(5, 0);
+            QWidget* focused = fromTitle ? static_cast<QWidget*>(w.titleEdit()) : w.treePane();
+            focused->setFocus();
+            QTRY_VERIFY(focused->hasFocus());
+            QVERIFY(w.commands().isEnabled("HelperList1"));
+            QTest::keyClick(focused, Qt::Key_Space, Qt::ControlModifier);
+            QTRY_VERIFY(list->isVisible());
+            QVERIFY(list->hasFocus());
+            const QPoint opened = list->pos();
+            QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Return);
+            QTRY_VERIFY(!list->isVisible());
+            QCOMPARE(memo->text(), std::string("xy\r\nztwow"));
+            QCOMPARE(w.titleEdit()->text(), QStringLiteral("T"));
+            QTRY_VERIFY(memo->hasFocus());
+
+            // Where it opens from the memo at the same caret.
+            memo->setSelection(5, 0);
+            QTest::keyClick(memo, Qt::Key_Space, Qt::ControlModifier);
+            QTRY_VERIFY(list->isVisible());
+            QCOMPARE(opened, list->pos());
+            QTest::keyClick(list, Qt::Key_Escape);
+
+            // Enabled by the selected node and the document alone.
+            w.treePane()->setFocus();
+            clickNode(w, w.tree().topLevel(0));
+            QVERIFY(!w.commands().isEnabled("HelperList1"));
+            w.state().FReadOnly = true;
+            clickNode(w, node);
+            QVERIFY(!w.commands().isEnabled("HelperList1"));
+            w.state().FReadOnly = false;
+            m_window.reset();
+        }
+    }
+
+    // The list lives beside the memo: with only the tree shown it cannot open.
+    void phraseListStaysShutInTheTreeOnlyView() {
+        QDir().mkpath(ProgramPaths::programFolder());
+        writeFile(phraseFile(), "one\r\n");
+        TMainForm1& w = start();
+        clickNode(w, userNode(w, "T", "xy"));
+        w.runHandler("tbTreePaneMaximizeClick");
+        QTRY_VERIFY(w.treePane()->hasFocus());
+        const QPalette before = w.memoPane()->palette();
+        const int beeps = beepCount();
+        QTest::keyClick(w.treePane(), Qt::Key_Space, Qt::ControlModifier);
+        QCOMPARE(beepCount(), beeps + 1);
+        QVERIFY(w.helperList()->isHidden());
+        QVERIFY(w.treePane()->hasFocus());
+        QCOMPARE(w.memoPane()->palette(), before);
+    }
+
     void missingOrEmptyPhraseListBeeps() {
         const QString expected = QStringLiteral("文字列入力支援リストが定義されていません");
         for (const bool present : {false, true}) {

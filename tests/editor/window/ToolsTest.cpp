@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QSize>
+#include <QWindow>
 #include <QtTest>
 
 #include <functional>
@@ -79,6 +81,33 @@ private Q_SLOTS:
         }));
         QCOMPARE(shown.node, QStringLiteral("         0"));
         QCOMPARE(shown.subtree, QStringLiteral("        12"));
+    }
+
+    // A dialog border: neither the frame nor a grip resizes the box.
+    void theCountBoxHasOneSize() {
+        TMainForm1& w = start();
+        clickNode(w, userNode(w, "C", "abc"));
+        struct Seen {
+            QSize before, minimum, maximum, afterResize, windowMinimum, windowMaximum;
+            bool grip = true;
+        } seen;
+        QVERIFY(inspectModal<TCountResult>(w, "CountChar", [&seen](TCountResult& box) {
+            seen.before = box.size();
+            seen.minimum = box.minimumSize();
+            seen.maximum = box.maximumSize();
+            seen.grip = box.isSizeGripEnabled();
+            seen.windowMinimum = box.windowHandle()->minimumSize();
+            seen.windowMaximum = box.windowHandle()->maximumSize();
+            box.resize(box.size() + QSize(80, 60));
+            seen.afterResize = box.size();
+        }));
+        QCOMPARE(seen.minimum, seen.before);
+        QCOMPARE(seen.maximum, seen.before);
+        QCOMPARE(seen.windowMinimum, seen.before);
+        QCOMPARE(seen.windowMaximum, seen.before);
+        QCOMPARE(seen.afterResize, seen.before);
+        QVERIFY(!seen.grip);
+        QVERIFY(seen.before.width() >= 259 && seen.before.height() >= 118);
     }
 
     void theAboutBoxShowsTheVersionOnTheMemosColour() {
