@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <array>
@@ -754,10 +755,10 @@ private Q_SLOTS:
         QTimer::singleShot(0, &w, [&previewShown] {
             auto* dialog = qobject_cast<TOptionDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
+            dialog->TreeView1->setCurrentItem(dialog->TreeView1->topLevelItem(1)); // フォントと表示色
             dialog->cbCaretMarker->setChecked(true);
             dialog->SampleMemo->grab(); // its paint draws the underline
             previewShown = dialog->SampleMemo->caretLineState() >= 0;
-            qWarning("dbg area %d marker %d wrap %d state %d vis %d h %d", dialog->SampleMemo->EditArea().enabled(), dialog->SampleMemo->CaretMarker().Enabled, dialog->SampleMemo->wordWrap(), dialog->SampleMemo->caretLineState(), dialog->SampleMemo->isVisible(), dialog->SampleMemo->height());
             QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
         });
         w.action("Option1")->trigger();
