@@ -50,10 +50,16 @@ bool LineReader::fillMore(size_t keepFrom) {
 }
 
 std::string_view LineReader::readLine() {
-    return *readLineWithin(std::string_view::npos);
+    return *nextLine<false>(0);
 }
 
 std::optional<std::string_view> LineReader::readLineWithin(size_t maxByteCount) {
+    return nextLine<true>(maxByteCount);
+}
+
+// The next line; with Bounded, none when it is longer than maxByteCount. One body for both,
+// the bound compiled out of the plain reader's loop, which every line of a file goes through.
+template <bool Bounded> std::optional<std::string_view> LineReader::nextLine(size_t maxByteCount) {
     if (atEnd())
         return std::string_view();
     size_t searchFrom = m_next;
@@ -62,8 +68,10 @@ std::optional<std::string_view> LineReader::readLineWithin(size_t maxByteCount) 
             std::memchr(m_bytes.data() + searchFrom, CarriageReturn, m_bytes.size() - searchFrom);
         const size_t foundAt =
             found ? static_cast<size_t>(static_cast<const char*>(found) - m_bytes.data()) : m_bytes.size();
-        if (foundAt - m_next > maxByteCount)
-            return std::nullopt;
+        if constexpr (Bounded) {
+            if (foundAt - m_next > maxByteCount)
+                return std::nullopt;
+        }
         // The line is whole, and so is what follows its CR, or no more bytes come.
         if ((found && foundAt + 1 < m_bytes.size()) || m_drained) {
             const size_t length = foundAt - m_next;

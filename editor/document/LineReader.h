@@ -33,6 +33,7 @@ public:
     bool readPageText(std::string* text);
 
 private:
+    template <bool Bounded> std::optional<std::string_view> nextLine(size_t maxByteCount);
     // The text lines kept as they stand since m_runStart go into m_run up to end.
     void appendRun(size_t end);
 
