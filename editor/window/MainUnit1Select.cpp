@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QSignalBlocker>
 
 #include <functional>
 #include <string>
@@ -121,38 +120,31 @@ void TMainForm1::TreePaneChange(OutlineNode* node) {
 }
 
 void TMainForm1::loadMemoOf(OutlineNode* node) {
-    LineCount* known = nullptr;
-    const TNodeData* data = nullptr;
-    {
-        MemoLoad load(MemoPane);
-        if (node->level() == 0 || !node->data()) {
-            // Also after the selection moved here because the node shown was deleted.
-            if (MemoPane->GetTextLength() > 0)
-                MemoPane->setText({});
-            return;
-        }
-        data = node->data();
-        MemoPane->loadText(data->MemoStr); // the load empties the undo anyway
-        m_memoEditedSinceLoad = false;
-        MemoPane->setModified(data->Modify);
-        // A replace may have shortened the text since: the memo clamps and snaps these.
-        known = &m_lineCounts[node];
-        const size_t textHash = std::hash<std::string_view>{}(data->MemoStr);
-        const TExtMemo::LayoutKey layout = MemoPane->layoutKey();
-        if (known->textHash != textHash || !(known->layout == layout)) {
-            *known = LineCount{};
-            known->textHash = textHash;
-            known->layout = layout;
-        }
+    MemoLoad load(MemoPane);
+    if (node->level() == 0 || !node->data()) {
+        // Also after the selection moved here because the node shown was deleted.
+        if (MemoPane->GetTextLength() > 0)
+            MemoPane->setText({});
+        return;
     }
-    // Scrolled while the memo paints, as the user's own scrolling is: Qt then keeps the view
-    // on the whole pixel it was left on, not the fraction of a line height below it.
-    if (known->topLine >= 0 && known->topLine == data->TopLin)
-        MemoPane->setTopOfView(known->top, known->topLine); // known exactly: no layout of the text above
-    else if (data->TopLin != MemoPane->GetFirstVisibleLine())
-        MemoPane->setFirstVisibleLine(data->TopLin);
-    const QSignalBlocker quiet(MemoPane);
-    MemoPane->setSelection(data->SelPos, data->SelLen);
+    const TNodeData& data = *node->data();
+    MemoPane->loadText(data.MemoStr); // the load empties the undo anyway
+    m_memoEditedSinceLoad = false;
+    MemoPane->setModified(data.Modify);
+    // A replace may have shortened the text since: the memo clamps and snaps these.
+    LineCount& known = m_lineCounts[node];
+    const size_t textHash = std::hash<std::string_view>{}(data.MemoStr);
+    const TExtMemo::LayoutKey layout = MemoPane->layoutKey();
+    if (known.textHash != textHash || !(known.layout == layout)) {
+        known = LineCount{};
+        known.textHash = textHash;
+        known.layout = layout;
+    }
+    if (known.topLine >= 0 && known.topLine == data.TopLin)
+        MemoPane->setTopOfView(known.top, known.topLine); // known exactly: no layout of the text above
+    else if (data.TopLin != MemoPane->GetFirstVisibleLine())
+        MemoPane->setFirstVisibleLine(data.TopLin);
+    MemoPane->setSelection(data.SelPos, data.SelLen);
 }
 
 void TMainForm1::UpdateMenus(OutlineNode* node) {

@@ -34,8 +34,6 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QTemporaryDir>
-#include <QImage>
-#include <QScrollBar>
 #include <QtTest>
 
 #include <memory>
@@ -418,39 +416,6 @@ private Q_SLOTS:
         QCOMPARE(memo->selLength(), 0);
         QVERIFY(!memo->CanUndo()); // undo never crosses nodes
         QVERIFY(w.state().FModified);
-    }
-
-    // Paged down and left, a memo shows again to the pixel as it was left, though its
-    // lines stand at fractions of a pixel.
-    void aMemoPagedDownShowsAgainToThePixel() {
-        TMainForm1& w = start();
-        w.resize(700, 500);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        std::string paragraph;
-        for (int i = 0; i < 30; ++i)
-            paragraph += Cp932Codec::fromUtf8("折り返す長い段落の文 ");
-        std::string longText;
-        for (int line = 1; line <= 200; ++line)
-            longText += (line % 5 == 0 ? paragraph : Cp932Codec::fromUtf8("行 ") + std::to_string(line)) + "\r\n";
-        OutlineNode* nodes[4];
-        for (int i = 0; i < 4; ++i)
-            nodes[i] = userNode(w, "memo", longText);
-        OutlineNode* other = userNode(w, "other", "x");
-        clickNode(w, nodes[3]);
-        TExtMemo* memo = w.memoPane();
-        memo->setCursorWidth(0); // no blinking caret between the grabs
-        memo->setFocus();
-        for (int i = 0; i < 3; ++i)
-            QTest::keyClick(memo, Qt::Key_PageDown);
-        const QImage left = memo->viewport()->grab().toImage();
-        const int scroll = memo->verticalScrollBar()->value();
-        for (OutlineNode* away : {other, nodes[2]}) {
-            clickNode(w, away);
-            clickNode(w, nodes[3]);
-            QCOMPARE(memo->verticalScrollBar()->value(), scroll);
-            QVERIFY(memo->viewport()->grab().toImage() == left);
-        }
     }
 
     void aTextOnlyLookedAtKeepsItsBytesAndAnEditedOneItsUntouchedLines() {
