@@ -7,6 +7,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include <cerrno>
 #include <cstring>
@@ -63,6 +66,97 @@ Result<void> checkWritable(const QString& value) {
     return {};
 }
 
+struct Key {
+    const char* name;
+    QString value; // as written
+
+    std::string line() const { return name + ('=' + value.toStdString()); }
+};
+
+// An entry's keys in the order of a file of its own.
+Result<std::vector<Key>> keysOf(const Entry& entry) {
+    const Result<QString> exec = execValue(entry.command, entry.fileArgument);
+    if (!exec)
+        return exec.error();
+    for (const QString* value : {&entry.name, &entry.workingFolder, &entry.icon, &entry.comment})
+        if (Result<void> writable = checkWritable(*value); !writable)
+            return writable.error();
+    std::vector<Key> keys{{"Type", QStringLiteral("Application")},
+                          {"Name", escapedValue(entry.name)}};
+    if (!entry.comment.isEmpty())
+        keys.push_back({"Comment", escapedValue(entry.comment)});
+    keys.push_back({"Exec", *exec});
+    if (!entry.workingFolder.isEmpty())
+        keys.push_back({"Path", escapedValue(entry.workingFolder)});
+    if (!entry.icon.isEmpty())
+        keys.push_back({"Icon", escapedValue(entry.icon)});
+    keys.push_back({"Terminal", QStringLiteral("false")});
+    if (!entry.mimeTypes.isEmpty())
+        keys.push_back({"MimeType", entry.mimeTypes.join(u';') + u';'});
+    return keys;
+}
+
+// "Name[ja]" is a key of its own: a look-alike of one we write is left alone.
+std::string_view keyOf(std::string_view line) {
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos)
+        return {};
+    std::string_view key = line.substr(0, equals);
+    while (!key.empty() && (key.back() == ' ' || key.back() == '\t'))
+        key.remove_suffix(1);
+    return key;
+}
+
+bool isBlank(std::string_view line) {
+    return line.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
+// The keys in base's [Desktop Entry] group, each in its line's place; those the group
+// lacks go after its last line. Every other line and group stays as it stands.
+std::string over(std::string_view base, const std::vector<Key>& keys) {
+    std::vector<std::string> lines;
+    std::vector<bool> placed(keys.size(), false);
+    bool inMainGroup = false;
+    std::optional<size_t> groupEnd;
+    while (!base.empty()) {
+        const size_t end = base.find('\n');
+        const std::string_view line = base.substr(0, end);
+        base = end == std::string_view::npos ? std::string_view() : base.substr(end + 1);
+        if (line.starts_with('[')) {
+            inMainGroup = line == "[Desktop Entry]";
+            lines.emplace_back(line);
+            if (inMainGroup)
+                groupEnd = lines.size();
+            continue;
+        }
+        const std::string_view name = keyOf(line);
+        const auto key = inMainGroup ? std::find_if(keys.begin(), keys.end(),
+                                                    [name](const Key& k) { return name == k.name; })
+                                     : keys.end();
+        if (key != keys.end()) {
+            lines.push_back(key->line());
+            placed[size_t(key - keys.begin())] = true;
+        } else {
+            lines.emplace_back(line);
+        }
+        if (inMainGroup && !isBlank(line))
+            groupEnd = lines.size();
+    }
+    std::vector<std::string> missing;
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (!placed[i])
+            missing.push_back(keys[i].line());
+    if (!groupEnd) {
+        missing.insert(missing.begin(), "[Desktop Entry]");
+        groupEnd = 0;
+    }
+    lines.insert(lines.begin() + std::ptrdiff_t(*groupEnd), missing.begin(), missing.end());
+    std::string out;
+    for (const std::string& line : lines)
+        out += line + '\n';
+    return out;
+}
+
 } // namespace
 
 QString quotedArgument(const QString& argument) {
@@ -109,50 +203,14 @@ Result<QString> execValue(const QStringList& command, bool fileArgument) {
 }
 
 Result<std::string> text(const Entry& entry) {
-    const Result<QString> exec = execValue(entry.command, entry.fileArgument);
-    if (!exec)
-        return exec.error();
-    for (const QString* value : {&entry.name, &entry.workingFolder, &entry.icon, &entry.comment})
-        if (Result<void> writable = checkWritable(*value); !writable)
-            return writable.error();
-    QString out = QStringLiteral("[Desktop Entry]\nType=Application\n");
-    out += QStringLiteral("Name=") + escapedValue(entry.name) + u'\n';
-    if (!entry.comment.isEmpty())
-        out += QStringLiteral("Comment=") + escapedValue(entry.comment) + u'\n';
-    out += QStringLiteral("Exec=") + *exec + u'\n';
-    if (!entry.workingFolder.isEmpty())
-        out += QStringLiteral("Path=") + escapedValue(entry.workingFolder) + u'\n';
-    if (!entry.icon.isEmpty())
-        out += QStringLiteral("Icon=") + escapedValue(entry.icon) + u'\n';
-    out += QStringLiteral("Terminal=false\n");
-    if (!entry.mimeTypes.isEmpty())
-        out += QStringLiteral("MimeType=") + entry.mimeTypes.join(u';') + QStringLiteral(";\n");
-    return out.toStdString();
-}
-
-Result<std::string> withProgram(std::string_view shipped, const QStringList& command,
-                                bool fileArgument, const QString& icon) {
-    const Result<QString> exec = execValue(command, fileArgument);
-    if (!exec)
-        return exec.error();
-    if (Result<void> writable = checkWritable(icon); !writable)
-        return writable.error();
-    std::string out;
-    bool inMainGroup = false;
-    while (!shipped.empty()) {
-        const size_t end = shipped.find('\n');
-        const std::string_view line = shipped.substr(0, end);
-        shipped = end == std::string_view::npos ? std::string_view() : shipped.substr(end + 1);
-        if (line.starts_with('['))
-            inMainGroup = line == "[Desktop Entry]";
-        if (inMainGroup && line.starts_with("Exec="))
-            out += "Exec=" + exec->toStdString();
-        else if (inMainGroup && line.starts_with("Icon="))
-            out += "Icon=" + escapedValue(icon).toStdString();
-        else
-            out += line;
-        out += '\n';
-    }
+    const Result<std::vector<Key>> keys = keysOf(entry);
+    if (!keys)
+        return keys.error();
+    if (!entry.keptFrom.empty())
+        return over(entry.keptFrom, *keys);
+    std::string out = "[Desktop Entry]\n";
+    for (const Key& key : *keys)
+        out += key.line() + '\n';
     return out;
 }
 

@@ -6,7 +6,6 @@
 #include <QStringList>
 
 #include <string>
-#include <string_view>
 
 // A desktop entry (a .desktop file) that starts a program: the Linux counterpart of a
 // shell link. Written whole beside its old self and renamed over it.
@@ -20,6 +19,9 @@ struct Entry {
     QString icon; // a theme name or an absolute path
     QString comment;
     QStringList mimeTypes;
+    // Another entry's text whose other keys and groups this one keeps: the keys above
+    // replace theirs in its [Desktop Entry] group, where the rest stays as it stands.
+    std::string keptFrom;
 };
 
 // One argument of an Exec line: quoted only when it holds a reserved character, "%"
@@ -30,10 +32,6 @@ QString quotedArgument(const QString& argument);
 Result<QString> execValue(const QStringList& command, bool fileArgument);
 // The file's contents, UTF-8.
 Result<std::string> text(const Entry& entry);
-// A shipped entry with this program put in: the values of Exec and Icon in its
-// [Desktop Entry] group replaced, every other line kept as it stands.
-Result<std::string> withProgram(std::string_view shipped, const QStringList& command,
-                                bool fileArgument, const QString& icon);
 
 // Writes folder/fileName by a temporary file and a rename, making the folder when it
 // is missing. Executable: the desktop copy, which file managers launch only then.

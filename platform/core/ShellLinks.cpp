@@ -1,6 +1,5 @@
 #include "ShellLinks.h"
 
-#include "FileAccess.h"
 #include "ProgramPaths.h"
 #include "ShippedDesktopEntry.h"
 
@@ -50,22 +49,17 @@ DesktopEntry::Entry linkEntry(const QString& name, const QString& target, bool m
     return entry;
 }
 
-Result<std::string> applicationEntry(const QString& target) {
-    return DesktopEntry::withProgram(ShippedDesktopEntry, QStringList{target}, true, iconName());
-}
-
 Result<void> CreateShellLink(const QString& name, const QString& target, Folder folder,
                              bool minimizedNew) {
     const QFileInfo link(linkPath(name, folder));
-    // Under the installed entry's id it hides that entry, so it keeps all of its keys.
+    DesktopEntry::Entry entry = linkEntry(name, target, minimizedNew);
     if (folder == Folder::SendTo) {
-        const Result<std::string> text = applicationEntry(target);
-        if (!text)
-            return text.error();
-        return replaceFile(link.absolutePath(), link.fileName(), *text, 0644);
+        // Under the installed entry's id it hides that entry, so it keeps all of its keys;
+        // a file manager hands it the document sent to it.
+        entry.fileArgument = true;
+        entry.keptFrom = ShippedDesktopEntry;
     }
-    return DesktopEntry::write(link.absolutePath(), link.fileName(),
-                               linkEntry(name, target, minimizedNew),
+    return DesktopEntry::write(link.absolutePath(), link.fileName(), entry,
                                folder == Folder::Desktop);
 }
 

@@ -5,8 +5,6 @@
 
 #include <QString>
 
-#include <string>
-
 // The editor's links to itself and to the loader, as desktop entries in the folders
 // that stand in for the desktop, the Startup folder and the "Send To" menu.
 namespace ShellLinks {
@@ -27,15 +25,13 @@ QString linkPath(const QString& name, Folder folder);
 // The theme's icon when it is installed, else the shipped picture by absolute path.
 QString iconName();
 
-// The entry CreateShellLink writes on the desktop and in Startup: the target by absolute
-// path, its folder as working folder; "-N" when minimizedNew.
+// What every link CreateShellLink writes says: the target by absolute path, its folder
+// as working folder, our icon and description; "-N" when minimizedNew.
 DesktopEntry::Entry linkEntry(const QString& name, const QString& target, bool minimizedNew);
 
-// The applications entry: the shipped entry's keys, with the target by absolute path and
-// the icon found here, so that it takes the installed entry's place whole.
-Result<std::string> applicationEntry(const QString& target);
-
-// A second call replaces the file without asking.
+// A second call replaces the file without asking. In SendTo the link is the applications
+// entry: the installed entry's keys, with the link's over them, so that it takes the
+// installed entry's place whole and opens the documents handed to it.
 Result<void> CreateShellLink(const QString& name, const QString& target, Folder folder,
                              bool minimizedNew);
 // Removes only the loader's "Quillbox Startup.desktop"; a missing one is no error.

@@ -188,6 +188,10 @@ TEST_F(ShellLinksTest, TheThreeLinksGoWhereTheDesktopLooksForThem) {
         {"startup", ShellLinks::Folder::Startup, true,
          m_xdg.configHome() + QStringLiteral("/autostart/Quillbox.desktop"),
          QStringLiteral("\"/opt/quill box/Quillbox\" -N"), QString(), false},
+        {"send to", ShellLinks::Folder::SendTo, false,
+         m_xdg.dataHome() + QStringLiteral("/applications/quillbox.desktop"),
+         QStringLiteral("\"/opt/quill box/Quillbox\" %f"),
+         QStringLiteral("application/x-quillbox-data;"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,11 +216,12 @@ TEST_F(ShellLinksTest, TheThreeLinksGoWhereTheDesktopLooksForThem) {
 }
 
 // The applications entry shares the installed entry's id and hides it: everything the
-// shipped entry says stays, only the program and its icon are this copy's.
+// shipped entry says stays, only the program, its folder, icon and description are the link's.
 TEST_F(ShellLinksTest, TheApplicationsEntryKeepsEveryKeyOfTheShippedEntry) {
     const QByteArray shipped =
         bytesOf(ProgramPaths::shippedFile(QStringLiteral("quillbox.desktop")));
     ASSERT_FALSE(shipped.isEmpty());
+    ASSERT_FALSE(shipped.contains("\nPath=")) << "the link adds the working folder";
     for (const bool themeIcon : {false, true}) {
         SCOPED_TRACE(themeIcon ? "icon in the theme" : "icon by path");
         if (themeIcon)
@@ -228,16 +233,21 @@ TEST_F(ShellLinksTest, TheApplicationsEntryKeepsEveryKeyOfTheShippedEntry) {
                         .hasValue());
         const QString path = m_xdg.dataHome() + QStringLiteral("/applications/quillbox.desktop");
         const QByteArray text = bytesOf(path);
-        const QList<QByteArray> lines = text.split('\n');
+        QList<QByteArray> lines = text.split('\n');
         const QList<QByteArray> shippedLines = shipped.split('\n');
-        ASSERT_EQ(lines.size(), shippedLines.size()) << text.constData();
+        // After the shipped group's last key, before the end of the file.
+        ASSERT_EQ(lines.size(), shippedLines.size() + 1) << text.constData();
+        EXPECT_EQ(lines[lines.size() - 2], QByteArray("Path=/opt/quill box"));
+        lines.removeAt(lines.size() - 2);
         for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (shippedLines[i].startsWith("Exec=") || shippedLines[i].startsWith("Icon="))
+            if (shippedLines[i].startsWith("Exec=") || shippedLines[i].startsWith("Icon=") ||
+                shippedLines[i].startsWith("Comment="))
                 EXPECT_EQ(lines[i].left(5), shippedLines[i].left(5));
             else
                 EXPECT_EQ(lines[i], shippedLines[i]);
         }
         EXPECT_EQ(valueOf(text, "Exec"), QStringLiteral("\"/opt/quill box/Quillbox\" %f"));
+        EXPECT_EQ(valueOf(text, "Comment"), QStringLiteral("Outline Text Editor - Quillbox"));
         EXPECT_EQ(valueOf(text, "GenericName[ja]"), QStringLiteral("アウトラインメモエディタ"));
         EXPECT_EQ(valueOf(text, "Categories"), QStringLiteral("Office;TextEditor;"));
         EXPECT_EQ(valueOf(text, "MimeType"), QStringLiteral("application/x-quillbox-data;"));
@@ -251,33 +261,59 @@ TEST_F(ShellLinksTest, TheApplicationsEntryKeepsEveryKeyOfTheShippedEntry) {
     }
 }
 
-TEST(DesktopEntryTest, AProgramGoesIntoTheMainGroupOnly) {
+// An entry kept from another takes its keys' places in the main group only.
+TEST(DesktopEntryTest, AKeptEntrysKeysGoIntoItsMainGroupOnly) {
     const struct Case {
         const char* name;
-        const char* shipped;
+        const char* base;
         const char* expected;
     } cases[] = {
-        {"both keys", "[Desktop Entry]\nName=Q\nExec=Quillbox %f\nIcon=quillbox\n",
-         "[Desktop Entry]\nName=Q\nExec=/opt/q/Quillbox %f\nIcon=/i/q.svg\n"},
+        {"keys in their places",
+         "[Desktop Entry]\nType=Application\nName=Q\nExec=Quillbox %f\nIcon=quillbox\n"
+         "Terminal=false\n",
+         "[Desktop Entry]\nType=Application\nName=Q\nExec=/opt/q/Quillbox %f\nIcon=/i/q.svg\n"
+         "Terminal=false\n"},
         {"an action keeps its own",
-         "[Desktop Entry]\nExec=Quillbox %f\n\n[Desktop Action new]\nExec=Quillbox -N\n",
-         "[Desktop Entry]\nExec=/opt/q/Quillbox %f\n\n[Desktop Action new]\nExec=Quillbox -N\n"},
-        {"look-alike keys stay", "[Desktop Entry]\nExecX=1\nIcon[ja]=x\nTryExec=Quillbox\n",
-         "[Desktop Entry]\nExecX=1\nIcon[ja]=x\nTryExec=Quillbox\n"},
-        {"no final line break", "[Desktop Entry]\nExec=Quillbox",
-         "[Desktop Entry]\nExec=/opt/q/Quillbox %f\n"},
+         "[Desktop Entry]\nType=Application\nName=Q\nExec=Quillbox %f\nIcon=q\nTerminal=false\n"
+         "\n[Desktop Action new]\nExec=Quillbox -N\n",
+         "[Desktop Entry]\nType=Application\nName=Q\nExec=/opt/q/Quillbox %f\nIcon=/i/q.svg\n"
+         "Terminal=false\n\n[Desktop Action new]\nExec=Quillbox -N\n"},
+        {"missing keys close the main group",
+         "# shipped\n[Desktop Entry]\nName=Q\nX-Kept=1\n\n[Desktop Action new]\nName=N\n",
+         "# shipped\n[Desktop Entry]\nName=Q\nX-Kept=1\nType=Application\n"
+         "Exec=/opt/q/Quillbox %f\nIcon=/i/q.svg\nTerminal=false\n\n[Desktop Action new]\n"
+         "Name=N\n"},
+        {"look-alike keys stay",
+         "[Desktop Entry]\nType=Application\nName=Q\nExecX=1\nIcon[ja]=x\nTryExec=Quillbox\n"
+         "Exec=Quillbox\nIcon=q\nTerminal=false\n",
+         "[Desktop Entry]\nType=Application\nName=Q\nExecX=1\nIcon[ja]=x\nTryExec=Quillbox\n"
+         "Exec=/opt/q/Quillbox %f\nIcon=/i/q.svg\nTerminal=false\n"},
+        {"blanks around the equals sign",
+         "[Desktop Entry]\nType = Application\nName=Q\nExec =Quillbox\nIcon=q\nTerminal=false\n",
+         "[Desktop Entry]\nType=Application\nName=Q\nExec=/opt/q/Quillbox %f\nIcon=/i/q.svg\n"
+         "Terminal=false\n"},
+        {"no final line break",
+         "[Desktop Entry]\nType=Application\nName=Q\nIcon=q\nTerminal=false\nExec=Quillbox",
+         "[Desktop Entry]\nType=Application\nName=Q\nIcon=/i/q.svg\nTerminal=false\n"
+         "Exec=/opt/q/Quillbox %f\n"},
+        {"no main group", "[Desktop Action new]\nExec=Quillbox -N\n",
+         "[Desktop Entry]\nType=Application\nName=Q\nExec=/opt/q/Quillbox %f\nIcon=/i/q.svg\n"
+         "Terminal=false\n[Desktop Action new]\nExec=Quillbox -N\n"},
     };
+    DesktopEntry::Entry entry;
+    entry.name = QStringLiteral("Q");
+    entry.command = QStringList{QStringLiteral("/opt/q/Quillbox")};
+    entry.fileArgument = true;
+    entry.icon = QStringLiteral("/i/q.svg");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Result<std::string> text = DesktopEntry::withProgram(
-            c.shipped, {QStringLiteral("/opt/q/Quillbox")}, true, QStringLiteral("/i/q.svg"));
+        entry.keptFrom = c.base;
+        const Result<std::string> text = DesktopEntry::text(entry);
         ASSERT_TRUE(text.hasValue()) << text.error().detail;
         EXPECT_EQ(*text, c.expected);
     }
-    EXPECT_FALSE(DesktopEntry::withProgram("[Desktop Entry]\nExec=Quillbox\n",
-                                           {QStringLiteral("Quillbox")}, true, QString())
-                     .hasValue())
-        << "a relative program";
+    entry.command = QStringList{QStringLiteral("Quillbox")};
+    EXPECT_FALSE(DesktopEntry::text(entry).hasValue()) << "a relative program";
 }
 
 TEST_F(ShellLinksTest, TheIconIsTheThemesOnceInstalled) {
