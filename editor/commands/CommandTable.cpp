@@ -392,8 +392,8 @@ constexpr Glyph MenuImages[] = {
     {"replace", "edit-find-replace"}, // 21
     {"level-up", "format-indent-less"},  // 22
     {"level-down", "format-indent-more"}, // 23
-    {"", ""},                         // 24
-    {"", ""},                         // 25
+    {"program", ""},                  // 24
+    {"menu", ""},                     // 25
     {"date", ""},                     // 26
     {"time", ""},                     // 27
     {"", ""},                         // 28

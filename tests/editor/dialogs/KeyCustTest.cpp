@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -149,6 +151,36 @@ private Q_SLOTS:
         QCOMPARE(form.currentKey()->text(), QString());
         form.menuTree()->setCurrentItem(file);
         QVERIFY(!button(form, "RemoveButton")->isEnabled());
+    }
+
+    // The root and the menus stand out from the commands by pictures of their own; a
+    // transparent square only keeps a caption in line.
+    void theRootAndTheMenusShowTheirPictures() {
+        TMainForm1& w = start();
+        TCustomizeForm& form = open(w);
+        const auto picture = [](QTreeWidgetItem* node) {
+            return node->icon(0).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+        };
+        const auto painted = [](const QImage& image) {
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qAlpha(image.pixel(x, y)) != 0)
+                        return true;
+            return false;
+        };
+        QTreeWidgetItem* root = form.menuTree()->topLevelItem(0);
+        const QImage program = picture(root);
+        QVERIFY(!root->icon(0).isNull());
+        QVERIFY(painted(program));
+        QCOMPARE(root->childCount(), 6);
+        const QImage menu = picture(root->child(0));
+        QVERIFY(painted(menu));
+        QVERIFY(menu != program);
+        for (int i = 0; i < root->childCount(); ++i) {
+            QTreeWidgetItem* node = root->child(i);
+            QVERIFY2(!node->icon(0).isNull(), qPrintable(node->text(0)));
+            QVERIFY2(picture(node) == menu, qPrintable(node->text(0)));
+        }
     }
 
     void keysAreTakenOrRefusedByTheirRules() {
