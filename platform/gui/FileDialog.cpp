@@ -1,5 +1,6 @@
 #include "FileDialog.h"
 
+#include "FileNameIconProvider.h"
 #include "MessageBox.h"
 
 #include <QCheckBox>
@@ -16,6 +17,13 @@ namespace {
 
 Responder& responder() {
     static Responder instance;
+    return instance;
+}
+
+// One for every dialog, for the life of the program: a dialog does not own its provider,
+// and its model may still ask it while the dialog goes.
+QAbstractFileIconProvider* iconProvider() {
+    static FileNameIconProvider* const instance = new FileNameIconProvider;
     return instance;
 }
 
@@ -84,6 +92,8 @@ Response run(QWidget* parent, const Request& request) {
         folder = up;
     }
     QPointer<QFileDialog> dialog = new SaveFileDialog(parent, request.caption, folder);
+    // Before anything names a file: the list must never read one to draw it.
+    dialog->setIconProvider(iconProvider());
     // Our own dialog, so the read-only box can sit in it.
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);

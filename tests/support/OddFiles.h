@@ -19,7 +19,8 @@
 #include <unistd.h>
 #include <utility>
 
-// Files that are not what a reader expects: huge ones that cost no disk, and FIFOs.
+// Files that are not what a reader expects: huge ones that cost no disk, FIFOs, and files
+// that cannot be opened for a while.
 
 // A file of byteCount zero bytes whose blocks are never written.
 inline bool makeSparseFile(const QString& path, int64_t byteCount) {
@@ -102,3 +103,53 @@ inline bool finishesBesideFifo(const QString& fifoPath, const std::function<void
     watchdog.stop();
     return !watchdog.fired();
 }
+
+// A regular file that cannot be opened until released, as /proc/kmsg cannot be read while
+// the kernel has nothing to say: a write lease holds every open of it, from any thread,
+// until release() or the bound, so a test of a reader that waits fails instead of hanging.
+// held() is false where the file system gives no leases; fired() tells whether the bound
+// had to free the file.
+class LeasedFile {
+public:
+    explicit LeasedFile(const QString& path, std::chrono::seconds bound = std::chrono::seconds(3))
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {
+        // No owner: a broken lease would otherwise send this process SIGIO, which kills.
+        m_held =
+            m_fd >= 0 && ::fcntl(m_fd, F_SETLEASE, F_WRLCK) == 0 && ::fcntl(m_fd, F_SETOWN, 0) == 0;
+        m_thread = std::thread([this, bound] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (!m_wake.wait_for(lock, bound, [this] { return m_released; }))
+                m_fired = true;
+            if (m_fd >= 0)
+                ::fcntl(m_fd, F_SETLEASE, F_UNLCK);
+        });
+    }
+    ~LeasedFile() {
+        release();
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    LeasedFile(const LeasedFile&) = delete;
+    LeasedFile& operator=(const LeasedFile&) = delete;
+
+    void release() {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_released = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool held() const { return m_held; }
+    bool fired() const { return m_fired; }
+
+private:
+    int m_fd = -1;
+    bool m_held = false;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_released = false;
+    std::atomic<bool> m_fired = false;
+    std::thread m_thread;
+};

@@ -5,9 +5,11 @@
 #include "FontDialog.h"
 #include "MessageBox.h"
 #include "ModalAnswer.h"
+#include "OddFiles.h"
 #include "TestEnvironment.h"
 #include "VclColors.h"
 
+#include <QAbstractFileIconProvider>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -15,20 +17,80 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontComboBox>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeDatabase>
+#include <QMimeType>
 #include <QPushButton>
-#include <QScreen>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
+
+namespace {
+
+// The names the file list of a dialog shows, sorted.
+QStringList shownNames(QFileDialog* dialog) {
+    QStringList shown;
+    const auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    if (!list)
+        return shown;
+    const QModelIndex root = list->rootIndex();
+    for (int row = 0; row < list->model()->rowCount(root); ++row)
+        shown << list->model()->index(row, 0, root).data().toString();
+    shown.sort();
+    return shown;
+}
+
+// The longest the event loop stood still from the show of a file dialog on. The clock starts
+// at the show, not at a first tick: a wait can come before the first timer does.
+class StillTime : public QObject {
+public:
+    StillTime() {
+        qApp->installEventFilter(this);
+        connect(&m_ticker, &QTimer::timeout, this, &StillTime::tick);
+        m_ticker.start(10);
+    }
+    qint64 longestMs() const { return m_longestMs; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && qobject_cast<QFileDialog*>(watched))
+            m_sinceTick.start();
+        return false;
+    }
+
+private:
+    void tick() {
+        if (!m_sinceTick.isValid())
+            return;
+        m_longestMs = std::max(m_longestMs, m_sinceTick.elapsed());
+        m_sinceTick.start();
+    }
+
+    QTimer m_ticker;
+    QElapsedTimer m_sinceTick;
+    qint64 m_longestMs = 0;
+};
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
 
 class DialogsTest : public QObject {
     Q_OBJECT
@@ -235,16 +297,8 @@ private Q_SLOTS:
         whenModalShows([&](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             QVERIFY(dialog);
-            auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
-            QVERIFY(list);
-            const auto names = [list] {
-                QStringList shown;
-                const QModelIndex root = list->rootIndex();
-                for (int row = 0; row < list->model()->rowCount(root); ++row)
-                    shown << list->model()->index(row, 0, root).data().toString();
-                shown.sort();
-                return shown;
-            };
+            QVERIFY(dialog->findChild<QAbstractItemView*>(QStringLiteral("listView")));
+            const auto names = [dialog] { return shownNames(dialog); };
             QTRY_COMPARE(names(), (QStringList{"bin", "tool"}));
             underFirst = names();
             dialog->selectNameFilter(QStringLiteral("All files (*)"));
@@ -260,6 +314,130 @@ private Q_SLOTS:
         QVERIFY(!FileDialog::run(nullptr, request).accepted);
         QCOMPARE(underFirst, (QStringList{"bin", "tool"}));
         QCOMPARE(underAll, (QStringList{"bin", "notes.txt", "tool"}));
+    }
+
+    // A dialog reads no file to draw its icon or name its type: a file whose read waits, as
+    // /proc/kmsg while the kernel is quiet, held the window's thread for good. A leased file
+    // stands for it; the FIFO beside it is not listed, and not opened either.
+    void aFolderIsListedWithoutOpeningItsFiles() {
+        QTemporaryDir dir;
+        const QString waiting = dir.filePath(QStringLiteral("kernel.q9z"));
+        QVERIFY(writeFile(waiting, "#!/bin/sh\n"));
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("memo.qxd")), "[Quillbox]\r\n"));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+        QVERIFY(makeFifo(dir.filePath(QStringLiteral("pipe"))));
+        const QStringList everything{"kernel.q9z", "memo.qxd", "sub"};
+        struct Case {
+            const char* name;
+            FileDialog::Mode mode;
+            QStringList filters;
+            int filterIndex;
+            bool executablesOnly;
+            QStringList shown;
+        };
+        const Case cases[] = {
+            {"open a data file",
+             FileDialog::Mode::Open,
+             {"Quillbox File (*.qxd)"},
+             0,
+             false,
+             {"memo.qxd", "sub"}},
+            {"open any file",
+             FileDialog::Mode::Open,
+             {"Text File (*.txt)", "All Files (*)"},
+             1,
+             false,
+             everything},
+            {"open a program",
+             FileDialog::Mode::Open,
+             {"Executable File (*)", "All files (*)"},
+             0,
+             true,
+             {"sub"}},
+            {"save",
+             FileDialog::Mode::Save,
+             {"Text File (*.txt)", "All Files (*)"},
+             1,
+             false,
+             everything},
+            {"choose a folder", FileDialog::Mode::Folder, {}, 0, false, {"sub"}},
+        };
+        for (const Case& c : cases) {
+            const QString name = QString::fromLatin1(c.name);
+            LeasedFile blocked(waiting);
+            if (!blocked.held())
+                QSKIP("This file system gives no leases, so no file here can make an open wait");
+            FifoWatchdog fifo({dir.filePath(QStringLiteral("pipe"))});
+            const StillTime still;
+            QStringList shown;
+            whenModalShows([&](QWidget* modal) {
+                auto* dialog = qobject_cast<QFileDialog*>(modal);
+                QVERIFY(dialog);
+                QTRY_COMPARE(shownNames(dialog), c.shown);
+                shown = shownNames(dialog);
+                dialog->reject();
+            });
+            FileDialog::Request request;
+            request.mode = c.mode;
+            request.folder = dir.path();
+            request.filters = c.filters;
+            request.filterIndex = c.filterIndex;
+            request.executablesOnly = c.executablesOnly;
+            QVERIFY2(!FileDialog::run(nullptr, request).accepted, qPrintable(name));
+            blocked.release();
+            fifo.stop();
+            QVERIFY2(still.longestMs() < 1000,
+                     qPrintable(name + QStringLiteral(": the window stood still for %1 ms")
+                                           .arg(still.longestMs())));
+            QVERIFY2(!blocked.fired(),
+                     qPrintable(name + QStringLiteral(": the dialog waited on opening a file")));
+            QVERIFY2(!fifo.fired(),
+                     qPrintable(name + QStringLiteral(": the dialog waited on the FIFO")));
+            QCOMPARE(shown, c.shown);
+        }
+    }
+
+    // What a file holds does not name its type, its extension does; every row has an icon.
+    void theListShowsTypesByExtensionAndIcons() {
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("script.q9z")), "#!/bin/sh\necho hi\n"));
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("picture.txt")), "\x89PNG\r\n\x1a\n"));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("picture.txt")),
+                            dir.filePath(QStringLiteral("link.txt"))));
+        const QMimeDatabase mimes;
+        const auto typeName = [&mimes](const char* mimeName) {
+            const QMimeType mime = mimes.mimeTypeForName(QLatin1String(mimeName));
+            return mime.comment().isEmpty() ? mime.name() : mime.comment();
+        };
+        const struct {
+            const char* name;
+            QString type;
+        } rows[] = {
+            {"script.q9z", typeName("application/octet-stream")},
+            {"picture.txt", typeName("text/plain")},
+            {"link.txt", typeName("text/plain")},
+            {"sub",
+             QAbstractFileIconProvider().type(QFileInfo(dir.filePath(QStringLiteral("sub"))))},
+        };
+        whenModalShows([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            QTRY_COMPARE(shownNames(dialog).size(), 4);
+            auto* files = dialog->findChild<QFileSystemModel*>();
+            QVERIFY(files);
+            for (const auto& row : rows) {
+                const QModelIndex index = files->index(dir.filePath(QLatin1String(row.name)));
+                QVERIFY2(index.isValid(), row.name);
+                QCOMPARE(index.siblingAtColumn(2).data().toString(), row.type);
+                QVERIFY2(!index.data(Qt::DecorationRole).value<QIcon>().isNull(), row.name);
+            }
+            dialog->reject();
+        });
+        FileDialog::Request request;
+        request.folder = dir.path();
+        request.filters = {QStringLiteral("All Files (*)")};
+        QVERIFY(!FileDialog::run(nullptr, request).accepted);
     }
 
     void scriptedFileResponderCancelsWhenEmpty() {
