@@ -27,13 +27,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextDocumentLayout>
 #include <QScreen>
 #include <QSplitter>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -611,6 +612,40 @@ private Q_SLOTS:
                                                .arg(memo->GetCaretColumn() + 1, 3));
         clickNode(w, other);
         QCOMPARE(node->data()->MemoStr, line + "x");
+    }
+
+    // Left at the end of a long memo before its lines were counted, and shown again: the
+    // status bar gives the caret's display line at once, wrapped paragraphs counted.
+    void caretLineAtTheEndOfALongMemoIsRightWhenShownAgain() {
+        TMainForm1& w = start();
+        std::string paragraph;
+        for (int i = 0; i < 30; ++i)
+            paragraph += Cp932Codec::fromUtf8("折り返す長い段落の文 ");
+        std::string text;
+        for (int line = 1; line <= 2000; ++line)
+            text +=
+                (line % 5 == 0 ? paragraph : Cp932Codec::fromUtf8("行 ") + std::to_string(line)) +
+                "\r\n";
+        OutlineNode* node = userNode(w, "A", text);
+        OutlineNode* other = userNode(w, "B", "x");
+        clickNode(w, node);
+        TExtMemo* memo = w.memoPane();
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(w.statusPanel(4)->text().contains(QChar(0x2026)));
+        clickNode(w, other);
+        clickNode(w, node);
+        const QTextDocument* doc = memo->document();
+        const auto* layout = qobject_cast<QPlainTextDocumentLayout*>(doc->documentLayout());
+        int lines = 0;
+        for (QTextBlock block = doc->firstBlock(); block != doc->lastBlock();
+             block = block.next()) {
+            layout->ensureBlockLayout(block);
+            lines += block.layout()->lineCount();
+        }
+        QVERIFY(lines > 2000);
+        QCOMPARE(memo->selStart(), static_cast<int>(text.size()));
+        QCOMPARE(w.statusPanel(4)->text(), QStringLiteral("%1：%2").arg(lines + 1, 3).arg(1, 3));
     }
 
     void statusPanelsShowModeCapsAndCaret() {
