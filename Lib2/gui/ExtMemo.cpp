@@ -1228,6 +1228,17 @@ int TExtMemo::linesOfBlocksLayingOutWrappable(int first, int end) {
     return lines;
 }
 
+namespace {
+
+// Where a view whose top is this line starts, before the fraction Qt may keep.
+qreal offsetOfTopLine(const QTextBlock& block, int line) {
+    if (line > 0)
+        return layoutOf(block)->lineAt(line - 1).naturalTextRect().bottom();
+    return block.blockNumber() == 0 ? -block.document()->documentMargin() : 0;
+}
+
+} // namespace
+
 TExtMemo::TopOfView TExtMemo::topOfView() {
     const QTextBlock top = firstVisibleBlock();
     if (!top.isValid())
@@ -1240,7 +1251,7 @@ TExtMemo::TopOfView TExtMemo::topOfView() {
     while (line < layout->lineCount() - 1 &&
            layout->lineAt(line).naturalTextRect().center().y() <= scrolledOut)
         ++line;
-    return {top.blockNumber(), line};
+    return {top.blockNumber(), line, scrolledOut - offsetOfTopLine(top, line)};
 }
 
 void TExtMemo::setTopOfView(TopOfView top, int firstVisibleLine) {
@@ -1251,6 +1262,66 @@ void TExtMemo::setTopOfView(TopOfView top, int firstVisibleLine) {
     m_anchor = {top.blockNumber, std::max(0, firstVisibleLine - top.lineInBlock), layoutKey()};
     // The scroll bar counts the lines the document knows of; blocks not laid out count one.
     verticalScrollBar()->setValue(block.firstLineNumber() + top.lineInBlock);
+}
+
+// Scrolling while it paints, Qt moves the text by whole pixels and keeps what it rounded
+// away: from a line above the top whose distance to it has the top's fraction, the view lands
+// on that fraction. Only the blocks between the two are laid out.
+void TExtMemo::settleTopOfView(TopOfView top) {
+    constexpr qreal Near = 1.0 / 256; // laid-out heights are whole 64ths of a pixel
+    constexpr int SearchLines = 128;
+    if (std::abs(top.fraction) < Near || std::abs(top.fraction) >= 1 || !viewport()->isVisible() ||
+        !viewport()->updatesEnabled())
+        return;
+    const TopOfView shown = topOfView();
+    if (shown.blockNumber != top.blockNumber || shown.lineInBlock != top.lineInBlock ||
+        std::abs(shown.fraction) >= Near)
+        return;
+    const QTextDocument* doc = document();
+    const QTextBlock topBlock = doc->findBlockByNumber(top.blockNumber);
+    QTextBlock from;
+    int fromLine = 0;
+    {
+        LayoutBatch batch(doc);
+        const qreal topOffset = offsetOfTopLine(topBlock, top.lineInBlock);
+        QTextBlock block = topBlock;
+        int line = top.lineInBlock;
+        qreal blocksBetween = 0; // heights of the blocks from `block` to the top's block
+        for (int i = 0; i < SearchLines; ++i) {
+            if (line > 0) {
+                --line;
+            } else {
+                block = block.previous();
+                if (!block.isValid())
+                    break;
+                blocksBetween += batch.height(block);
+                line = block.layout()->lineCount() - 1;
+            }
+            const qreal distance = offsetOfTopLine(block, line) - blocksBetween - topOffset;
+            if (std::abs(distance - std::round(distance) - top.fraction) < Near) {
+                from = block;
+                fromLine = line;
+                break;
+            }
+        }
+    }
+    if (!from.isValid())
+        return;
+    QScrollBar* bar = verticalScrollBar();
+    const int start = from.firstLineNumber() + fromLine;
+    const int target = topBlock.firstLineNumber() + top.lineInBlock;
+    const auto scrollFromStart = [&](bool painting) {
+        viewport()->setUpdatesEnabled(false);
+        bar->setValue(start);
+        viewport()->setUpdatesEnabled(painting);
+        bar->setValue(target);
+        viewport()->setUpdatesEnabled(true);
+    };
+    scrollFromStart(true);
+    const TopOfView landed = topOfView();
+    if (landed.blockNumber != top.blockNumber || landed.lineInBlock != top.lineInBlock ||
+        std::abs(landed.fraction - top.fraction) >= Near)
+        scrollFromStart(false); // on the line itself rather than off it
 }
 
 int TExtMemo::GetFirstVisibleLine() {

@@ -134,12 +134,18 @@ public:
     struct TopOfView {
         int blockNumber = 0;
         int lineInBlock = 0;
+        // How far below that line the view starts: scrolled while it paints, Qt keeps the
+        // text on the whole pixels it stood on, a fraction of a line height off the line.
+        qreal fraction = 0;
         bool operator==(const TopOfView&) const = default;
     };
     TopOfView topOfView();
     // `firstVisibleLine`: the top's display line as counted before under the same layout key;
     // line queries below it then count from there instead of laying out the text above.
     void setTopOfView(TopOfView top, int firstVisibleLine);
+    // Once the memo paints again: puts the view set by setTopOfView on the top's fraction,
+    // scrolling to it from a line nearby, as the user's scrolling would.
+    void settleTopOfView(TopOfView top);
 
     // What display lines depend on besides the text: counts made under one key hold while
     // the memo has the same key.

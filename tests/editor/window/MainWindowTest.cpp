@@ -23,12 +23,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextDocumentLayout>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -417,6 +419,56 @@ private Q_SLOTS:
         QCOMPARE(memo->selLength(), 0);
         QVERIFY(!memo->CanUndo()); // undo never crosses nodes
         QVERIFY(w.state().FModified);
+    }
+
+    void aMemoScrolledDownShowsAgainToThePixel_data() {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("three pages, inside a paragraph") << 3 << 0;
+        QTest::newRow("seven pages, to the end") << 7 << 0;
+        QTest::newRow("two lines, a line of its own on top") << 0 << 2;
+        QTest::newRow("a page and a line") << 1 << 1;
+    }
+
+    // Scrolled down and left, a memo shows again to the pixel as it was left, though its
+    // lines stand at fractions of a pixel.
+    void aMemoScrolledDownShowsAgainToThePixel() {
+        QFETCH(int, pages);
+        QFETCH(int, lines);
+        TMainForm1& w = start();
+        w.resize(700, 500);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        std::string paragraph;
+        for (int i = 0; i < 30; ++i)
+            paragraph += Cp932Codec::fromUtf8("折り返す長い段落の文 ");
+        std::string longText;
+        for (int line = 1; line <= 200; ++line)
+            longText +=
+                (line % 5 == 0 ? paragraph : Cp932Codec::fromUtf8("行 ") + std::to_string(line)) +
+                "\r\n";
+        OutlineNode* nodes[4];
+        for (int i = 0; i < 4; ++i)
+            nodes[i] = userNode(w, "memo", longText);
+        OutlineNode* other = userNode(w, "other", "x");
+        clickNode(w, nodes[3]);
+        TExtMemo* memo = w.memoPane();
+        memo->setCursorWidth(0); // no blinking caret between the grabs
+        memo->setFocus();
+        for (int i = 0; i < pages; ++i)
+            QTest::keyClick(memo, Qt::Key_PageDown);
+        for (int i = 0; i < lines; ++i)
+            memo->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        // The caret in view, which showing the memo again brings into view.
+        memo->setTextCursor(memo->cursorForPosition(QPoint(0, memo->viewport()->height() / 2)));
+        const QImage left = memo->viewport()->grab().toImage();
+        const int topLine = memo->GetFirstVisibleLine();
+        for (OutlineNode* away : {other, nodes[2]}) {
+            clickNode(w, away);
+            clickNode(w, nodes[3]);
+            QCOMPARE(memo->GetFirstVisibleLine(), topLine);
+            QVERIFY(memo->viewport()->grab().toImage() == left);
+        }
     }
 
     void aTextOnlyLookedAtKeepsItsBytesAndAnEditedOneItsUntouchedLines() {
