@@ -63,6 +63,8 @@ constexpr int64_t BlockLayOutWeight = 64;
 constexpr int64_t CheapLayOutWeight = 256 * 1024;
 constexpr int LayOutSliceMs = 25;
 constexpr int LayOutStepBlocks = 8;
+// Laying out a long memo's every block only to count its lines costs more than showing it.
+constexpr int FewBlocks = 256;
 
 // The block format of a block that continues the line of the block before it. Undo and redo
 // bring block formats back with their blocks, so joins survive them.
@@ -1085,7 +1087,16 @@ int TExtMemo::firstLineOfBlock(const QTextBlock& block) {
     if (number <= 0)
         return 0;
     if (anchorHolds()) {
-        if (std::abs(number - m_anchor.block) < prefixLayOutCost(number)) {
+        const int distance = std::abs(number - m_anchor.block);
+        if (distance > FewBlocks && distance < prefixLayOutCost(number)) {
+            const int between = linesOfBlocksLayingOutWrappable(std::min(number, m_anchor.block),
+                                                                std::max(number, m_anchor.block));
+            const int firstLine =
+                m_anchor.firstLine + (number > m_anchor.block ? between : -between);
+            m_anchor = {number, firstLine, layoutKey()};
+            return firstLine;
+        }
+        if (distance < prefixLayOutCost(number)) {
             // The blocks between the two, laid out, give the lines between their starts.
             const QTextBlock anchor = doc->findBlockByNumber(m_anchor.block);
             LayoutBatch batch(doc);
@@ -1095,6 +1106,24 @@ int TExtMemo::firstLineOfBlock(const QTextBlock& block) {
                 batch.layOut(at);
             return m_anchor.firstLine + block.firstLineNumber() - anchor.firstLineNumber();
         }
+    }
+    if (prefixLayOutCost(number) > FewBlocks) {
+        // Far past the laid-out prefix: the blocks that cannot wrap count one line unlaid, and
+        // the block keeps its count as the anchor.
+        if (m_laidOutBlocks > doc->blockCount() || !layoutPrefixIntact())
+            forgetLayout();
+        if (const int prefixEnd = std::min(m_laidOutBlocks, number); prefixEnd > 0)
+            ensureLaidOutThrough(prefixEnd - 1); // the edited blocks in it
+        if (number < m_laidOutBlocks)
+            return block.firstLineNumber();
+        int firstLine = 0;
+        if (m_laidOutBlocks > 0) {
+            const QTextBlock last = doc->findBlockByNumber(m_laidOutBlocks - 1);
+            firstLine = last.firstLineNumber() + layoutOf(last)->lineCount();
+        }
+        firstLine += linesOfBlocksLayingOutWrappable(m_laidOutBlocks, number);
+        m_anchor = {number, firstLine, layoutKey()};
+        return firstLine;
     }
     ensureLaidOutThrough(number);
     return block.firstLineNumber();
@@ -1125,10 +1154,8 @@ int TExtMemo::GetCaretColumn() {
 
 int TExtMemo::GetLineCount() {
     const QTextBlock last = document()->lastBlock();
-    // Laying out a long memo's every block only to count its lines costs more than showing it.
-    constexpr int FewBlocks = 256;
     if (layOutCostTo(last.blockNumber()) > FewBlocks)
-        return countLinesLayingOutWrappable();
+        return linesOfBlocksLayingOutWrappable(0, document()->blockCount());
     const int firstLine = firstLineOfBlock(last);
     return firstLine + layoutOf(last)->lineCount();
 }
@@ -1176,15 +1203,17 @@ std::optional<qreal> TExtMemo::widestOneLine(const QTextBlock& block) {
 
 // A block is one line when its text, each character at its own advance, is well inside the
 // width the layout gives a line; the others are laid out and counted.
-int TExtMemo::countLinesLayingOutWrappable() {
+int TExtMemo::linesOfBlocksLayingOutWrappable(int first, int end) {
     const QTextDocument* doc = document();
     LayoutBatch batch(doc);
-    QTextBlock block = doc->firstBlock();
+    QTextBlock block = doc->findBlockByNumber(first);
+    if (!block.isValid() || end <= first)
+        return 0;
     batch.layOut(block);
     const qreal lineWidth = block.layout()->lineCount() > 0 ? block.layout()->lineAt(0).width() : 0;
     const qreal room = lineWidth * 0.97 - 2;
     int lines = 0;
-    for (; block.isValid(); block = block.next()) {
+    for (int number = first; number < end && block.isValid(); ++number, block = block.next()) {
         const QTextLayout* layout = block.layout();
         if (layout->lineCount() == 0 && layout->preeditAreaText().isEmpty()) {
             const std::optional<qreal> widest = widestOneLine(block);
@@ -1199,6 +1228,17 @@ int TExtMemo::countLinesLayingOutWrappable() {
     return lines;
 }
 
+namespace {
+
+// Where a view whose top is this line starts, before the fraction Qt may keep.
+qreal offsetOfTopLine(const QTextBlock& block, int line) {
+    if (line > 0)
+        return layoutOf(block)->lineAt(line - 1).naturalTextRect().bottom();
+    return block.blockNumber() == 0 ? -block.document()->documentMargin() : 0;
+}
+
+} // namespace
+
 TExtMemo::TopOfView TExtMemo::topOfView() {
     const QTextBlock top = firstVisibleBlock();
     if (!top.isValid())
@@ -1211,7 +1251,7 @@ TExtMemo::TopOfView TExtMemo::topOfView() {
     while (line < layout->lineCount() - 1 &&
            layout->lineAt(line).naturalTextRect().center().y() <= scrolledOut)
         ++line;
-    return {top.blockNumber(), line};
+    return {top.blockNumber(), line, scrolledOut - offsetOfTopLine(top, line)};
 }
 
 void TExtMemo::setTopOfView(TopOfView top, int firstVisibleLine) {
@@ -1222,6 +1262,66 @@ void TExtMemo::setTopOfView(TopOfView top, int firstVisibleLine) {
     m_anchor = {top.blockNumber, std::max(0, firstVisibleLine - top.lineInBlock), layoutKey()};
     // The scroll bar counts the lines the document knows of; blocks not laid out count one.
     verticalScrollBar()->setValue(block.firstLineNumber() + top.lineInBlock);
+}
+
+// Scrolling while it paints, Qt moves the text by whole pixels and keeps what it rounded
+// away: from a line above the top whose distance to it has the top's fraction, the view lands
+// on that fraction. Only the blocks between the two are laid out.
+void TExtMemo::settleTopOfView(TopOfView top) {
+    constexpr qreal Near = 1.0 / 256; // laid-out heights are whole 64ths of a pixel
+    constexpr int SearchLines = 128;
+    if (std::abs(top.fraction) < Near || std::abs(top.fraction) >= 1 || !viewport()->isVisible() ||
+        !viewport()->updatesEnabled())
+        return;
+    const TopOfView shown = topOfView();
+    if (shown.blockNumber != top.blockNumber || shown.lineInBlock != top.lineInBlock ||
+        std::abs(shown.fraction) >= Near)
+        return;
+    const QTextDocument* doc = document();
+    const QTextBlock topBlock = doc->findBlockByNumber(top.blockNumber);
+    QTextBlock from;
+    int fromLine = 0;
+    {
+        LayoutBatch batch(doc);
+        const qreal topOffset = offsetOfTopLine(topBlock, top.lineInBlock);
+        QTextBlock block = topBlock;
+        int line = top.lineInBlock;
+        qreal blocksBetween = 0; // heights of the blocks from `block` to the top's block
+        for (int i = 0; i < SearchLines; ++i) {
+            if (line > 0) {
+                --line;
+            } else {
+                block = block.previous();
+                if (!block.isValid())
+                    break;
+                blocksBetween += batch.height(block);
+                line = block.layout()->lineCount() - 1;
+            }
+            const qreal distance = offsetOfTopLine(block, line) - blocksBetween - topOffset;
+            if (std::abs(distance - std::round(distance) - top.fraction) < Near) {
+                from = block;
+                fromLine = line;
+                break;
+            }
+        }
+    }
+    if (!from.isValid())
+        return;
+    QScrollBar* bar = verticalScrollBar();
+    const int start = from.firstLineNumber() + fromLine;
+    const int target = topBlock.firstLineNumber() + top.lineInBlock;
+    const auto scrollFromStart = [&](bool painting) {
+        viewport()->setUpdatesEnabled(false);
+        bar->setValue(start);
+        viewport()->setUpdatesEnabled(painting);
+        bar->setValue(target);
+        viewport()->setUpdatesEnabled(true);
+    };
+    scrollFromStart(true);
+    const TopOfView landed = topOfView();
+    if (landed.blockNumber != top.blockNumber || landed.lineInBlock != top.lineInBlock ||
+        std::abs(landed.fraction - top.fraction) >= Near)
+        scrollFromStart(false); // on the line itself rather than off it
 }
 
 int TExtMemo::GetFirstVisibleLine() {

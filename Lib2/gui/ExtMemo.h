@@ -134,12 +134,18 @@ public:
     struct TopOfView {
         int blockNumber = 0;
         int lineInBlock = 0;
+        // How far below that line the view starts: scrolled while it paints, Qt keeps the
+        // text on the whole pixels it stood on, a fraction of a line height off the line.
+        qreal fraction = 0;
         bool operator==(const TopOfView&) const = default;
     };
     TopOfView topOfView();
     // `firstVisibleLine`: the top's display line as counted before under the same layout key;
     // line queries below it then count from there instead of laying out the text above.
     void setTopOfView(TopOfView top, int firstVisibleLine);
+    // Once the memo paints again: puts the view set by setTopOfView on the top's fraction,
+    // scrolling to it from a line nearby, as the user's scrolling would.
+    void settleTopOfView(TopOfView top);
 
     // What display lines depend on besides the text: counts made under one key hold while
     // the memo has the same key.
@@ -307,7 +313,7 @@ private:
     // The same from the laid-out prefix alone, which the scroll bar's line count needs.
     QTextBlock prefixBlockOfLine(int line);
     // The exact display line the block starts on, from the laid-out prefix or from the anchor,
-    // whichever leaves fewer blocks to lay out.
+    // whichever leaves fewer blocks to lay out; many blocks away, the block becomes the anchor.
     int firstLineOfBlock(const QTextBlock& block);
     // How many blocks firstLineOfBlock lays out to reach block `number`.
     int layOutCostTo(int number) const;
@@ -316,8 +322,8 @@ private:
     bool linesKnownCheaplyThrough(int number) const;
     int64_t bytesOfBlocks(int first, int end) const;
     void layOutSlice();
-    // The display lines of the whole text, laying out only the blocks that may wrap.
-    int countLinesLayingOutWrappable();
+    // The display lines of blocks [first, end), laying out only the blocks that may wrap.
+    int linesOfBlocksLayingOutWrappable(int first, int end);
     // The widest the block's text can be, each character at its own advance; none when a
     // character may join or change shape with its neighbours.
     std::optional<qreal> widestOneLine(const QTextBlock& block);
@@ -425,8 +431,8 @@ private:
     int m_laidOutBlocks = 0;
     int m_dirtyFirst = -1;
     int m_dirtyLast = -1;
-    // A block whose first display line the caller told (none while block < 0): valid under
-    // its key until the text at or before it changes.
+    // A block whose first display line the caller told or a count found (none while block < 0):
+    // valid under its key until the text at or before it changes.
     struct LineAnchor {
         int block = -1;
         int firstLine = 0;

@@ -25,6 +25,7 @@
 #include <QMimeData>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -120,31 +121,39 @@ void TMainForm1::TreePaneChange(OutlineNode* node) {
 }
 
 void TMainForm1::loadMemoOf(OutlineNode* node) {
-    MemoLoad load(MemoPane);
-    if (node->level() == 0 || !node->data()) {
-        // Also after the selection moved here because the node shown was deleted.
-        if (MemoPane->GetTextLength() > 0)
-            MemoPane->setText({});
-        return;
+    std::optional<TExtMemo::TopOfView> restored;
+    {
+        MemoLoad load(MemoPane);
+        if (node->level() == 0 || !node->data()) {
+            // Also after the selection moved here because the node shown was deleted.
+            if (MemoPane->GetTextLength() > 0)
+                MemoPane->setText({});
+            return;
+        }
+        const TNodeData& data = *node->data();
+        MemoPane->loadText(data.MemoStr); // the load empties the undo anyway
+        m_memoEditedSinceLoad = false;
+        MemoPane->setModified(data.Modify);
+        // A replace may have shortened the text since: the memo clamps and snaps these.
+        LineCount& known = m_lineCounts[node];
+        const size_t textHash = std::hash<std::string_view>{}(data.MemoStr);
+        const TExtMemo::LayoutKey layout = MemoPane->layoutKey();
+        if (known.textHash != textHash || !(known.layout == layout)) {
+            known = LineCount{};
+            known.textHash = textHash;
+            known.layout = layout;
+        }
+        if (known.topLine >= 0 && known.topLine == data.TopLin) {
+            MemoPane->setTopOfView(known.top, known.topLine); // no layout of the text above
+            restored = known.top;
+        } else if (data.TopLin != MemoPane->GetFirstVisibleLine()) {
+            MemoPane->setFirstVisibleLine(data.TopLin);
+        }
+        MemoPane->setSelection(data.SelPos, data.SelLen);
     }
-    const TNodeData& data = *node->data();
-    MemoPane->loadText(data.MemoStr); // the load empties the undo anyway
-    m_memoEditedSinceLoad = false;
-    MemoPane->setModified(data.Modify);
-    // A replace may have shortened the text since: the memo clamps and snaps these.
-    LineCount& known = m_lineCounts[node];
-    const size_t textHash = std::hash<std::string_view>{}(data.MemoStr);
-    const TExtMemo::LayoutKey layout = MemoPane->layoutKey();
-    if (known.textHash != textHash || !(known.layout == layout)) {
-        known = LineCount{};
-        known.textHash = textHash;
-        known.layout = layout;
-    }
-    if (known.topLine >= 0 && known.topLine == data.TopLin)
-        MemoPane->setTopOfView(known.top, known.topLine); // known exactly: no layout of the text above
-    else if (data.TopLin != MemoPane->GetFirstVisibleLine())
-        MemoPane->setFirstVisibleLine(data.TopLin);
-    MemoPane->setSelection(data.SelPos, data.SelLen);
+    // To the pixel as it was left: Qt keeps that only for a view scrolled while it paints.
+    if (restored)
+        MemoPane->settleTopOfView(*restored);
 }
 
 void TMainForm1::UpdateMenus(OutlineNode* node) {

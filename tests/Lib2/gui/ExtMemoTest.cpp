@@ -546,6 +546,42 @@ private Q_SLOTS:
         QCOMPARE(m_memo->GetLineCount(), 41 * wideLines + 360);
     }
 
+    // Many blocks away from the lines counted so far, a block's line is its laid-out line,
+    // though only the blocks that wrap were laid out to count it.
+    void linesFarFromTheCountedOnesAreTheLaidOutLines() {
+        const QString longParagraph(60, QChar(u'あ'));
+        QStringList blocks;
+        for (int i = 0; i < 1500; ++i)
+            blocks << (i % 10 == 0 ? longParagraph : QStringLiteral("short %1").arg(i));
+        const std::string text = Cp932Codec::encode(blocks.join(QLatin1Char('\n')));
+        m_memo->setText(text);
+        showMemo(400, 200);
+        useEditArea(120);
+        const qreal advance = QFontMetricsF(m_memo->font()).horizontalAdvance(QStringLiteral("あ"));
+        const int longLines = expectedWrappedLines(60, advance, 120);
+        QVERIFY(longLines > 1);
+        const QTextDocument* doc = m_memo->document();
+        const auto lineOfBlock = [&](int block) {
+            return (block + 9) / 10 * (longLines - 1) + block;
+        };
+        const auto askLine = [&](int block) {
+            return m_memo->LineFromChar(
+                m_memo->byteOffsetOfPosition(doc->findBlockByNumber(block).position()));
+        };
+        const auto laidOut = [doc](int block) {
+            return doc->findBlockByNumber(block).layout()->lineCount() > 0;
+        };
+        m_memo->setText(text);
+        // From the top, back from the block counted, on from it, back again, near the top.
+        for (const int block : {1200, 850, 1400, 1105, 301}) {
+            QCOMPARE(askLine(block), lineOfBlock(block));
+            QVERIFY2(!laidOut(block - 3), qPrintable(QString::number(block)));
+        }
+        QCOMPARE(m_memo->GetLineCount(), lineOfBlock(1500));
+        QCOMPARE(m_memo->LineIndex(lineOfBlock(1301)),
+                 m_memo->byteOffsetOfPosition(doc->findBlockByNumber(1301).position()));
+    }
+
     // Counting a loaded text's lines lays out only the blocks that may wrap, and gives the
     // count the layout of every block gives, at each width, lines just under or over it too.
     void theLineCountAfterALoadIsTheLaidOutCount() {

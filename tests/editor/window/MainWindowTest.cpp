@@ -23,17 +23,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextDocumentLayout>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -418,6 +421,56 @@ private Q_SLOTS:
         QVERIFY(w.state().FModified);
     }
 
+    void aMemoScrolledDownShowsAgainToThePixel_data() {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("three pages, inside a paragraph") << 3 << 0;
+        QTest::newRow("seven pages, to the end") << 7 << 0;
+        QTest::newRow("two lines, a line of its own on top") << 0 << 2;
+        QTest::newRow("a page and a line") << 1 << 1;
+    }
+
+    // Scrolled down and left, a memo shows again to the pixel as it was left, though its
+    // lines stand at fractions of a pixel.
+    void aMemoScrolledDownShowsAgainToThePixel() {
+        QFETCH(int, pages);
+        QFETCH(int, lines);
+        TMainForm1& w = start();
+        w.resize(700, 500);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        std::string paragraph;
+        for (int i = 0; i < 30; ++i)
+            paragraph += Cp932Codec::fromUtf8("折り返す長い段落の文 ");
+        std::string longText;
+        for (int line = 1; line <= 200; ++line)
+            longText +=
+                (line % 5 == 0 ? paragraph : Cp932Codec::fromUtf8("行 ") + std::to_string(line)) +
+                "\r\n";
+        OutlineNode* nodes[4];
+        for (int i = 0; i < 4; ++i)
+            nodes[i] = userNode(w, "memo", longText);
+        OutlineNode* other = userNode(w, "other", "x");
+        clickNode(w, nodes[3]);
+        TExtMemo* memo = w.memoPane();
+        memo->setCursorWidth(0); // no blinking caret between the grabs
+        memo->setFocus();
+        for (int i = 0; i < pages; ++i)
+            QTest::keyClick(memo, Qt::Key_PageDown);
+        for (int i = 0; i < lines; ++i)
+            memo->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        // The caret in view, which showing the memo again brings into view.
+        memo->setTextCursor(memo->cursorForPosition(QPoint(0, memo->viewport()->height() / 2)));
+        const QImage left = memo->viewport()->grab().toImage();
+        const int topLine = memo->GetFirstVisibleLine();
+        for (OutlineNode* away : {other, nodes[2]}) {
+            clickNode(w, away);
+            clickNode(w, nodes[3]);
+            QCOMPARE(memo->GetFirstVisibleLine(), topLine);
+            QVERIFY(memo->viewport()->grab().toImage() == left);
+        }
+    }
+
     void aTextOnlyLookedAtKeepsItsBytesAndAnEditedOneItsUntouchedLines() {
         TMainForm1& w = start();
         const std::string odd = std::string("a\rb\nc\x01" "d") + "\xED\x40"; // lone CR, lone LF, control, duplicate form
@@ -611,6 +664,40 @@ private Q_SLOTS:
                                                .arg(memo->GetCaretColumn() + 1, 3));
         clickNode(w, other);
         QCOMPARE(node->data()->MemoStr, line + "x");
+    }
+
+    // Left at the end of a long memo before its lines were counted, and shown again: the
+    // status bar gives the caret's display line at once, wrapped paragraphs counted.
+    void caretLineAtTheEndOfALongMemoIsRightWhenShownAgain() {
+        TMainForm1& w = start();
+        std::string paragraph;
+        for (int i = 0; i < 30; ++i)
+            paragraph += Cp932Codec::fromUtf8("折り返す長い段落の文 ");
+        std::string text;
+        for (int line = 1; line <= 2000; ++line)
+            text +=
+                (line % 5 == 0 ? paragraph : Cp932Codec::fromUtf8("行 ") + std::to_string(line)) +
+                "\r\n";
+        OutlineNode* node = userNode(w, "A", text);
+        OutlineNode* other = userNode(w, "B", "x");
+        clickNode(w, node);
+        TExtMemo* memo = w.memoPane();
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(w.statusPanel(4)->text().contains(QChar(0x2026)));
+        clickNode(w, other);
+        clickNode(w, node);
+        const QTextDocument* doc = memo->document();
+        const auto* layout = qobject_cast<QPlainTextDocumentLayout*>(doc->documentLayout());
+        int lines = 0;
+        for (QTextBlock block = doc->firstBlock(); block != doc->lastBlock();
+             block = block.next()) {
+            layout->ensureBlockLayout(block);
+            lines += block.layout()->lineCount();
+        }
+        QVERIFY(lines > 2000);
+        QCOMPARE(memo->selStart(), static_cast<int>(text.size()));
+        QCOMPARE(w.statusPanel(4)->text(), QStringLiteral("%1：%2").arg(lines + 1, 3).arg(1, 3));
     }
 
     void statusPanelsShowModeCapsAndCaret() {
