@@ -43,5 +43,10 @@ function(quillbox_shared_headers target kind)
     target_compile_options(${holder} PRIVATE -fPIC)
   endif()
   target_compile_options(${target} PRIVATE -fPIC)
+  if(NOT kind STREQUAL "widgets" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # Through a precompiled header GCC loses that std::string is a system header's, and
+    # warns of its own copies inlined into test bodies, which are in bounds.
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+  endif()
   target_precompile_headers(${target} REUSE_FROM ${holder})
 endfunction()

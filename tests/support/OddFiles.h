@@ -47,18 +47,16 @@ inline bool makeFifo(const QString& path) {
     return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
 }
 
-// Frees whoever is stuck opening or reading the FIFOs after the bound, by a writer that
-// opens each and goes, so that a test of a reader that waits fails instead of hanging.
-// fired() tells whether that was needed.
-class FifoWatchdog {
+// A thread of a test's helper, which run() may hold until stop(): waitFor() waits the time
+// given or until stop(), and says which came first.
+class StoppableThread {
 public:
-    explicit FifoWatchdog(QStringList fifoPaths,
-                          std::chrono::seconds bound = std::chrono::seconds(5))
-        : m_paths(std::move(fifoPaths)), m_thread([this, bound] { watch(bound); }) {}
-    ~FifoWatchdog() { stop(); }
-    FifoWatchdog(const FifoWatchdog&) = delete;
-    FifoWatchdog& operator=(const FifoWatchdog&) = delete;
+    StoppableThread() = default;
+    ~StoppableThread() { stop(); }
+    StoppableThread(const StoppableThread&) = delete;
+    StoppableThread& operator=(const StoppableThread&) = delete;
 
+    void run(std::function<void()> work) { m_thread = std::thread(std::move(work)); }
     void stop() {
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
@@ -68,16 +66,38 @@ public:
         if (m_thread.joinable())
             m_thread.join();
     }
+    template <class Duration> bool waitFor(Duration duration) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_wake.wait_for(lock, duration, [this] { return m_stopped; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopped = false;
+    std::thread m_thread;
+};
+
+// Frees whoever is stuck opening or reading the FIFOs after the bound, by a writer that
+// opens each and goes, so that a test of a reader that waits fails instead of hanging.
+// fired() tells whether that was needed.
+class FifoWatchdog {
+public:
+    explicit FifoWatchdog(QStringList fifoPaths,
+                          std::chrono::seconds bound = std::chrono::seconds(5))
+        : m_paths(std::move(fifoPaths)) {
+        m_thread.run([this, bound] { watch(bound); });
+    }
+
+    void stop() { m_thread.stop(); }
     bool fired() const { return m_fired; }
 
 private:
     void watch(std::chrono::seconds bound) {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        if (m_wake.wait_for(lock, bound, [this] { return m_stopped; }))
+        if (m_thread.waitFor(bound))
             return;
         m_fired = true;
-        while (
-            !m_wake.wait_for(lock, std::chrono::milliseconds(20), [this] { return m_stopped; })) {
+        while (!m_thread.waitFor(std::chrono::milliseconds(20))) {
             for (const QString& path : m_paths) {
                 const int fd =
                     ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
@@ -88,11 +108,8 @@ private:
     }
 
     QStringList m_paths;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_stopped = false;
     std::atomic<bool> m_fired = false;
-    std::thread m_thread;
+    StoppableThread m_thread; // last: stopped before the members it reads go
 };
 
 // Runs work, which may open the FIFO at fifoPath, and says whether it finished within the
@@ -116,9 +133,8 @@ public:
         // No owner: a broken lease would otherwise send this process SIGIO, which kills.
         m_held =
             m_fd >= 0 && ::fcntl(m_fd, F_SETLEASE, F_WRLCK) == 0 && ::fcntl(m_fd, F_SETOWN, 0) == 0;
-        m_thread = std::thread([this, bound] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            if (!m_wake.wait_for(lock, bound, [this] { return m_released; }))
+        m_thread.run([this, bound] {
+            if (!m_thread.waitFor(bound))
                 m_fired = true;
             if (m_fd >= 0)
                 ::fcntl(m_fd, F_SETLEASE, F_UNLCK);
@@ -129,27 +145,14 @@ public:
         if (m_fd >= 0)
             ::close(m_fd);
     }
-    LeasedFile(const LeasedFile&) = delete;
-    LeasedFile& operator=(const LeasedFile&) = delete;
 
-    void release() {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_released = true;
-        }
-        m_wake.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
-    }
+    void release() { m_thread.stop(); }
     bool held() const { return m_held; }
     bool fired() const { return m_fired; }
 
 private:
     int m_fd = -1;
     bool m_held = false;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_released = false;
     std::atomic<bool> m_fired = false;
-    std::thread m_thread;
+    StoppableThread m_thread;
 };

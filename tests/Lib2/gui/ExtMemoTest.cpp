@@ -166,6 +166,21 @@ private:
     }
 
 
+    // Shows short blocks with every tenth a paragraph of 60 あ wrapping in a 120-pixel edit
+    // area; gives the text and the lines such a paragraph takes.
+    int showEveryTenthBlockWrapping(int blockCount, std::string& text) {
+        const QString longParagraph(60, QChar(u'あ'));
+        QStringList blocks;
+        for (int i = 0; i < blockCount; ++i)
+            blocks << (i % 10 == 0 ? longParagraph : QStringLiteral("short %1").arg(i));
+        text = Cp932Codec::encode(blocks.join(QLatin1Char('\n')));
+        m_memo->setText(text);
+        showMemo(400, 200);
+        useEditArea(120);
+        const qreal advance = QFontMetricsF(m_memo->font()).horizontalAdvance(QStringLiteral("あ"));
+        return expectedWrappedLines(60, advance, 120);
+    }
+
 private Q_SLOTS:
     void init() {
         m_memo = std::make_unique<TExtMemo>();
@@ -485,16 +500,10 @@ private Q_SLOTS:
     // counted before, need no layout of the lines above or below the view.
     void caretQueriesAfterALoadLayOutOnlyTheLinesShown() {
         const QString longParagraph(60, QChar(u'あ'));
-        QStringList blocks;
-        for (int i = 0; i < 400; ++i)
-            blocks << (i % 10 == 0 ? longParagraph : QStringLiteral("short %1").arg(i));
-        const std::string text = Cp932Codec::encode(blocks.join(QLatin1Char('\n')));
-        m_memo->setText(text);
-        showMemo(400, 200);
-        useEditArea(120);
-        const qreal advance = QFontMetricsF(m_memo->font()).horizontalAdvance(QStringLiteral("あ"));
-        const int longLines = expectedWrappedLines(60, advance, 120);
+        std::string text;
+        const int longLines = showEveryTenthBlockWrapping(400, text);
         QVERIFY(longLines > 1);
+        const qreal advance = QFontMetricsF(m_memo->font()).horizontalAdvance(QStringLiteral("あ"));
         const int lineCount = 40 * longLines + 360;
         QCOMPARE(m_memo->GetLineCount(), lineCount);
         const int lastLine = lineCount - 1;
@@ -549,16 +558,8 @@ private Q_SLOTS:
     // Many blocks away from the lines counted so far, a block's line is its laid-out line,
     // though only the blocks that wrap were laid out to count it.
     void linesFarFromTheCountedOnesAreTheLaidOutLines() {
-        const QString longParagraph(60, QChar(u'あ'));
-        QStringList blocks;
-        for (int i = 0; i < 1500; ++i)
-            blocks << (i % 10 == 0 ? longParagraph : QStringLiteral("short %1").arg(i));
-        const std::string text = Cp932Codec::encode(blocks.join(QLatin1Char('\n')));
-        m_memo->setText(text);
-        showMemo(400, 200);
-        useEditArea(120);
-        const qreal advance = QFontMetricsF(m_memo->font()).horizontalAdvance(QStringLiteral("あ"));
-        const int longLines = expectedWrappedLines(60, advance, 120);
+        std::string text;
+        const int longLines = showEveryTenthBlockWrapping(1500, text);
         QVERIFY(longLines > 1);
         const QTextDocument* doc = m_memo->document();
         const auto lineOfBlock = [&](int block) {

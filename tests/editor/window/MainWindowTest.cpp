@@ -41,6 +41,22 @@
 
 #include <memory>
 
+namespace {
+
+// Numbered short lines, every fifth a paragraph that wraps in any window of these tests.
+std::string linesWithWrappingParagraphs(int lineCount) {
+    std::string paragraph;
+    for (int i = 0; i < 30; ++i)
+        paragraph += Cp932Codec::fromUtf8("折り返す長い段落の文 ");
+    std::string text;
+    for (int line = 1; line <= lineCount; ++line)
+        text += (line % 5 == 0 ? paragraph : Cp932Codec::fromUtf8("行 ") + std::to_string(line)) +
+                "\r\n";
+    return text;
+}
+
+} // namespace
+
 // Drives the real main window offscreen, on a screen of the size the test main
 // configured, with a settings folder of its own for every test.
 class MainWindowTest : public MainWindowFixture {
@@ -439,14 +455,7 @@ private Q_SLOTS:
         w.resize(700, 500);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        std::string paragraph;
-        for (int i = 0; i < 30; ++i)
-            paragraph += Cp932Codec::fromUtf8("折り返す長い段落の文 ");
-        std::string longText;
-        for (int line = 1; line <= 200; ++line)
-            longText +=
-                (line % 5 == 0 ? paragraph : Cp932Codec::fromUtf8("行 ") + std::to_string(line)) +
-                "\r\n";
+        const std::string longText = linesWithWrappingParagraphs(200);
         OutlineNode* nodes[4];
         for (int i = 0; i < 4; ++i)
             nodes[i] = userNode(w, "memo", longText);
@@ -670,14 +679,7 @@ private Q_SLOTS:
     // status bar gives the caret's display line at once, wrapped paragraphs counted.
     void caretLineAtTheEndOfALongMemoIsRightWhenShownAgain() {
         TMainForm1& w = start();
-        std::string paragraph;
-        for (int i = 0; i < 30; ++i)
-            paragraph += Cp932Codec::fromUtf8("折り返す長い段落の文 ");
-        std::string text;
-        for (int line = 1; line <= 2000; ++line)
-            text +=
-                (line % 5 == 0 ? paragraph : Cp932Codec::fromUtf8("行 ") + std::to_string(line)) +
-                "\r\n";
+        const std::string text = linesWithWrappingParagraphs(2000);
         OutlineNode* node = userNode(w, "A", text);
         OutlineNode* other = userNode(w, "B", "x");
         clickNode(w, node);
