@@ -1,6 +1,7 @@
 #include "RetEdit.h"
 
 #include <QAbstractItemView>
+#include <QCursor>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -12,6 +13,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QStyle>
+#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -23,7 +25,13 @@ namespace {
 class TListBoxHintWindow : public QLabel {
 public:
     TListBoxHintWindow()
-        : QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus) {
+        : QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+                              Qt::WindowTransparentForInput) {
+        m_pointerWatch.setInterval(100);
+        QObject::connect(&m_pointerWatch, &QTimer::timeout, this, [this] {
+            if (!m_viewport || pointerLeft())
+                leave();
+        });
         setObjectName(QStringLiteral("TListBoxHintWindow"));
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -54,6 +62,7 @@ public:
     }
 
     void leave() {
+        m_pointerWatch.stop();
         if (m_viewport)
             m_viewport->removeEventFilter(this);
         m_viewport = nullptr;
@@ -64,18 +73,28 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == m_viewport) {
             const QEvent::Type type = event->type();
-            if (type == QEvent::Leave || type == QEvent::Hide || type == QEvent::MouseButtonPress ||
-                type == QEvent::Wheel ||
-                (type == QEvent::MouseMove &&
-                 !m_itemRect.contains(static_cast<QMouseEvent*>(event)->position().toPoint())))
+            // Shown under the pointer, the hint makes the display say the pointer left the
+            // list, which then hears of no leaving after: the pointer is watched instead.
+            if (type == QEvent::Leave && !pointerLeft())
+                m_pointerWatch.start();
+            else if (type == QEvent::Leave || type == QEvent::Hide ||
+                     type == QEvent::MouseButtonPress || type == QEvent::Wheel ||
+                     (type == QEvent::MouseMove &&
+                      !m_itemRect.contains(static_cast<QMouseEvent*>(event)->position().toPoint())))
                 leave();
         }
         return QLabel::eventFilter(watched, event);
     }
 
 private:
+    bool pointerLeft() const {
+        const QRect shown = m_itemRect.intersected(m_viewport->rect()); // the item runs past it
+        return !shown.contains(m_viewport->mapFromGlobal(QCursor::pos()));
+    }
+
     QPointer<QWidget> m_viewport;
     QRect m_itemRect;
+    QTimer m_pointerWatch;
 };
 
 TListBoxHintWindow* hintWindow() {
