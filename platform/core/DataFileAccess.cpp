@@ -226,17 +226,22 @@ bool putBack(int fd, const std::string& old, size_t overwritten) {
            fsyncRetrying(fd);
 }
 
-// The folders a saving copy may go to: the caller's, then the user's state folder,
-// made for it when missing.
+// The folders a saving copy may go to, and is looked for in: the caller's, then the
+// user's state folder.
 std::vector<std::string> copyFolders(const QString& preferred) {
     std::vector<std::string> folders;
     if (!preferred.isEmpty())
         folders.push_back(QFile::encodeName(QFileInfo(preferred).absoluteFilePath()).toStdString());
+    const std::string state = QFile::encodeName(ProgramPaths::stateFolder()).toStdString();
+    if (std::find(folders.begin(), folders.end(), state) == folders.end())
+        folders.push_back(state);
+    return folders;
+}
+
+void makeStateFolder() {
     const QString state = ProgramPaths::stateFolder();
     if (!QFileInfo(state).isDir() && QDir().mkpath(state))
         ::chmod(QFile::encodeName(state).constData(), 0700);
-    folders.push_back(QFile::encodeName(state).toStdString());
-    return folders;
 }
 
 // For a file that can only be rewritten in place: its folder takes no new file, or
@@ -271,6 +276,7 @@ Result<void> rewriteInPlace(int lockedFd, const QByteArray& target, const struct
     int copyError = 0;
     bool copied = false;
     const std::string targetPath = target.toStdString();
+    makeStateFolder();
     for (const std::string& folder : copyFolders(copyFolder)) {
         copied = copy.write(folder, targetPath, old);
         if (copied)
@@ -541,15 +547,8 @@ QStringList savingCopiesOf(const QString& path, const QString& copyFolder) {
     const Result<QByteArray> target = PosixFile::resolveTarget(QFile::encodeName(path));
     if (!target)
         return {};
-    std::vector<std::string> folders;
-    if (!copyFolder.isEmpty())
-        folders.push_back(
-            QFile::encodeName(QFileInfo(copyFolder).absoluteFilePath()).toStdString());
-    const std::string state = QFile::encodeName(ProgramPaths::stateFolder()).toStdString();
-    if (std::find(folders.begin(), folders.end(), state) == folders.end())
-        folders.push_back(state);
     QStringList copies;
-    for (const std::string& folder : folders)
+    for (const std::string& folder : copyFolders(copyFolder))
         for (const std::string& copy : SavingCopy::findIn(folder, target->toStdString()))
             copies.append(QFile::decodeName(QByteArray::fromStdString(copy)));
     return copies;
