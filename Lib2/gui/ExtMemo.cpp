@@ -63,8 +63,6 @@ constexpr int64_t BlockLayOutWeight = 64;
 constexpr int64_t CheapLayOutWeight = 256 * 1024;
 constexpr int LayOutSliceMs = 25;
 constexpr int LayOutStepBlocks = 8;
-// Laying out a long memo's every block only to count its lines costs more than showing it.
-constexpr int FewBlocks = 256;
 
 // The block format of a block that continues the line of the block before it. Undo and redo
 // bring block formats back with their blocks, so joins survive them.
@@ -1087,16 +1085,7 @@ int TExtMemo::firstLineOfBlock(const QTextBlock& block) {
     if (number <= 0)
         return 0;
     if (anchorHolds()) {
-        const int distance = std::abs(number - m_anchor.block);
-        if (distance > FewBlocks && distance < prefixLayOutCost(number)) {
-            const int between = linesOfBlocksLayingOutWrappable(std::min(number, m_anchor.block),
-                                                                std::max(number, m_anchor.block));
-            const int firstLine =
-                m_anchor.firstLine + (number > m_anchor.block ? between : -between);
-            m_anchor = {number, firstLine, layoutKey()};
-            return firstLine;
-        }
-        if (distance < prefixLayOutCost(number)) {
+        if (std::abs(number - m_anchor.block) < prefixLayOutCost(number)) {
             // The blocks between the two, laid out, give the lines between their starts.
             const QTextBlock anchor = doc->findBlockByNumber(m_anchor.block);
             LayoutBatch batch(doc);
@@ -1106,24 +1095,6 @@ int TExtMemo::firstLineOfBlock(const QTextBlock& block) {
                 batch.layOut(at);
             return m_anchor.firstLine + block.firstLineNumber() - anchor.firstLineNumber();
         }
-    }
-    if (prefixLayOutCost(number) > FewBlocks) {
-        // Far past the laid-out prefix: the blocks that cannot wrap count one line unlaid, and
-        // the block keeps its count as the anchor.
-        if (m_laidOutBlocks > doc->blockCount() || !layoutPrefixIntact())
-            forgetLayout();
-        if (const int prefixEnd = std::min(m_laidOutBlocks, number); prefixEnd > 0)
-            ensureLaidOutThrough(prefixEnd - 1); // the edited blocks in it
-        if (number < m_laidOutBlocks)
-            return block.firstLineNumber();
-        int firstLine = 0;
-        if (m_laidOutBlocks > 0) {
-            const QTextBlock last = doc->findBlockByNumber(m_laidOutBlocks - 1);
-            firstLine = last.firstLineNumber() + layoutOf(last)->lineCount();
-        }
-        firstLine += linesOfBlocksLayingOutWrappable(m_laidOutBlocks, number);
-        m_anchor = {number, firstLine, layoutKey()};
-        return firstLine;
     }
     ensureLaidOutThrough(number);
     return block.firstLineNumber();
@@ -1154,8 +1125,10 @@ int TExtMemo::GetCaretColumn() {
 
 int TExtMemo::GetLineCount() {
     const QTextBlock last = document()->lastBlock();
+    // Laying out a long memo's every block only to count its lines costs more than showing it.
+    constexpr int FewBlocks = 256;
     if (layOutCostTo(last.blockNumber()) > FewBlocks)
-        return linesOfBlocksLayingOutWrappable(0, document()->blockCount());
+        return countLinesLayingOutWrappable();
     const int firstLine = firstLineOfBlock(last);
     return firstLine + layoutOf(last)->lineCount();
 }
@@ -1203,17 +1176,15 @@ std::optional<qreal> TExtMemo::widestOneLine(const QTextBlock& block) {
 
 // A block is one line when its text, each character at its own advance, is well inside the
 // width the layout gives a line; the others are laid out and counted.
-int TExtMemo::linesOfBlocksLayingOutWrappable(int first, int end) {
+int TExtMemo::countLinesLayingOutWrappable() {
     const QTextDocument* doc = document();
     LayoutBatch batch(doc);
-    QTextBlock block = doc->findBlockByNumber(first);
-    if (!block.isValid() || end <= first)
-        return 0;
+    QTextBlock block = doc->firstBlock();
     batch.layOut(block);
     const qreal lineWidth = block.layout()->lineCount() > 0 ? block.layout()->lineAt(0).width() : 0;
     const qreal room = lineWidth * 0.97 - 2;
     int lines = 0;
-    for (int number = first; number < end && block.isValid(); ++number, block = block.next()) {
+    for (; block.isValid(); block = block.next()) {
         const QTextLayout* layout = block.layout();
         if (layout->lineCount() == 0 && layout->preeditAreaText().isEmpty()) {
             const std::optional<qreal> widest = widestOneLine(block);

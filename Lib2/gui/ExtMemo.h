@@ -313,7 +313,7 @@ private:
     // The same from the laid-out prefix alone, which the scroll bar's line count needs.
     QTextBlock prefixBlockOfLine(int line);
     // The exact display line the block starts on, from the laid-out prefix or from the anchor,
-    // whichever leaves fewer blocks to lay out; many blocks away, the block becomes the anchor.
+    // whichever leaves fewer blocks to lay out.
     int firstLineOfBlock(const QTextBlock& block);
     // How many blocks firstLineOfBlock lays out to reach block `number`.
     int layOutCostTo(int number) const;
@@ -322,8 +322,8 @@ private:
     bool linesKnownCheaplyThrough(int number) const;
     int64_t bytesOfBlocks(int first, int end) const;
     void layOutSlice();
-    // The display lines of blocks [first, end), laying out only the blocks that may wrap.
-    int linesOfBlocksLayingOutWrappable(int first, int end);
+    // The display lines of the whole text, laying out only the blocks that may wrap.
+    int countLinesLayingOutWrappable();
     // The widest the block's text can be, each character at its own advance; none when a
     // character may join or change shape with its neighbours.
     std::optional<qreal> widestOneLine(const QTextBlock& block);
@@ -431,8 +431,8 @@ private:
     int m_laidOutBlocks = 0;
     int m_dirtyFirst = -1;
     int m_dirtyLast = -1;
-    // A block whose first display line the caller told or a count found (none while block < 0):
-    // valid under its key until the text at or before it changes.
+    // A block whose first display line the caller told (none while block < 0): valid under
+    // its key until the text at or before it changes.
     struct LineAnchor {
         int block = -1;
         int firstLine = 0;

@@ -555,34 +555,6 @@ private Q_SLOTS:
         QCOMPARE(m_memo->GetLineCount(), 41 * wideLines + 360);
     }
 
-    // Many blocks away from the lines counted so far, a block's line is its laid-out line,
-    // though only the blocks that wrap were laid out to count it.
-    void linesFarFromTheCountedOnesAreTheLaidOutLines() {
-        std::string text;
-        const int longLines = showEveryTenthBlockWrapping(1500, text);
-        QVERIFY(longLines > 1);
-        const QTextDocument* doc = m_memo->document();
-        const auto lineOfBlock = [&](int block) {
-            return (block + 9) / 10 * (longLines - 1) + block;
-        };
-        const auto askLine = [&](int block) {
-            return m_memo->LineFromChar(
-                m_memo->byteOffsetOfPosition(doc->findBlockByNumber(block).position()));
-        };
-        const auto laidOut = [doc](int block) {
-            return doc->findBlockByNumber(block).layout()->lineCount() > 0;
-        };
-        m_memo->setText(text);
-        // From the top, back from the block counted, on from it, back again, near the top.
-        for (const int block : {1200, 850, 1400, 1105, 301}) {
-            QCOMPARE(askLine(block), lineOfBlock(block));
-            QVERIFY2(!laidOut(block - 3), qPrintable(QString::number(block)));
-        }
-        QCOMPARE(m_memo->GetLineCount(), lineOfBlock(1500));
-        QCOMPARE(m_memo->LineIndex(lineOfBlock(1301)),
-                 m_memo->byteOffsetOfPosition(doc->findBlockByNumber(1301).position()));
-    }
-
     // Counting a loaded text's lines lays out only the blocks that may wrap, and gives the
     // count the layout of every block gives, at each width, lines just under or over it too.
     void theLineCountAfterALoadIsTheLaidOutCount() {
